@@ -1,0 +1,3 @@
+#include "ads/AdsController.h"
+
+AdsController* AdsController::instance = nullptr;

@@ -1,0 +1,91 @@
+#include "app/Options.h"
+
+#include <charconv>
+#include <cstring>
+
+namespace {
+
+bool ParseSize(const std::string& text, int& w, int& h) {
+    const auto x = text.find('x');
+    if (x == std::string::npos) return false;
+    const char* b = text.data();
+    auto r1 = std::from_chars(b, b + x, w);
+    auto r2 = std::from_chars(b + x + 1, b + text.size(), h);
+    return r1.ec == std::errc{} && r1.ptr == b + x && r2.ec == std::errc{} &&
+           r2.ptr == b + text.size() && w >= 64 && h >= 64 && w <= 8192 && h <= 8192;
+}
+
+}  // namespace
+
+const char* UsageText() {
+    return "Usage: tenfold [options]\n"
+           "\n"
+           "  --headless           run without a window (with --script)\n"
+           "  --script FILE        run the commands of a script file (headless)\n"
+           "  --seed N             seed the shared random source\n"
+           "  --size WxH           window size, or the virtual screen when headless\n"
+           "                       (default 450x800)\n"
+           "  --data DIR           keep the stored settings in DIR (default: the user's data\n"
+           "                       folder; headless runs keep them in memory)\n"
+           "  --fullscreen         use the whole screen\n"
+           "  --assets DIR         read the game's assets from DIR\n"
+           "  --help               print this text\n"
+           "  --version            print the version\n";
+}
+
+bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        auto value = [&](std::string& out) {
+            if (i + 1 >= argc) {
+                error = a + " needs a value";
+                return false;
+            }
+            out = argv[++i];
+            return true;
+        };
+        std::string v;
+        if (a == "--headless") {
+            o.headless = true;
+        } else if (a == "--fullscreen") {
+            o.fullscreen = true;
+        } else if (a == "--help" || a == "-h") {
+            o.help = true;
+        } else if (a == "--version") {
+            o.version = true;
+        } else if (a == "--seed") {
+            if (!value(v)) return false;
+            uint64_t seed = 0;
+            auto r = std::from_chars(v.data(), v.data() + v.size(), seed);
+            if (r.ec != std::errc{} || r.ptr != v.data() + v.size()) {
+                error = "--seed takes a whole number, not \"" + v + "\"";
+                return false;
+            }
+            o.seed = seed;
+        } else if (a == "--size") {
+            if (!value(v)) return false;
+            if (!ParseSize(v, o.width, o.height)) {
+                error = "--size takes WIDTHxHEIGHT (64 to 8192 pixels each), not \"" + v + "\"";
+                return false;
+            }
+            o.sizeGiven = true;
+        } else if (a == "--data") {
+            if (!value(v)) return false;
+            o.dataDir = v;
+        } else if (a == "--script") {
+            if (!value(v)) return false;
+            o.script = v;
+        } else if (a == "--assets") {
+            if (!value(v)) return false;
+            o.assetDir = v;
+        } else {
+            error = "unknown option \"" + a + "\"";
+            return false;
+        }
+    }
+    if (o.script && !o.headless) {
+        error = "--script runs headless: add --headless";
+        return false;
+    }
+    return true;
+}

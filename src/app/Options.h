@@ -1,0 +1,24 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+// The command line.
+struct Options {
+    bool headless = false;
+    bool fullscreen = false;
+    std::optional<uint64_t> seed;
+    int width = 450;
+    int height = 800;
+    bool sizeGiven = false;
+    std::optional<std::string> dataDir;
+    std::optional<std::string> script;
+    std::string assetDir;
+    bool help = false;
+    bool version = false;
+};
+
+// False with a message on a bad command line.
+bool ParseOptions(int argc, char** argv, Options& options, std::string& error);
+const char* UsageText();

@@ -1,0 +1,265 @@
+#include "app/Runtime.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "engine/Audio.h"
+#include "engine/EventSystem.h"
+#include "engine/Input.h"
+#include "engine/Platform.h"
+#include "engine/Random.h"
+#include "engine/SceneManager.h"
+#include "engine/Screen.h"
+#include "engine/SdlRenderer.h"
+#include "engine/Store.h"
+#include "engine/Time.h"
+#include "engine/Tween.h"
+#include "foundation/Logger.h"
+#include "foundation/PrefsUtils.h"
+#include "scene/GameAssets.h"
+#include "scene/GamePlayScene.h"
+
+namespace {
+constexpr float kFrame = 1.f / 60.f;
+constexpr int64_t kMouseFinger = -1;  // the mouse's left button is finger 0 on a desktop
+}  // namespace
+
+Runtime::Runtime(Options options) : m_Options(std::move(options)) {}
+
+Runtime::~Runtime() { Shutdown(); }
+
+void Runtime::Shutdown() {
+    engine::SceneManager::UnloadAll();
+    PrefsUtils::SetStore(nullptr);
+    m_ShotRenderer.reset();
+    m_WindowRenderer.reset();
+    engine::Audio::Close();
+    if (m_Window) {
+        SDL_DestroyWindow(m_Window);
+        m_Window = nullptr;
+        SDL_Quit();
+    }
+}
+
+bool Runtime::Init(std::string& error) {
+    engine::Platform::SetHeadless(m_Options.headless);
+    if (m_Options.headless) Logger::SetCapture(true);
+    if (m_Options.seed) engine::Random::Seed(*m_Options.seed);
+    const std::string assets = m_Options.assetDir.empty() ? TENFOLD_ASSET_DIR : m_Options.assetDir;
+    if (!GameAssets::Load(assets, &error)) return false;
+
+    auto logError = [](const std::string& message) { Logger::e(message); };
+    if (m_Options.dataDir) {
+        m_Store = engine::OpenStore(*m_Options.dataDir, logError);
+    } else if (m_Options.headless) {
+        m_Store = std::make_unique<engine::MemoryStore>();
+    } else {
+        char* pref = SDL_GetPrefPath("tenfold", "tenfold");
+        if (pref) {
+            m_Store = engine::OpenStore(pref, logError);
+            SDL_free(pref);
+        } else {
+            Logger::e(std::string("No folder for the settings: ") + SDL_GetError() +
+                      "; playing without saving");
+            m_Store = std::make_unique<engine::MemoryStore>();
+        }
+    }
+    PrefsUtils::SetStore(m_Store.get());
+
+    engine::Screen::SetSize(m_Options.width, m_Options.height);
+    if (!m_Options.headless && !OpenWindow(error)) return false;
+    engine::Audio::Open(m_Options.headless, logError);
+
+    engine::SceneManager::Register("Bootstrap", BuildBootstrapScene);
+    engine::SceneManager::Register("GamePlay", BuildGamePlayScene);
+    return true;
+}
+
+bool Runtime::Boot(std::string& error) {
+    engine::Input::Reset();
+    engine::EventSystem::SetEnabled(true);
+    engine::SceneManager::LoadScene("Bootstrap");
+    if (!engine::SceneManager::ProcessPendingLoad(&error)) return false;
+    m_Booted = true;
+    return true;
+}
+
+void Runtime::Frame(float dt) {
+    engine::Input::BeginFrame();
+    if (!m_Focused) return;  // a phone pauses the game while it is in the background
+    engine::Scene* scene = engine::SceneManager::Active();
+    if (!scene) return;
+    engine::Time::BeginFrame(dt);
+    scene->RunFrame();
+    std::string error;
+    if (!engine::SceneManager::ProcessPendingLoad(&error)) Logger::e(error);
+}
+
+void Runtime::SetFocus(bool focused) {
+    if (focused == m_Focused) return;
+    m_Focused = focused;
+    if (!focused) engine::Input::CancelAll();
+    if (engine::Scene* scene = engine::SceneManager::Active()) scene->SetFocus(focused);
+}
+
+bool Runtime::Restart(std::string& error) {
+    SetFocus(false);
+    engine::SceneManager::UnloadAll();
+    engine::Tweens::KillAll();
+    m_Focused = true;
+    return Boot(error);
+}
+
+bool Runtime::Shot(const std::string& path, std::string& error) {
+    const int w = engine::Screen::Width(), h = engine::Screen::Height();
+    if (!m_ShotRenderer) {
+        m_ShotRenderer = engine::SdlRenderer::CreateSoftware(w, h, &error);
+        if (!m_ShotRenderer) return false;
+    } else if (m_ShotRenderer->OutputSize() != engine::Vec2Int{w, h}) {
+        m_ShotRenderer->Resize(w, h);
+    }
+    m_SceneRenderer.Draw(*m_ShotRenderer);
+    return m_ShotRenderer->SavePng(path, &error);
+}
+
+bool Runtime::OpenWindow(std::string& error) {
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        error = std::string("cannot start the video system: ") + SDL_GetError();
+        return false;
+    }
+    // Touches come as finger events and the mouse as mouse events; take each once.
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "1");
+    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (m_Options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    m_Window = SDL_CreateWindow("Tenfold", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                m_Options.width, m_Options.height, flags);
+    if (!m_Window) {
+        error = std::string("cannot open the window: ") + SDL_GetError();
+        return false;
+    }
+    SDL_SetWindowMinimumSize(m_Window, 200, 300);
+    m_WindowRenderer = engine::SdlRenderer::CreateForWindow(m_Window, true, &error);
+    if (!m_WindowRenderer) return false;
+    UpdateScreenSize();
+    return true;
+}
+
+void Runtime::UpdateScreenSize() {
+    const engine::Vec2Int size = m_WindowRenderer->OutputSize();
+    engine::Screen::SetSize(size.x, size.y);
+    m_Redraw = true;
+}
+
+bool Runtime::NeedsFrames() {
+    engine::Scene* scene = engine::SceneManager::Active();
+    const bool requested = scene && scene->TakeFrameRequest();
+    return requested || engine::Tweens::ActiveCount() > 0 ||
+           (scene && scene->Sequences().NeedsFrame()) || engine::Input::AnyFingerDown() ||
+           engine::Input::HasPendingEvents() || engine::SceneManager::HasPendingLoad();
+}
+
+void Runtime::HandleEvent(const SDL_Event& e, bool& quit) {
+    int ww = 1, wh = 1;
+    SDL_GetWindowSize(m_Window, &ww, &wh);
+    const float sx = static_cast<float>(engine::Screen::Width()) / static_cast<float>(ww);
+    const float sy = static_cast<float>(engine::Screen::Height()) / static_cast<float>(wh);
+    auto mouse = [&](int x, int y) {
+        // Screen pixels have their origin at the bottom-left.
+        return engine::Vec2{x * sx, engine::Screen::Height() - y * sy};
+    };
+    auto finger = [&](float x, float y) {
+        return engine::Vec2{x * engine::Screen::Width(), (1 - y) * engine::Screen::Height()};
+    };
+    m_Redraw = true;
+    switch (e.type) {
+        case SDL_QUIT: quit = true; break;
+        case SDL_WINDOWEVENT:
+            if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) SetFocus(true);
+            if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) SetFocus(false);
+            if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) UpdateScreenSize();
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+            if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
+                engine::Input::FingerDown(kMouseFinger, mouse(e.button.x, e.button.y));
+            break;
+        case SDL_MOUSEMOTION:
+            if (e.motion.which != SDL_TOUCH_MOUSEID && (e.motion.state & SDL_BUTTON_LMASK))
+                engine::Input::FingerMove(kMouseFinger, mouse(e.motion.x, e.motion.y));
+            break;
+        case SDL_MOUSEBUTTONUP:
+            if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
+                engine::Input::FingerUp(kMouseFinger, mouse(e.button.x, e.button.y));
+            break;
+        case SDL_FINGERDOWN:
+            engine::Input::FingerDown(static_cast<int64_t>(e.tfinger.fingerId),
+                                      finger(e.tfinger.x, e.tfinger.y));
+            break;
+        case SDL_FINGERMOTION:
+            engine::Input::FingerMove(static_cast<int64_t>(e.tfinger.fingerId),
+                                      finger(e.tfinger.x, e.tfinger.y));
+            break;
+        case SDL_FINGERUP:
+            engine::Input::FingerUp(static_cast<int64_t>(e.tfinger.fingerId),
+                                    finger(e.tfinger.x, e.tfinger.y));
+            break;
+        default: m_Redraw = false; break;
+    }
+}
+
+int Runtime::RunWindow() {
+    const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
+    Uint64 last = SDL_GetPerformanceCounter();
+    bool quit = false;
+    while (!quit && !engine::Platform::QuitRequested()) {
+        const bool busy = m_Redraw || NeedsFrames();
+        SDL_Event e;
+        bool wokeByEvent = false;
+        double due = std::numeric_limits<double>::infinity();
+        if (!m_Focused) {
+            // Paused: nothing runs until an event comes.
+            if (SDL_WaitEvent(&e)) HandleEvent(e, quit);
+            last = SDL_GetPerformanceCounter();
+        } else if (!busy) {
+            // At rest: sleep until an event, or until a timed wait is due.
+            engine::Scene* scene = engine::SceneManager::Active();
+            due = scene ? scene->Sequences().NextDue() : due;
+            const double wait = due - engine::Time::Now();
+            int got;
+            if (std::isinf(wait))
+                got = SDL_WaitEvent(&e);
+            else
+                got = SDL_WaitEventTimeout(&e, std::max(1, static_cast<int>(std::ceil(wait * 1000))));
+            if (got) {
+                HandleEvent(e, quit);
+                wokeByEvent = true;
+            }
+        }
+        while (SDL_PollEvent(&e)) HandleEvent(e, quit);
+        if (quit) break;
+
+        const Uint64 now = SDL_GetPerformanceCounter();
+        const float real = static_cast<float>((now - last) / freq);
+        last = now;
+        float dt;
+        if (busy) {
+            dt = std::min(real, 0.1f);  // a hitch never teleports what moves
+        } else if (wokeByEvent) {
+            // Game time catches up with a pending timed wait, but nothing leaps after a rest.
+            const double toDue = due - engine::Time::Now();
+            dt = std::isinf(toDue) ? kFrame
+                                   : std::max(kFrame, std::min(real, static_cast<float>(toDue)));
+        } else {
+            dt = real;
+        }
+        if (m_Focused) Frame(dt);
+        m_SceneRenderer.Draw(*m_WindowRenderer);
+        m_Redraw = false;
+    }
+    // Closing the window is leaving the game: the game sees the focus go first, and saves.
+    SetFocus(false);
+    return 0;
+}

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "app/Options.h"
+#include "engine/SceneRenderer.h"
+
+struct SDL_Window;
+union SDL_Event;
+namespace engine {
+class Renderer;
+class SdlRenderer;
+class Store;
+}  // namespace engine
+
+// The game's run: the store, the assets, the scenes and the frame loop, for the window and for
+// headless runs alike.
+class Runtime {
+public:
+    explicit Runtime(Options options);
+    ~Runtime();
+
+    bool Init(std::string& error);
+    // Opens the bootstrap scene, which opens the game scene.
+    bool Boot(std::string& error);
+    // One frame: the touch snapshot, then (unless the game is paused) the game's steps.
+    void Frame(float dt);
+    void SetFocus(bool focused);
+    bool Focused() const { return m_Focused; }
+    // Quit as a player would and start again from the bootstrap, keeping the store.
+    bool Restart(std::string& error);
+    bool Shot(const std::string& path, std::string& error);
+    // The desktop window's loop; returns the exit status.
+    int RunWindow();
+    engine::Store& Store() { return *m_Store; }
+    const Options& options() const { return m_Options; }
+
+private:
+    bool OpenWindow(std::string& error);
+    void HandleEvent(const SDL_Event& e, bool& quit);
+    bool NeedsFrames();
+    void UpdateScreenSize();
+    void Shutdown();
+
+    Options m_Options;
+    std::unique_ptr<engine::Store> m_Store;
+    engine::SceneRenderer m_SceneRenderer;
+    std::unique_ptr<engine::SdlRenderer> m_WindowRenderer;
+    std::unique_ptr<engine::SdlRenderer> m_ShotRenderer;
+    SDL_Window* m_Window = nullptr;
+    bool m_Focused = true;
+    bool m_Redraw = true;
+    bool m_Booted = false;
+};

@@ -1,0 +1,100 @@
+#include "app/Snapshot.h"
+
+#include <nlohmann/json.hpp>
+
+#include "board/Board.h"
+#include "engine/EventSystem.h"
+#include "engine/SceneManager.h"
+#include "engine/Store.h"
+#include "engine/Text.h"
+#include "engine/Time.h"
+#include "foundation/Logger.h"
+#include "foundation/PrefsUtils.h"
+#include "game/GameManager.h"
+#include "game/PlayerInput.h"
+#include "score/ScoreController.h"
+#include "screens/GUILoading.h"
+#include "screens/GUIMenu.h"
+
+using nlohmann::ordered_json;
+
+namespace {
+
+char CellChar(const GridElement* e) {
+    if (!e || !e->typeData()) return '.';
+    return e->typeData()->type == GridElementType::Gray ? 'G' : 'W';
+}
+
+char StateChar(const GridElement* e) {
+    if (!e) return 'n';
+    switch (e->state()) {
+        case GridElementState::EMPTY_HIGHLIGHT: return 'e';
+        case GridElementState::FILLED_HIGHLIGHT: return 'f';
+        case GridElementState::FILLED: return 'F';
+        default: return 'n';
+    }
+}
+
+void AddBoard(ordered_json& j, const Board& board) {
+    ordered_json rows = ordered_json::array(), states = ordered_json::array();
+    ordered_json stars = ordered_json::array();
+    for (int y = Board::GRID_SIZE - 1; y >= 0; --y) {
+        std::string row, state;
+        for (int x = 0; x < Board::GRID_SIZE; ++x) {
+            row += CellChar(board.GetElement(x, y));
+            state += StateChar(board.GetElement(x, y));
+        }
+        rows.push_back(row);
+        states.push_back(state);
+    }
+    for (int x = 0; x < Board::GRID_SIZE; ++x)
+        for (int y = 0; y < Board::GRID_SIZE; ++y)
+            if (const GridElement* e = board.GetElement(x, y); e && e->containStar())
+                stars.push_back({x, y});
+    j["board"] = rows;
+    j["boardStars"] = stars;
+    j["cellStates"] = states;
+}
+
+ordered_json Prefs() {
+    ordered_json prefs = ordered_json::object();
+    for (const auto& entry : PrefsUtils::GetStore().Entries()) {
+        switch (entry.kind) {
+            case engine::StoreKind::Int: prefs[entry.key] = entry.intValue; break;
+            case engine::StoreKind::Float: prefs[entry.key] = entry.floatValue; break;
+            case engine::StoreKind::String: prefs[entry.key] = entry.stringValue; break;
+        }
+    }
+    return prefs;
+}
+
+}  // namespace
+
+std::string MakeSnapshot() {
+    ordered_json j;
+    j["frame"] = engine::Time::FrameCount();
+    j["time"] = std::round(engine::Time::Now() * 10000) / 10000;
+    engine::Scene* scene = engine::SceneManager::Active();
+    GameManager* gm = scene ? scene->FindComponent<GameManager>() : nullptr;
+    if (gm) {
+        j["state"] = ToString(gm->state());
+        j["task"] = gm->taskState() == TaskState::Running ? "Running" : "Idle";
+        j["placing"] = gm->placingBlock();
+        j["score"] = gm->scoreController().currentScore();
+        j["highScore"] = gm->scoreController().highScore();
+        AddBoard(j, gm->board());
+        j["input"] = {{"canTouch", gm->input().canTouch()},
+                      {"eventSystem", engine::EventSystem::IsEnabled()}};
+        ordered_json screens;
+        screens["loading"] = {{"visible", gm->loading().IsVisible()},
+                              {"progress", std::round(gm->loading().Progress() * 1000) / 1000}};
+        const GUIMenu& header = gm->header();
+        screens["header"] = {{"visible", header.IsVisible()},
+                             {"scoreText", header.m_ScoreText->text},
+                             {"highscoreText", header.m_HighscoreText->text}};
+        j["screens"] = screens;
+    }
+    j["prefs"] = Prefs();
+    j["log"] = Logger::TakeCapturedLines();
+    return j.dump();
+}

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "board/GridCoordinate.h"
+#include "board/GridElement.h"
+#include "engine/Math.h"
+#include "foundation/BaseBehaviour.h"
+
+namespace engine {
+class Node;
+}
+
+// The 10 x 10 play field: the grid of cells, the world-to-cell mapping and the fit tests.
+class Board : public BaseBehaviour {
+public:
+    static constexpr int GRID_SIZE = 10;
+    static constexpr int BLOCK_SIZE = 1;
+
+    // Set in the scene: the parent of every cell, and the factory that makes one cell.
+    engine::Node* m_Container = nullptr;
+    std::function<GridElement&(engine::Node& parent)> m_CellTemplate;
+
+    // Builds the grid one column per frame; `onComplete` comes in the frame after the last.
+    void Configure(std::function<void()> onComplete);
+    GridElement* GetElement(int x, int y) const;
+    engine::Vec2 GetLocalPositionByGridIndex(int x, int y) const;
+    GridElement* GetElementByWorldPosition(engine::Vec3 worldPosition) const;
+    bool CheckIfAvailableForBlock(const std::vector<GridCoordinate>& relativeGridCoordinates) const;
+    bool CheckIfBlockFitSlots(const std::vector<GridCoordinate>& blockCoordinates,
+                              const std::vector<GridCoordinate>& slots) const;
+    void ResetAllElements();
+    void UnhighlightAllElements();
+
+    bool IsConfigured() const { return m_Configured; }
+    engine::Rect boardBound() const { return m_BoardBound; }
+    // Bit x of row y is set when cell (x, y) holds data.
+    uint16_t RowBits(int y) const { return m_RowBits[static_cast<size_t>(y)]; }
+    void OnCellFilledChanged(GridCoordinate c, bool filled);
+
+protected:
+    std::array<std::array<GridElement*, GRID_SIZE>, GRID_SIZE> m_Grid{};  // [x][y]
+    engine::Rect m_BoardBound;
+    // Working lists of the line test, made once and reused.
+    std::vector<GridElement*> m_CheckingBrokenElements;
+    std::vector<GridElement*> m_CheckingNeighbourElements;
+    std::vector<engine::Vec2Int> m_CheckingBrokenLines;
+
+private:
+    engine::Sequence DoConfigure(std::function<void()> onComplete);
+    std::array<uint16_t, GRID_SIZE> m_RowBits{};
+    bool m_Configured = false;
+};

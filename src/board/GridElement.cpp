@@ -1,0 +1,117 @@
+#include "board/GridElement.h"
+
+#include "board/Board.h"
+#include "engine/Pool.h"
+#include "engine/Random.h"
+#include "engine/SpriteRenderer.h"
+#include "engine/Tweening.h"
+
+using engine::Vec3;
+
+void GridElement::SetData(const GridElementTypeData* data) {
+    m_Data = data;
+    if (m_Board) m_Board->OnCellFilledChanged(m_Coordinate, data != nullptr);
+}
+
+void GridElement::Configure(GridCoordinate coordinate) {
+    m_Coordinate = coordinate;
+    m_Transform = NodePtr();
+    m_ForegroundTransform = m_ForegroundRenderer ? m_ForegroundRenderer->NodePtr() : nullptr;
+    SetData(nullptr);
+    m_ContainStar = false;
+    m_State = GridElementState::NORMAL;
+    m_BrokenState = BrokenElementState::NONE;
+    ResetRender();
+}
+
+void GridElement::Highlight(const GridElementTypeData& data) {
+    m_ForegroundRenderer->sprite = m_ContainStar ? data.iconBrightWithStar : data.iconBright;
+    if (m_Data) {
+        m_State = GridElementState::FILLED_HIGHLIGHT;
+        m_ForegroundRenderer->color = m_WhiteColor;
+    } else {
+        m_State = GridElementState::EMPTY_HIGHLIGHT;
+        m_ForegroundRenderer->color = m_HalfTransparentColor;
+    }
+}
+
+void GridElement::Unhighlight() {
+    if (m_State == GridElementState::EMPTY_HIGHLIGHT) {
+        m_ForegroundRenderer->sprite = nullptr;
+    } else if (m_State == GridElementState::FILLED_HIGHLIGHT && m_Data) {
+        m_ForegroundRenderer->sprite = m_ContainStar ? m_Data->iconWithStar : m_Data->icon;
+    }
+    m_ForegroundRenderer->color = m_WhiteColor;
+    m_State = GridElementState::NORMAL;
+}
+
+void GridElement::FillWithData(const GridElementTypeData& data) {
+    SetData(&data);
+    m_ForegroundRenderer->sprite = data.icon;
+    m_ForegroundRenderer->color = m_WhiteColor;
+    m_State = GridElementState::FILLED;
+}
+
+void GridElement::FillStar() {
+    m_ContainStar = true;
+    m_ForegroundRenderer->sprite = m_Data ? m_Data->iconWithStar : nullptr;
+}
+
+void GridElement::SpawnBreakEffect(bool byBomb, Vec3 explodingPoint) {
+    // The flying break effect arrives with the board effects; until then a cell just clears.
+    (void)byBomb;
+    (void)explodingPoint;
+    engine::Pool* pool = engine::Pool::Current();
+    if (pool && !m_BreakEffectTemplate.empty() && pool->HasTemplate(m_BreakEffectTemplate))
+        pool->Spawn(m_BreakEffectTemplate, WorldPosition());
+}
+
+void GridElement::Break(const GridElementTypeData* typeData) {
+    (void)typeData;  // every type breaks alike
+    SpawnBreakEffect(false, {});
+    ClearData();
+    ResetRender();
+}
+
+void GridElement::BreakByBomb(Vec3 explodingPoint) {
+    SpawnBreakEffect(true, explodingPoint);
+    ClearData();
+    ResetRender();
+}
+
+void GridElement::HandleLose(const engine::Sprite* icon, const engine::Sprite* iconWithStar) {
+    m_GrayRenderer->sprite = m_ContainStar ? iconWithStar : icon;
+    m_GrayRenderer->color = m_TransparentColor;
+    const float alpha = engine::Random::Range(0.6f, 0.8f);
+    const float duration = engine::Random::Range(0.2f, 0.4f);
+    engine::TweenAlpha(*m_GrayRenderer, alpha, duration);
+}
+
+void GridElement::AnimateClean() {
+    engine::Node& self = GetNode();
+    engine::Timeline& t = engine::Tweens::CreateTimeline();
+    t.Append(engine::TweenScale(self, 0.f, 0.3f));
+    t.AppendCallback([this] {
+        ClearData();
+        ResetRender();
+    });
+    t.Append(engine::TweenScale(self, 1.f, 0.3f));
+    t.SetTarget(self.GetLife());
+}
+
+void GridElement::ResetRender() {
+    m_ForegroundRenderer->sprite = nullptr;
+    m_ForegroundRenderer->color = m_WhiteColor;
+    if (m_ForegroundTransform) m_ForegroundTransform->localScale = Vec3::One();
+    m_GrayRenderer->sprite = nullptr;
+    m_GrayRenderer->color = m_WhiteColor;
+}
+
+void GridElement::ClearData() {
+    SetData(nullptr);
+    m_ContainStar = false;
+    m_State = GridElementState::NORMAL;
+    m_BrokenState = BrokenElementState::NONE;
+}
+
+Vec3 GridElement::WorldPosition() const { return GetNode().Position(); }

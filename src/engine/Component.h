@@ -1,0 +1,61 @@
+#pragma once
+
+#include <memory>
+
+namespace engine {
+
+class Node;
+
+// Something attached to a node. The node owns it; its life ends with the node.
+class Component {
+public:
+    virtual ~Component() = default;
+    Node& GetNode() const { return *m_Node; }
+    Node* NodePtr() const { return m_Node; }
+    std::weak_ptr<void> GetLife() const { return m_Life; }
+
+    // Called once the component is attached to its node.
+    virtual void OnAttach() {}
+    // Called when the node's active state in the hierarchy changes.
+    virtual void OnActiveChanged(bool) {}
+    // Called before the node tears down its components.
+    virtual void OnDetach() {}
+
+private:
+    friend class Node;
+    Node* m_Node = nullptr;
+    std::shared_ptr<int> m_Life = std::make_shared<int>(0);
+};
+
+// A component with the lifecycle calls of the frame loop, called in creation order.
+class Behaviour : public Component {
+public:
+    ~Behaviour() override;
+
+    virtual void Awake() {}
+    virtual void Start() {}
+    virtual void Update() {}
+    virtual void LateUpdate() {}
+    virtual void OnEnable() {}
+    virtual void OnDisable() {}
+    virtual void OnApplicationFocus(bool) {}
+    virtual void OnDestroy() {}
+
+    bool Enabled() const { return m_Enabled; }
+    void SetEnabled(bool enabled);
+    bool IsActiveAndEnabled() const;
+
+    void OnAttach() override;
+    void OnActiveChanged(bool active) override;
+    void OnDetach() override;
+
+private:
+    friend class Scene;
+    bool m_Enabled = true;
+    bool m_Awoken = false;
+    bool m_Started = false;
+    bool m_EnableCalled = false;
+    bool m_Pending = false;  // attached while the scene builds: lifecycle calls wait
+};
+
+}  // namespace engine

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "engine/Component.h"
+#include "engine/Math.h"
+
+namespace engine {
+
+class Button;
+class Node;
+
+// Turns touch 0 into button clicks on the UI canvases. The game can switch it off while a finger
+// drags a piece, so that the drag never presses a button.
+class EventSystem : public Behaviour {
+public:
+    static bool IsEnabled() { return s_Enabled; }
+    static void SetEnabled(bool enabled) { s_Enabled = enabled; }
+
+    void Update() override;
+
+    // The topmost UI element taking touches at a screen point, or null.
+    static Node* Raycast(Vec2 screen);
+    // The interactable button that a touch at this point would press, or null.
+    static Button* ButtonAt(Vec2 screen);
+    // Whether a button is drawn and can take a tap now.
+    static bool IsClickable(const Button& button);
+
+private:
+    Button* m_Pressed = nullptr;
+    std::weak_ptr<void> m_PressedLife;
+    static inline bool s_Enabled = true;
+};
+
+}  // namespace engine

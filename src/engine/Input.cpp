@@ -1,0 +1,92 @@
+#include "engine/Input.h"
+
+#include <algorithm>
+
+namespace engine {
+
+int Input::TouchCount() {
+    const int n = static_cast<int>(s_Touches.size());
+    return s_MultiTouch ? n : std::min(n, 1);
+}
+
+Touch Input::GetTouch(int index) {
+    if (index < 0 || index >= TouchCount()) return {};
+    return s_Touches[static_cast<size_t>(index)].touch;
+}
+
+void Input::FingerDown(int64_t id, Vec2 p) {
+    s_Queue.push_back({Event::Kind::Down, id, p});
+}
+void Input::FingerMove(int64_t id, Vec2 p) {
+    s_Queue.push_back({Event::Kind::Move, id, p});
+}
+void Input::FingerUp(int64_t id, Vec2 p) {
+    s_Queue.push_back({Event::Kind::Up, id, p});
+}
+void Input::FingerCancel(int64_t id) {
+    s_Queue.push_back({Event::Kind::Cancel, id, {}});
+}
+
+void Input::CancelAll() {
+    for (const auto& t : s_Touches)
+        FingerCancel(t.platformId);
+}
+
+void Input::Reset() {
+    s_Queue.clear();
+    s_Touches.clear();
+    s_MultiTouch = true;
+}
+
+Input::Active* Input::FindActive(int64_t id) {
+    for (auto& t : s_Touches)
+        if (t.platformId == id) return &t;
+    return nullptr;
+}
+
+int Input::FreeFingerId() {
+    for (int id = 0;; ++id) {
+        bool used = false;
+        for (const auto& t : s_Touches)
+            used |= t.touch.fingerId == id;
+        if (!used) return id;
+    }
+}
+
+void Input::BeginFrame() {
+    std::erase_if(s_Touches, [](const Active& t) {
+        return t.touch.phase == TouchPhase::Ended || t.touch.phase == TouchPhase::Canceled;
+    });
+    for (auto& t : s_Touches) {
+        t.touch.phase = TouchPhase::Stationary;
+        t.changedThisFrame = false;
+    }
+    size_t used = 0;
+    for (; used < s_Queue.size(); ++used) {
+        const Event& e = s_Queue[used];
+        Active* t = FindActive(e.platformId);
+        if (e.kind == Event::Kind::Down) {
+            if (t) {
+                if (t->changedThisFrame) break;  // ended and pressed again: next frame
+                continue;
+            }
+            s_Touches.push_back(
+                {e.platformId, {FreeFingerId(), e.position, TouchPhase::Began}, true});
+            continue;
+        }
+        if (!t) continue;
+        if (t->touch.phase == TouchPhase::Ended || t->touch.phase == TouchPhase::Canceled) break;
+        if (e.kind == Event::Kind::Move) {
+            t->touch.position = e.position;
+            if (t->touch.phase != TouchPhase::Began) t->touch.phase = TouchPhase::Moved;
+            continue;
+        }
+        if (t->changedThisFrame && t->touch.phase == TouchPhase::Began) break;  // lift next frame
+        if (e.kind == Event::Kind::Up) t->touch.position = e.position;
+        t->touch.phase = e.kind == Event::Kind::Up ? TouchPhase::Ended : TouchPhase::Canceled;
+        t->changedThisFrame = true;
+    }
+    s_Queue.erase(s_Queue.begin(), s_Queue.begin() + static_cast<long>(used));
+}
+
+}  // namespace engine

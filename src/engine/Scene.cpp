@@ -1,0 +1,122 @@
+#include "engine/Scene.h"
+
+#include <algorithm>
+
+#include "engine/Time.h"
+#include "engine/Tween.h"
+
+namespace engine {
+
+Scene::Scene(std::string name) : m_Name(std::move(name)) {
+    m_Previous = s_Current;
+    s_Current = this;
+    Sequencer::SetCurrent(&m_Sequencer);
+    m_Root = std::make_unique<Node>("Root");
+    m_Root->SetSceneRecursive(this);
+}
+
+Scene::~Scene() {
+    m_TearingDown = true;
+    m_Sequencer.StopAll();
+    m_Root.reset();
+    // Whatever still animates belonged to this scene.
+    Tweens::KillAll();
+    if (s_Current == this) s_Current = m_Previous;
+    if (Sequencer::Current() == &m_Sequencer) Sequencer::SetCurrent(nullptr);
+}
+
+void Scene::EndBuild() {
+    if (--m_BuildDepth == 0) FlushPendingLifecycle();
+}
+
+void Scene::Register(Behaviour* b) {
+    m_Behaviours.push_back(b);
+    if (m_BuildDepth > 0) {
+        b->m_Pending = true;
+        m_PendingLifecycle.push_back(b);
+    } else
+        b->OnActiveChanged(b->GetNode().ActiveInHierarchy());
+}
+
+void Scene::Unregister(Behaviour* b) {
+    auto it = std::find(m_Behaviours.begin(), m_Behaviours.end(), b);
+    if (it != m_Behaviours.end()) *it = nullptr;  // compacted after the frame
+    std::erase(m_PendingLifecycle, b);
+    m_Sequencer.StopAllOf(b);
+    if (!m_InFrame) std::erase(m_Behaviours, nullptr);
+}
+
+void Scene::FlushPendingLifecycle() {
+    // Awake for all first, then OnEnable, as a loaded scene does.
+    auto pending = std::move(m_PendingLifecycle);
+    m_PendingLifecycle.clear();
+    for (Behaviour* b : pending)
+        b->m_Pending = false;
+    for (Behaviour* b : pending)
+        if (b && b->GetNode().ActiveInHierarchy() && !b->m_Awoken) {
+            b->m_Awoken = true;
+            b->Awake();
+        }
+    for (Behaviour* b : pending)
+        if (b) b->OnActiveChanged(b->GetNode().ActiveInHierarchy());
+}
+
+void Scene::RunFrame() {
+    m_InFrame = true;
+    const size_t count = m_Behaviours.size();
+    for (size_t i = 0; i < count; ++i) {
+        Behaviour* b = m_Behaviours[i];
+        if (b && !b->m_Started && b->IsActiveAndEnabled()) {
+            b->m_Started = true;
+            b->Start();
+        }
+    }
+    for (size_t i = 0; i < count; ++i) {
+        Behaviour* b = m_Behaviours[i];
+        if (b && b->m_Started && b->IsActiveAndEnabled()) b->Update();
+    }
+    m_Sequencer.Resume(Time::FrameCount(), Time::Now());
+    Tweens::Update(Time::DeltaTime());
+    for (size_t i = 0; i < m_Behaviours.size(); ++i) {
+        Behaviour* b = m_Behaviours[i];
+        if (b && b->m_Started && b->IsActiveAndEnabled()) b->LateUpdate();
+    }
+    m_InFrame = false;
+    FlushDestroys();
+    std::erase(m_Behaviours, nullptr);
+}
+
+void Scene::SetFocus(bool focused) {
+    for (size_t i = 0; i < m_Behaviours.size(); ++i)
+        if (Behaviour* b = m_Behaviours[i]) b->OnApplicationFocus(focused);
+}
+
+void Scene::Destroy(Node* node) {
+    if (!node || node == m_Root.get()) return;
+    if (m_InFrame) {
+        for (auto& [pending, life] : m_PendingDestroy)
+            if (pending == node && !life.expired()) return;
+        node->SetActive(false);
+        m_PendingDestroy.emplace_back(node, node->GetLife());
+        return;
+    }
+    Node* parent = node->Parent();
+    if (!parent) return;
+    auto& siblings = parent->m_Children;
+    auto it = std::find_if(siblings.begin(), siblings.end(),
+                           [node](const auto& c) { return c.get() == node; });
+    if (it == siblings.end()) return;
+    std::unique_ptr<Node> doomed = std::move(*it);
+    siblings.erase(it);
+    doomed.reset();
+}
+
+void Scene::FlushDestroys() {
+    auto pending = std::move(m_PendingDestroy);
+    m_PendingDestroy.clear();
+    // A node may already be gone with an ancestor destroyed before it.
+    for (auto& [node, life] : pending)
+        if (!life.expired()) Destroy(node);
+}
+
+}  // namespace engine

@@ -1,0 +1,83 @@
+#pragma once
+
+#include <memory>
+#include <utility>
+#include <string>
+#include <vector>
+
+#include "engine/Node.h"
+#include "engine/Sequence.h"
+
+namespace engine {
+
+class Behaviour;
+
+// One loaded scene: its node tree, its behaviours in creation order and its sequences.
+// Only one scene is current at a time.
+class Scene {
+public:
+    explicit Scene(std::string name);
+    ~Scene();
+    Scene(const Scene&) = delete;
+    Scene& operator=(const Scene&) = delete;
+
+    static Scene* Current() { return s_Current; }
+    const std::string& Name() const { return m_Name; }
+    Node& Root() { return *m_Root; }
+    Sequencer& Sequences() { return m_Sequencer; }
+
+    // While building, lifecycle calls wait until the outermost build ends, so that references
+    // set after AddComponent are in place when Awake runs.
+    void BeginBuild() { ++m_BuildDepth; }
+    void EndBuild();
+    struct BuildScope {
+        explicit BuildScope(Scene& s) : scene(s) { scene.BeginBuild(); }
+        ~BuildScope() { scene.EndBuild(); }
+        Scene& scene;
+    };
+
+    // Steps 2 to 5 of a frame: Update, sequences, tweens, LateUpdate; then pending destroys.
+    void RunFrame();
+    void SetFocus(bool focused);
+
+    // Destroyed at the end of the frame (at once when no frame runs).
+    void Destroy(Node* node);
+
+    template <class T>
+    T* FindComponent() const;
+    const std::vector<Behaviour*>& Behaviours() const { return m_Behaviours; }
+
+    // The draw-on-demand loop asks this: set by anything that animates outside tweens.
+    void RequestFrames() { m_FramesRequested = true; }
+    bool TakeFrameRequest() { return std::exchange(m_FramesRequested, false); }
+
+private:
+    friend class Node;
+    friend class Behaviour;
+    void Register(Behaviour* b);
+    void Unregister(Behaviour* b);
+    void FlushPendingLifecycle();
+    void FlushDestroys();
+
+    std::string m_Name;
+    std::unique_ptr<Node> m_Root;
+    std::vector<Behaviour*> m_Behaviours;
+    std::vector<Behaviour*> m_PendingLifecycle;
+    std::vector<std::pair<Node*, Life>> m_PendingDestroy;
+    Sequencer m_Sequencer;
+    int m_BuildDepth = 0;
+    bool m_InFrame = false;
+    bool m_FramesRequested = false;
+    bool m_TearingDown = false;
+    Scene* m_Previous = nullptr;
+    static inline Scene* s_Current = nullptr;
+};
+
+template <class T>
+T* Scene::FindComponent() const {
+    for (Behaviour* b : m_Behaviours)
+        if (auto* t = dynamic_cast<T*>(b)) return t;
+    return nullptr;
+}
+
+}  // namespace engine

@@ -1,0 +1,154 @@
+#include "engine/SceneRenderer.h"
+
+#include <algorithm>
+
+#include "engine/Camera.h"
+#include "engine/Canvas.h"
+#include "engine/CanvasGroup.h"
+#include "engine/Image.h"
+#include "engine/Node.h"
+#include "engine/RectTransform.h"
+#include "engine/Renderer.h"
+#include "engine/Screen.h"
+#include "engine/SpriteRenderer.h"
+#include "engine/Text.h"
+#include "engine/TextRenderer.h"
+
+namespace engine {
+
+namespace {
+
+TextAlign ToAlign(TextAnchor a) {
+    switch (a) {
+        case TextAnchor::Left:
+            return TextAlign::Left;
+        case TextAnchor::Right:
+            return TextAlign::Right;
+        default:
+            return TextAlign::Center;
+    }
+}
+
+// A box given by its centre in screen pixels (origin bottom-left) and counter-clockwise angle.
+void DrawBox(Renderer& r, const Sprite* sprite, Vec2 center, Vec2 size, float angleCcw, Color color,
+             float fill) {
+    if (size.x <= 0 || size.y <= 0 || color.a <= 0) return;
+    SpriteDraw d;
+    d.sprite = sprite;
+    d.w = size.x;
+    d.h = size.y;
+    d.x = center.x - size.x * 0.5f;
+    d.y = static_cast<float>(Screen::Height()) - center.y - size.y * 0.5f;
+    d.angle = -angleCcw;
+    d.color = color;
+    d.fillAmount = fill;
+    r.Draw(d);
+}
+
+void DrawLabel(Renderer& r, const std::string& text, float pixelSize, bool bold, Vec2 anchor,
+               TextAnchor align, float angleCcw, Color color) {
+    if (text.empty() || pixelSize < 1 || color.a <= 0) return;
+    TextDraw d;
+    d.text = text;
+    d.pixelSize = pixelSize;
+    d.bold = bold;
+    d.x = anchor.x;
+    d.y = static_cast<float>(Screen::Height()) - anchor.y;
+    d.align = ToAlign(align);
+    d.anchorY = 0.5f;
+    d.color = color;
+    d.angle = -angleCcw;
+    r.DrawText(d);
+}
+
+}  // namespace
+
+void SceneRenderer::Draw(Renderer& r) {
+    const Camera* cam = Camera::Main();
+    r.Begin(cam ? cam->backgroundColor : Color::Black());
+    m_World.clear();
+    m_Overlays.clear();
+    for (Drawable* d : Drawable::All()) {
+        if (!d->enabled || !d->GetNode().ActiveInHierarchy()) continue;
+        auto* canvas = dynamic_cast<Canvas*>(d);
+        if (canvas && canvas->renderMode == RenderMode::ScreenSpaceOverlay)
+            m_Overlays.push_back(canvas);
+        else
+            m_World.push_back(d);
+    }
+    auto byOrder = [](const Drawable* a, const Drawable* b) {
+        if (a->sortingOrder != b->sortingOrder) return a->sortingOrder < b->sortingOrder;
+        return a->CreationIndex() < b->CreationIndex();
+    };
+    std::sort(m_World.begin(), m_World.end(), byOrder);
+    std::sort(m_Overlays.begin(), m_Overlays.end(), byOrder);
+
+    if (cam) {
+        const float ppu = cam->PixelsPerUnit();
+        for (Drawable* d : m_World) {
+            const Node& n = d->GetNode();
+            if (auto* s = dynamic_cast<SpriteRenderer*>(d)) {
+                if (!s->sprite && !s->drawWhenNoSprite) continue;
+                const Vec3 scale = n.LossyScale();
+                DrawBox(r, s->sprite, cam->WorldToScreenPoint(n.Position()),
+                        {s->size.x * scale.x * ppu, s->size.y * scale.y * ppu}, n.Rotation(),
+                        s->color, 1);
+            } else if (auto* t = dynamic_cast<TextRenderer*>(d)) {
+                DrawLabel(r, t->text, t->fontSize * n.LossyScale().y * ppu, t->bold,
+                          cam->WorldToScreenPoint(n.Position()), t->alignment, n.Rotation(),
+                          t->color);
+            } else if (auto* c = dynamic_cast<Canvas*>(d)) {
+                DrawCanvas(r, *c);
+            }
+        }
+    }
+    for (Canvas* c : m_Overlays)
+        DrawCanvas(r, *c);
+    r.End();
+}
+
+void SceneRenderer::DrawCanvas(Renderer& r, const Canvas& canvas) {
+    DrawUiNode(r, canvas, canvas.GetNode(), 1);
+}
+
+void SceneRenderer::DrawUiNode(Renderer& r, const Canvas& canvas, const Node& node, float alpha) {
+    if (!node.ActiveSelf()) return;
+    if (auto* g = node.GetComponent<CanvasGroup>()) alpha *= g->alpha;
+    if (alpha <= 0) return;
+    const auto* rect = node.GetComponent<RectTransform>();
+    const auto* image = node.GetComponent<Image>();
+    const auto* text = node.GetComponent<Text>();
+    if (rect && ((image && image->enabled) || (text && text->enabled))) {
+        Affine2D m = rect->ToCanvasOutput();
+        const bool world = canvas.renderMode == RenderMode::WorldSpace;
+        const Camera* cam = Camera::Main();
+        if (world && !cam) return;
+        const float toPixels = world ? cam->PixelsPerUnit() : 1.f;
+        const Vec2 lo = rect->LocalMin(), hi = rect->LocalMax();
+        Vec2 center = m.Apply((lo + hi) * 0.5f);
+        if (world) center = cam->WorldToScreenPoint(Vec3(center));
+        const Vec2 axis = m.AxisScale();
+        const float angle = m.Angle();
+        if (image && image->enabled) {
+            const Vec2 size{(hi.x - lo.x) * axis.x * toPixels, (hi.y - lo.y) * axis.y * toPixels};
+            Color c = image->color;
+            c.a *= alpha;
+            DrawBox(r, image->sprite, center, size, angle, c,
+                    image->filled ? std::clamp(image->fillAmount, 0.f, 1.f) : 1.f);
+        }
+        if (text && text->enabled) {
+            Vec2 anchor = center;
+            const float halfWidth = (hi.x - lo.x) * 0.5f * axis.x * toPixels;
+            if (text->alignment == TextAnchor::Left) anchor.x -= halfWidth;
+            if (text->alignment == TextAnchor::Right) anchor.x += halfWidth;
+            Color c = text->color;
+            c.a *= alpha;
+            DrawLabel(r, text->text, text->fontSize * axis.y * toPixels, text->bold, anchor,
+                      text->alignment, angle, c);
+        }
+    }
+    for (const auto& child : node.Children())
+        DrawUiNode(r, canvas, *child, alpha);
+}
+
+}  // namespace engine

@@ -1,0 +1,435 @@
+#include "engine/SdlRenderer.h"
+
+#include <SDL_image.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/FontFinder.h"
+#include "engine/SpriteLibrary.h"
+
+namespace engine {
+
+namespace {
+
+constexpr int kMinFontSize = 4;    // smaller text is drawn from this size, scaled down
+constexpr int kMaxFontSize = 512;  // larger text is scaled up from this size
+constexpr int kMaxRasterSide = 4096;
+constexpr size_t kMaxTexturesPerSprite = 8;
+constexpr float kPi = 3.14159265358979f;
+
+void SetError(std::string* error, std::string message) {
+    if (error) *error = std::move(message);
+}
+
+Uint8 Channel(float v) {
+    if (!(v > 0)) return 0;  // also catches NaN
+    if (v >= 1) return 255;
+    return static_cast<Uint8>(std::lround(v * 255.f));
+}
+
+void ApplyTint(SDL_Texture* texture, Color color) {
+    SDL_SetTextureColorMod(texture, Channel(color.r), Channel(color.g), Channel(color.b));
+    SDL_SetTextureAlphaMod(texture, Channel(color.a));
+}
+
+// A multiple of 8 at or above x, so a slowly growing draw does not rasterise every frame.
+int RoundUp8(float x) {
+    const int n = static_cast<int>(std::ceil(x));
+    return std::max(8, (n + 7) / 8 * 8);
+}
+
+size_t TextureBytes(int w, int h) {
+    return static_cast<size_t>(w) * static_cast<size_t>(h) * 4;
+}
+
+SDL_Texture* UploadSurface(SDL_Renderer* renderer, SDL_Surface* surface) {
+    SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer, surface);
+    if (texture) {
+        SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+        SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
+    }
+    return texture;
+}
+
+}  // namespace
+
+std::unique_ptr<SdlRenderer> SdlRenderer::CreateForWindow(SDL_Window* window, bool vsync,
+                                                          std::string* error) {
+    if (!window) {
+        SetError(error, "cannot create a window renderer without a window");
+        return nullptr;
+    }
+    std::unique_ptr<SdlRenderer> renderer(new SdlRenderer());
+    if (!renderer->OpenFonts(error)) return nullptr;
+    renderer->m_renderer = SDL_CreateRenderer(window, -1, vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
+    if (!renderer->m_renderer) {
+        SetError(error, std::string("cannot create a window renderer: ") + SDL_GetError());
+        return nullptr;
+    }
+    renderer->m_window = window;
+    SDL_SetRenderDrawBlendMode(renderer->m_renderer, SDL_BLENDMODE_BLEND);
+    return renderer;
+}
+
+std::unique_ptr<SdlRenderer> SdlRenderer::CreateSoftware(int width, int height,
+                                                         std::string* error) {
+    std::unique_ptr<SdlRenderer> renderer(new SdlRenderer());
+    if (!renderer->OpenFonts(error)) return nullptr;
+    if (!renderer->CreateSurfaceRenderer(width, height, error)) return nullptr;
+    return renderer;
+}
+
+SdlRenderer::~SdlRenderer() {
+    DropTextures();
+    for (auto& fonts : m_fonts) {
+        for (TTF_Font* font : fonts) {
+            if (font) TTF_CloseFont(font);
+        }
+    }
+    if (m_renderer) SDL_DestroyRenderer(m_renderer);
+    if (m_surface) SDL_FreeSurface(m_surface);
+    if (m_ttfStarted) TTF_Quit();
+}
+
+bool SdlRenderer::OpenFonts(std::string* error) {
+    if (TTF_Init() != 0) {
+        SetError(error, std::string("cannot start SDL_ttf: ") + TTF_GetError());
+        return false;
+    }
+    m_ttfStarted = true;
+    for (int bold = 0; bold < 2; ++bold) {
+        m_fontPaths[bold] = FindFontFile(bold != 0, error);
+        if (m_fontPaths[bold].empty()) return false;
+        m_fonts[bold].assign(kMaxFontSize + 1, nullptr);
+        m_fontFailed[bold].assign(kMaxFontSize + 1, false);
+        // Open one size now, so a font file that will not load fails start-up, not a frame.
+        if (!Font(32, bold != 0)) {
+            SetError(error, "cannot open font " + m_fontPaths[bold] + ": " + TTF_GetError());
+            return false;
+        }
+    }
+    return true;
+}
+
+bool SdlRenderer::CreateSurfaceRenderer(int width, int height, std::string* error) {
+    if (width <= 0 || height <= 0) {
+        SetError(error, "cannot create a " + std::to_string(width) + "x" + std::to_string(height) +
+                            " software renderer");
+        return false;
+    }
+    SDL_Surface* surface =
+        SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
+    if (!surface) {
+        SetError(error, std::string("cannot create the render surface: ") + SDL_GetError());
+        return false;
+    }
+    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
+    if (!renderer) {
+        SetError(error, std::string("cannot create the software renderer: ") + SDL_GetError());
+        SDL_FreeSurface(surface);
+        return false;
+    }
+    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+    // Textures belong to the renderer they were made by.
+    DropTextures();
+    if (m_renderer) SDL_DestroyRenderer(m_renderer);
+    if (m_surface) SDL_FreeSurface(m_surface);
+    m_surface = surface;
+    m_renderer = renderer;
+    return true;
+}
+
+TTF_Font* SdlRenderer::Font(int size, bool bold) {
+    size = std::clamp(size, kMinFontSize, kMaxFontSize);
+    TTF_Font*& font = m_fonts[bold][static_cast<size_t>(size)];
+    if (!font && !m_fontFailed[bold][static_cast<size_t>(size)]) {
+        font = TTF_OpenFont(m_fontPaths[bold].c_str(), size);
+        if (!font) {
+            // Once: retrying would reopen the file every frame.
+            m_fontFailed[bold][static_cast<size_t>(size)] = true;
+            SDL_Log("cannot open font %s at %d px: %s", m_fontPaths[bold].c_str(), size,
+                    TTF_GetError());
+        }
+    }
+    return font;
+}
+
+Vec2Int SdlRenderer::OutputSize() const {
+    int w = 0, h = 0;
+    if (m_renderer) SDL_GetRendererOutputSize(m_renderer, &w, &h);
+    return {w, h};
+}
+
+void SdlRenderer::Begin(Color clear) {
+    SDL_SetRenderDrawColor(m_renderer, Channel(clear.r), Channel(clear.g), Channel(clear.b),
+                           Channel(clear.a));
+    SDL_RenderClear(m_renderer);
+}
+
+void SdlRenderer::End() {
+    if (m_window) {
+        SDL_RenderPresent(m_renderer);
+    } else {
+        SDL_RenderFlush(m_renderer);
+    }
+}
+
+void SdlRenderer::Draw(const SpriteDraw& draw) {
+    const float fill = std::min(draw.fillAmount, 1.f);
+    if (!(draw.w > 0 && draw.h > 0 && fill > 0) || Channel(draw.color.a) == 0) return;
+    const float visibleW = draw.w * fill;
+
+    if (!draw.sprite) {
+        SDL_SetRenderDrawColor(m_renderer, Channel(draw.color.r), Channel(draw.color.g),
+                               Channel(draw.color.b), Channel(draw.color.a));
+        if (draw.angle == 0) {
+            const SDL_FRect rect{draw.x, draw.y, visibleW, draw.h};
+            SDL_RenderFillRectF(m_renderer, &rect);
+            return;
+        }
+        // Rotated solid: a quad turned about the centre of the whole rectangle, fill or not.
+        const float radians = draw.angle * kPi / 180.f;
+        const float c = std::cos(radians), s = std::sin(radians);
+        const float cx = draw.x + draw.w * 0.5f, cy = draw.y + draw.h * 0.5f;
+        const float left = -draw.w * 0.5f, right = left + visibleW;
+        const float top = -draw.h * 0.5f, bottom = draw.h * 0.5f;
+        const float corners[4][2] = {{left, top}, {right, top}, {right, bottom}, {left, bottom}};
+        const SDL_Color color{Channel(draw.color.r), Channel(draw.color.g), Channel(draw.color.b),
+                              Channel(draw.color.a)};
+        SDL_Vertex vertices[4];
+        for (int i = 0; i < 4; ++i) {
+            const float lx = corners[i][0], ly = corners[i][1];
+            vertices[i].position = {cx + lx * c - ly * s, cy + lx * s + ly * c};
+            vertices[i].color = color;
+            vertices[i].tex_coord = {0, 0};
+        }
+        static constexpr int kIndices[6] = {0, 1, 2, 0, 2, 3};
+        SDL_RenderGeometry(m_renderer, nullptr, vertices, 4, kIndices, 6);
+        return;
+    }
+
+    const SpriteTexture* entry = FindOrRasterise(*draw.sprite, draw.w, draw.h);
+    if (!entry) return;
+    ApplyTint(entry->texture, draw.color);
+    SDL_Rect src{0, 0, entry->w, entry->h};
+    SDL_FRect dst{draw.x, draw.y, draw.w, draw.h};
+    if (fill < 1) {
+        // Whole texels, and the destination cut to match, so the visible part is not squeezed.
+        src.w = std::clamp(static_cast<int>(std::lround(entry->w * fill)), 1, entry->w);
+        dst.w = draw.w * static_cast<float>(src.w) / static_cast<float>(entry->w);
+    }
+    if (draw.angle == 0) {
+        SDL_RenderCopyF(m_renderer, entry->texture, &src, &dst);
+    } else {
+        const SDL_FPoint centre{draw.w * 0.5f, draw.h * 0.5f};
+        SDL_RenderCopyExF(m_renderer, entry->texture, &src, &dst, draw.angle, &centre,
+                          SDL_FLIP_NONE);
+    }
+}
+
+const SdlRenderer::SpriteTexture* SdlRenderer::FindOrRasterise(const Sprite& sprite, float w,
+                                                               float h) {
+    Vec2 natural = sprite.NaturalSize();
+    if (!(natural.x > 0 && natural.y > 0)) natural = {w, h};
+    // The rasteriser keeps the SVG's proportions, so sizes are compared along its longer side,
+    // at the scale that covers the draw in both directions.
+    const bool alongX = natural.x >= natural.y;
+    const float scale = std::max(w / natural.x, h / natural.y);
+    const float needed = std::min(scale * std::max(natural.x, natural.y), float{kMaxRasterSide});
+    // Anything from 1x to 2x of the need, drawn scaled down, looks the same; 1 px short is the
+    // rasteriser's rounding. A tiny draw also accepts the 8 px raster it was given.
+    const float largest = std::max(2 * needed, static_cast<float>(RoundUp8(needed)));
+
+    std::vector<SpriteTexture>& entries = m_spriteTextures[sprite.Id()];
+    SpriteTexture* best = nullptr;
+    for (SpriteTexture& e : entries) {
+        const float side = static_cast<float>(alongX ? e.w : e.h);
+        if (side + 1 >= needed && side <= largest &&
+            (!best || side < (alongX ? best->w : best->h))) {
+            best = &e;
+        }
+    }
+    if (best) {
+        best->lastUse = ++m_useClock;
+        return best;
+    }
+
+    const int request = std::min(RoundUp8(needed), kMaxRasterSide);
+    const std::string& svg = sprite.Svg();
+    SDL_RWops* rw = SDL_RWFromConstMem(svg.data(), static_cast<int>(svg.size()));
+    SDL_Surface* surface =
+        rw ? IMG_LoadSizedSVG_RW(rw, alongX ? request : 0, alongX ? 0 : request) : nullptr;
+    if (rw) SDL_RWclose(rw);
+    ++m_spriteRasters;
+    if (!surface) {
+        SDL_Log("cannot rasterise sprite %s: %s", sprite.Name().c_str(), IMG_GetError());
+        return nullptr;
+    }
+    SpriteTexture fresh;
+    fresh.texture = UploadSurface(m_renderer, surface);
+    fresh.w = surface->w;
+    fresh.h = surface->h;
+    SDL_FreeSurface(surface);
+    if (!fresh.texture) {
+        SDL_Log("cannot upload sprite %s: %s", sprite.Name().c_str(), SDL_GetError());
+        return nullptr;
+    }
+    if (entries.size() >= kMaxTexturesPerSprite) {
+        auto oldest = std::min_element(entries.begin(), entries.end(),
+                                       [](auto& a, auto& b) { return a.lastUse < b.lastUse; });
+        m_spriteBytes -= TextureBytes(oldest->w, oldest->h);
+        SDL_DestroyTexture(oldest->texture);
+        entries.erase(oldest);
+    }
+    const size_t bytes = TextureBytes(fresh.w, fresh.h);
+    EvictSpriteTextures(bytes);
+    // Eviction may have emptied other sprites' lists but never rehashes, so `entries` holds.
+    fresh.lastUse = ++m_useClock;
+    entries.push_back(fresh);
+    m_spriteBytes += bytes;
+    return &entries.back();
+}
+
+void SdlRenderer::EvictSpriteTextures(size_t incomingBytes) {
+    while (m_spriteBytes > 0 && m_spriteBytes + incomingBytes > m_limits.spriteBytes) {
+        std::vector<SpriteTexture>* owner = nullptr;
+        size_t index = 0;
+        for (auto& [id, entries] : m_spriteTextures) {
+            for (size_t i = 0; i < entries.size(); ++i) {
+                if (!owner || entries[i].lastUse < (*owner)[index].lastUse) {
+                    owner = &entries;
+                    index = i;
+                }
+            }
+        }
+        if (!owner) break;
+        m_spriteBytes -= TextureBytes((*owner)[index].w, (*owner)[index].h);
+        SDL_DestroyTexture((*owner)[index].texture);
+        owner->erase(owner->begin() + static_cast<std::ptrdiff_t>(index));
+    }
+}
+
+void SdlRenderer::DrawText(const TextDraw& draw) {
+    if (draw.text.empty() || !(draw.pixelSize > 0) || Channel(draw.color.a) == 0) return;
+    const int fontSize = std::clamp(static_cast<int>(std::lround(std::min(draw.pixelSize, 1e6f))),
+                                    kMinFontSize, kMaxFontSize);
+    const TextTexture* entry = FindOrRenderText(draw.text, fontSize, draw.bold);
+    if (!entry) return;
+    const float scale = draw.pixelSize / static_cast<float>(fontSize);
+    const float w = static_cast<float>(entry->w) * scale;
+    const float h = static_cast<float>(entry->h) * scale;
+    float left = draw.x;
+    if (draw.align == TextAlign::Center) left -= w * 0.5f;
+    if (draw.align == TextAlign::Right) left -= w;
+    const float top = draw.y - h * draw.anchorY;
+    ApplyTint(entry->texture, draw.color);
+    const SDL_FRect dst{left, top, w, h};
+    if (draw.angle == 0) {
+        SDL_RenderCopyF(m_renderer, entry->texture, nullptr, &dst);
+    } else {
+        const SDL_FPoint anchor{draw.x - left, draw.y - top};
+        SDL_RenderCopyExF(m_renderer, entry->texture, nullptr, &dst, draw.angle, &anchor,
+                          SDL_FLIP_NONE);
+    }
+}
+
+const SdlRenderer::TextTexture* SdlRenderer::FindOrRenderText(std::string_view text, int fontSize,
+                                                              bool bold) {
+    // Key: the text, a separator SDL_ttf would stop at anyway, then size and weight.
+    m_keyBuffer.assign(text);
+    m_keyBuffer.push_back('\0');
+    m_keyBuffer.push_back(static_cast<char>(fontSize & 0xFF));
+    m_keyBuffer.push_back(static_cast<char>(fontSize >> 8));
+    m_keyBuffer.push_back(bold ? 'b' : 'r');
+    auto found = m_textIndex.find(std::string_view(m_keyBuffer));
+    if (found != m_textIndex.end()) {
+        m_textLru.splice(m_textLru.begin(), m_textLru, found->second);
+        return &*found->second;
+    }
+
+    TTF_Font* font = Font(fontSize, bold);
+    if (!font) return nullptr;
+    m_textBuffer.assign(text);
+    SDL_Surface* surface = TTF_RenderUTF8_Blended(font, m_textBuffer.c_str(), {255, 255, 255, 255});
+    ++m_textRenders;
+    if (!surface) return nullptr;  // e.g. only characters of zero width
+    TextTexture fresh;
+    fresh.texture = UploadSurface(m_renderer, surface);
+    fresh.w = surface->w;
+    fresh.h = surface->h;
+    SDL_FreeSurface(surface);
+    if (!fresh.texture) return nullptr;
+    const size_t bytes = TextureBytes(fresh.w, fresh.h);
+    EvictTexts(bytes, 1);
+    fresh.key = m_keyBuffer;
+    m_textLru.push_front(std::move(fresh));
+    m_textIndex.emplace(std::string_view(m_textLru.front().key), m_textLru.begin());
+    m_textBytes += bytes;
+    return &m_textLru.front();
+}
+
+void SdlRenderer::EvictTexts(size_t incomingBytes, size_t incomingEntries) {
+    while (!m_textLru.empty() && (m_textLru.size() + incomingEntries > m_limits.textEntries ||
+                                  m_textBytes + incomingBytes > m_limits.textBytes)) {
+        TextTexture& oldest = m_textLru.back();
+        m_textIndex.erase(std::string_view(oldest.key));
+        m_textBytes -= TextureBytes(oldest.w, oldest.h);
+        SDL_DestroyTexture(oldest.texture);
+        m_textLru.pop_back();
+    }
+}
+
+Vec2 SdlRenderer::MeasureText(std::string_view text, float pixelSize, bool bold) {
+    if (!(pixelSize > 0)) return {};
+    const int fontSize = std::clamp(static_cast<int>(std::lround(std::min(pixelSize, 1e6f))),
+                                    kMinFontSize, kMaxFontSize);
+    TTF_Font* font = Font(fontSize, bold);
+    if (!font) return {};
+    m_textBuffer.assign(text);
+    int w = 0, h = 0;
+    if (TTF_SizeUTF8(font, m_textBuffer.c_str(), &w, &h) != 0) return {};
+    const float scale = pixelSize / static_cast<float>(fontSize);
+    return {static_cast<float>(w) * scale, static_cast<float>(h) * scale};
+}
+
+void SdlRenderer::Resize(int width, int height) {
+    if (m_window) return;  // a window renderer follows its window
+    const Vec2Int size = OutputSize();
+    if (size.x == width && size.y == height) return;
+    std::string error;
+    if (!CreateSurfaceRenderer(width, height, &error)) SDL_Log("%s", error.c_str());
+}
+
+bool SdlRenderer::SavePng(const std::string& path, std::string* error) {
+    if (!m_surface) return Renderer::SavePng(path, error);
+    SDL_RenderFlush(m_renderer);
+    if (IMG_SavePNG(m_surface, path.c_str()) != 0) {
+        SetError(error, "cannot save " + path + ": " + IMG_GetError());
+        return false;
+    }
+    return true;
+}
+
+void SdlRenderer::SetCacheLimits(const CacheLimits& limits) {
+    m_limits = limits;
+    EvictSpriteTextures(0);
+    EvictTexts(0, 0);
+}
+
+void SdlRenderer::DropTextures() {
+    for (auto& [id, entries] : m_spriteTextures) {
+        for (SpriteTexture& e : entries)
+            SDL_DestroyTexture(e.texture);
+    }
+    m_spriteTextures.clear();
+    m_spriteBytes = 0;
+    for (TextTexture& t : m_textLru)
+        SDL_DestroyTexture(t.texture);
+    m_textIndex.clear();
+    m_textLru.clear();
+    m_textBytes = 0;
+}
+
+}  // namespace engine

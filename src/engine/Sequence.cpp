@@ -1,0 +1,200 @@
+#include "engine/Sequence.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "engine/Time.h"
+
+namespace engine {
+
+namespace {
+// The sequence being resumed by the sequencer right now, so that awaiters can set the leaf.
+SequenceRoot* g_Active = nullptr;
+constexpr double kTimeEpsilon = 1e-6;
+}  // namespace
+
+std::coroutine_handle<> Sequence::promise_type::FinalAwaiter::await_suspend(
+    std::coroutine_handle<promise_type> h) noexcept {
+    auto& p = h.promise();
+    if (p.continuation) {
+        if (p.root)
+            p.root->leaf =
+                std::coroutine_handle<promise_type>::from_address(p.continuation.address());
+        return p.continuation;
+    }
+    if (p.root) p.root->finished = true;
+    return std::noop_coroutine();
+}
+
+std::coroutine_handle<> Sequence::await_suspend(
+    std::coroutine_handle<promise_type> parent) noexcept {
+    auto& child = m_Handle.promise();
+    child.continuation = parent;
+    child.root = parent.promise().root;
+    if (child.root) child.root->leaf = m_Handle;
+    return m_Handle;
+}
+
+void NextFrame::await_suspend(std::coroutine_handle<Sequence::promise_type> h) const noexcept {
+    auto& w = h.promise().wait;
+    w.kind = SequenceWait::Kind::NextFrame;
+    w.sinceFrame = Sequencer::CurrentFrame();
+}
+
+void Seconds::await_suspend(std::coroutine_handle<Sequence::promise_type> h) const noexcept {
+    auto& w = h.promise().wait;
+    w.kind = SequenceWait::Kind::Seconds;
+    w.sinceFrame = Sequencer::CurrentFrame();
+    w.due = Sequencer::CurrentTime() + seconds;
+}
+
+void Until::await_suspend(std::coroutine_handle<Sequence::promise_type> h) noexcept {
+    auto& w = h.promise().wait;
+    w.kind = SequenceWait::Kind::Until;
+    w.sinceFrame = Sequencer::CurrentFrame();
+    w.predicate = std::move(predicate);
+}
+
+void SequenceHandle::Stop() {
+    if (m_Sequencer) m_Sequencer->Stop(m_Id);
+}
+
+bool SequenceHandle::IsRunning() const {
+    return m_Sequencer && m_Sequencer->IsRunning(m_Id);
+}
+
+int64_t Sequencer::CurrentFrame() {
+    return Time::FrameCount();
+}
+double Sequencer::CurrentTime() {
+    return Time::Now();
+}
+
+Sequencer::~Sequencer() {
+    StopAll();
+    if (s_Current == this) s_Current = nullptr;
+}
+
+SequenceHandle Sequencer::Start(Sequence sequence, const void* owner) {
+    auto handle = sequence.Release();
+    if (!handle) return {};
+    auto entry = std::make_unique<SequenceRoot>();
+    entry->root = handle;
+    entry->leaf = handle;
+    entry->owner = owner;
+    entry->id = m_NextId++;
+    handle.promise().root = entry.get();
+    SequenceRoot& ref = *entry;
+    (m_Resuming ? m_Started : m_Roots).push_back(std::move(entry));
+    const uint64_t id = ref.id;
+    // The first step runs before Start returns.
+    Step(ref);
+    return SequenceHandle(this, id);
+}
+
+void Sequencer::Step(SequenceRoot& entry) {
+    SequenceRoot* previous = g_Active;
+    g_Active = &entry;
+    entry.running = true;
+    auto leaf = entry.leaf;
+    leaf.promise().wait = {};
+    leaf.resume();
+    entry.running = false;
+    g_Active = previous;
+    if (entry.stopRequested || entry.finished) Destroy(entry);
+}
+
+void Sequencer::Destroy(SequenceRoot& entry) {
+    if (entry.running) {
+        entry.stopRequested = true;  // stopped from inside its own step: finish the step first
+        return;
+    }
+    if (entry.root) {
+        // Destroying the root frame destroys any inner sequence it is awaiting.
+        auto root = entry.root;
+        entry.root = {};
+        root.destroy();
+    }
+    entry.finished = true;
+}
+
+void Sequencer::Stop(uint64_t id) {
+    for (auto* list : {&m_Roots, &m_Started})
+        for (auto& e : *list)
+            if (e->id == id && e->root) Destroy(*e);
+}
+
+void Sequencer::StopAllOf(const void* owner) {
+    if (!owner) return;
+    for (auto* list : {&m_Roots, &m_Started})
+        for (auto& e : *list)
+            if (e->owner == owner && e->root) Destroy(*e);
+}
+
+void Sequencer::StopAll() {
+    for (auto* list : {&m_Roots, &m_Started})
+        for (auto& e : *list)
+            if (e->root) Destroy(*e);
+}
+
+bool Sequencer::IsRunning(uint64_t id) const {
+    for (auto* list : {&m_Roots, &m_Started})
+        for (auto& e : *list)
+            if (e->id == id) return e->root && !e->finished;
+    return false;
+}
+
+void Sequencer::Resume(int64_t frame, double now) {
+    m_Resuming = true;
+    for (size_t i = 0; i < m_Roots.size(); ++i) {
+        SequenceRoot& e = *m_Roots[i];
+        if (!e.root || e.finished) continue;
+        const SequenceWait& w = e.leaf.promise().wait;
+        if (frame <= w.sinceFrame) continue;  // a wait never ends in the frame it began
+        bool ready = false;
+        switch (w.kind) {
+            case SequenceWait::Kind::None:
+            case SequenceWait::Kind::NextFrame:
+                ready = true;
+                break;
+            case SequenceWait::Kind::Seconds:
+                ready = now + kTimeEpsilon >= w.due;
+                break;
+            case SequenceWait::Kind::Until:
+                ready = w.predicate();
+                break;
+        }
+        if (ready) Step(e);
+    }
+    m_Resuming = false;
+    std::erase_if(m_Roots, [](const auto& e) { return !e->root; });
+    for (auto& e : m_Started)
+        if (e->root) m_Roots.push_back(std::move(e));
+    m_Started.clear();
+}
+
+bool Sequencer::NeedsFrame() const {
+    for (auto& e : m_Roots) {
+        if (!e->root) continue;
+        auto k = e->leaf.promise().wait.kind;
+        if (k != SequenceWait::Kind::Seconds) return true;
+    }
+    return false;
+}
+
+double Sequencer::NextDue() const {
+    double due = std::numeric_limits<double>::infinity();
+    for (auto& e : m_Roots)
+        if (e->root && e->leaf.promise().wait.kind == SequenceWait::Kind::Seconds)
+            due = std::min(due, e->leaf.promise().wait.due);
+    return due;
+}
+
+int Sequencer::Count() const {
+    int n = 0;
+    for (auto& e : m_Roots)
+        n += e->root ? 1 : 0;
+    return n;
+}
+
+}  // namespace engine

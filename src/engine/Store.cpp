@@ -1,0 +1,517 @@
+#include "engine/Store.h"
+
+#include <sqlite3.h>
+
+#include <climits>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <system_error>
+#include <utility>
+
+namespace engine {
+
+// ---------------------------------------------------------------------------------------------
+// MemoryStore
+
+const StoreEntry* MemoryStore::Find(std::string_view key, StoreKind kind) const {
+    auto it = m_entries.find(key);
+    if (it == m_entries.end() || it->second.kind != kind) return nullptr;
+    return &it->second;
+}
+
+StoreEntry& MemoryStore::Slot(std::string_view key, StoreKind kind) {
+    auto it = m_entries.find(key);
+    if (it == m_entries.end()) {
+        StoreEntry entry;
+        entry.key = std::string(key);
+        it = m_entries.emplace(std::string(key), std::move(entry)).first;
+    }
+    StoreEntry& entry = it->second;
+    entry.kind = kind;
+    entry.intValue = 0;
+    entry.floatValue = 0;
+    // clear() keeps the capacity, so rewriting a key allocates nothing.
+    entry.stringValue.clear();
+    return entry;
+}
+
+std::optional<int32_t> MemoryStore::GetInt(std::string_view key) const {
+    const StoreEntry* entry = Find(key, StoreKind::Int);
+    if (!entry) return std::nullopt;
+    return entry->intValue;
+}
+
+std::optional<float> MemoryStore::GetFloat(std::string_view key) const {
+    const StoreEntry* entry = Find(key, StoreKind::Float);
+    if (!entry) return std::nullopt;
+    return entry->floatValue;
+}
+
+std::optional<std::string> MemoryStore::GetString(std::string_view key) const {
+    const StoreEntry* entry = Find(key, StoreKind::String);
+    if (!entry) return std::nullopt;
+    return entry->stringValue;
+}
+
+void MemoryStore::SetInt(std::string_view key, int32_t value) {
+    Slot(key, StoreKind::Int).intValue = value;
+}
+
+void MemoryStore::SetFloat(std::string_view key, float value) {
+    Slot(key, StoreKind::Float).floatValue = value;
+}
+
+void MemoryStore::SetString(std::string_view key, std::string_view value) {
+    Slot(key, StoreKind::String).stringValue.assign(value);
+}
+
+bool MemoryStore::HasKey(std::string_view key) const {
+    return m_entries.find(key) != m_entries.end();
+}
+
+void MemoryStore::DeleteKey(std::string_view key) {
+    auto it = m_entries.find(key);
+    if (it != m_entries.end()) m_entries.erase(it);
+}
+
+void MemoryStore::DeleteAll() {
+    m_entries.clear();
+}
+
+std::vector<StoreEntry> MemoryStore::Entries() const {
+    std::vector<StoreEntry> result;
+    result.reserve(m_entries.size());
+    for (const auto& [key, entry] : m_entries)
+        result.push_back(entry);
+    return result;
+}
+
+// ---------------------------------------------------------------------------------------------
+// SqliteStore
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kFileName = "settings.db";
+
+constexpr const char* kCreateTable =
+    "CREATE TABLE IF NOT EXISTS settings (key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, "
+    "value)";
+constexpr const char* kUpsert =
+    "INSERT INTO settings (key, kind, value) VALUES (?1, ?2, ?3) "
+    "ON CONFLICT (key) DO UPDATE SET kind = excluded.kind, value = excluded.value";
+constexpr const char* kDelete = "DELETE FROM settings WHERE key = ?1";
+constexpr const char* kDeleteAll = "DELETE FROM settings";
+
+void SafeLog(const std::function<void(const std::string&)>& logError, const std::string& message) {
+    if (!logError) return;
+    try {
+        logError(message);
+    } catch (...) {
+        // A failing logger must not take the settings down with it.
+    }
+}
+
+// sqlite3_bind_text treats a null pointer as SQL NULL, and an empty string_view may carry one.
+const char* TextPointer(std::string_view text) {
+    return text.data() ? text.data() : "";
+}
+
+bool IsDamageCode(int rc) {
+    int primary = rc & 0xff;
+    return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
+}
+
+std::string Quoted(std::string_view text) {
+    return "'" + std::string(text) + "'";
+}
+
+// Owns a statement for the checks at open time; the store's own statements live in the store.
+class Statement {
+public:
+    Statement(sqlite3* db, const char* sql) {
+        m_rc = sqlite3_prepare_v2(db, sql, -1, &m_stmt, nullptr);
+    }
+    ~Statement() { sqlite3_finalize(m_stmt); }
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+
+    // SQLITE_ROW, SQLITE_DONE or an error code.
+    int Step() {
+        if (m_rc != SQLITE_OK) return m_rc;
+        int rc = sqlite3_step(m_stmt);
+        if (rc != SQLITE_ROW && rc != SQLITE_DONE) m_rc = rc;
+        return rc;
+    }
+    std::string Text(int column) const {
+        const unsigned char* text = sqlite3_column_text(m_stmt, column);
+        int bytes = sqlite3_column_bytes(m_stmt, column);
+        return text ? std::string(reinterpret_cast<const char*>(text), bytes) : std::string();
+    }
+    sqlite3_stmt* Get() const { return m_stmt; }
+
+private:
+    sqlite3_stmt* m_stmt = nullptr;
+    int m_rc = SQLITE_OK;
+};
+
+std::string TimeStamp() {
+    std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &local);
+    return text;
+}
+
+// True for a missing or empty file too: both become a fresh database.
+bool LooksLikeSqlite(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    if (!file) return true;
+    char header[16] = {};
+    file.read(header, sizeof header);
+    if (file.gcount() == 0) return true;
+    return file.gcount() == sizeof header && std::memcmp(header, "SQLite format 3", 16) == 0;
+}
+
+// Renames the damaged file and its companions. Answers the new path, or empty with `error` set.
+std::string MoveAside(const std::string& path, std::string& error) {
+    std::error_code ec;
+    std::string base = path + ".damaged-" + TimeStamp();
+    std::string aside = base;
+    for (int n = 2; fs::exists(aside, ec) || fs::exists(aside + "-wal", ec); ++n) {
+        aside = base + "-" + std::to_string(n);
+    }
+    fs::rename(path, aside, ec);
+    if (ec) {
+        error = ec.message();
+        return {};
+    }
+    // A leftover log beside the fresh file would be replayed into it, so these must go.
+    for (const char* suffix : {"-wal", "-shm", "-journal"}) {
+        std::string companion = path + suffix;
+        if (!fs::exists(companion, ec)) continue;
+        fs::rename(companion, aside + suffix, ec);
+        if (ec) fs::remove(companion, ec);
+        if (ec) {
+            error = "cannot move " + Quoted(companion) + ": " + ec.message();
+            return {};
+        }
+    }
+    return aside;
+}
+
+}  // namespace
+
+struct SqliteOpener {
+    struct Failure {
+        bool damaged = false;
+        std::string reason;
+    };
+
+    // Opens and checks the file. On failure answers null with `failure` filled; `seed` receives
+    // whatever could be read, so a read-only setup still starts from the saved values.
+    static std::unique_ptr<SqliteStore> Open(const std::string& path,
+                                             const SqliteStore::ErrorLog& logError,
+                                             Failure& failure, MemoryStore& seed) {
+        // SQLite would recover or truncate a -wal beside a garbage file before noticing the
+        // garbage, so such a file is turned away before SQLite sees it.
+        if (!LooksLikeSqlite(path)) {
+            failure.damaged = true;
+            failure.reason = "file is not a database";
+            return nullptr;
+        }
+        sqlite3* db = nullptr;
+        int rc =
+            sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+        auto fail = [&](int code, std::string reason, bool damaged = false) {
+            failure.damaged = damaged || IsDamageCode(code);
+            failure.reason = std::move(reason);
+            // close_v2 waits for any statement still in scope to be finalized.
+            sqlite3_close_v2(db);
+            return std::unique_ptr<SqliteStore>();
+        };
+        if (rc != SQLITE_OK) return fail(rc, db ? sqlite3_errmsg(db) : "out of memory");
+        sqlite3_extended_result_codes(db, 1);
+        sqlite3_busy_timeout(db, 2000);
+
+        bool hasTable = false;
+        std::string shapeProblem;
+        rc = CheckShape(db, hasTable, shapeProblem);
+        if (rc != SQLITE_OK) return fail(rc, sqlite3_errmsg(db));
+        if (!shapeProblem.empty()) return fail(SQLITE_OK, shapeProblem, true);
+
+        {
+            Statement check(db, "PRAGMA quick_check");
+            rc = check.Step();
+            if (rc != SQLITE_ROW) return fail(rc, sqlite3_errmsg(db));
+            std::string verdict = check.Text(0);
+            if (verdict != "ok") return fail(SQLITE_CORRUPT, "integrity check: " + verdict, true);
+        }
+
+        if (hasTable) {
+            int skipped = 0;
+            rc = LoadRows(db, seed, skipped);
+            if (rc != SQLITE_OK) return fail(rc, sqlite3_errmsg(db));
+            if (skipped > 0) {
+                SafeLog(logError, "Settings: ignored " + std::to_string(skipped) +
+                                      " unreadable entries in " + Quoted(path));
+            }
+        }
+
+        if (sqlite3_db_readonly(db, "main") == 1) return fail(SQLITE_READONLY, "file is read-only");
+        {
+            Statement mode(db, "PRAGMA journal_mode=WAL");
+            rc = mode.Step();
+            if (rc != SQLITE_ROW) return fail(rc, sqlite3_errmsg(db));
+            std::string journal = mode.Text(0);
+            if (journal != "wal") {
+                SafeLog(logError, "Settings: " + Quoted(path) + " runs in journal mode " + journal +
+                                      " instead of wal");
+            }
+        }
+        rc = sqlite3_exec(db, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
+        if (rc != SQLITE_OK) return fail(rc, sqlite3_errmsg(db));
+        rc = sqlite3_exec(db, kCreateTable, nullptr, nullptr, nullptr);
+        if (rc != SQLITE_OK) return fail(rc, sqlite3_errmsg(db));
+
+        std::unique_ptr<SqliteStore> store(new SqliteStore(db, path, logError));
+        db = nullptr;  // the store owns it now
+        for (auto [sql, slot] :
+             {std::pair{kUpsert, &store->m_upsert}, std::pair{kDelete, &store->m_delete},
+              std::pair{kDeleteAll, &store->m_deleteAll}}) {
+            rc = sqlite3_prepare_v3(store->m_db, sql, -1, SQLITE_PREPARE_PERSISTENT, slot, nullptr);
+            if (rc != SQLITE_OK) {
+                failure.damaged = IsDamageCode(rc);
+                failure.reason = sqlite3_errmsg(store->m_db);
+                return nullptr;
+            }
+        }
+        store->m_mirror = std::move(seed);
+        seed = MemoryStore();
+        return store;
+    }
+
+    // Accepts an empty database or one holding exactly our table with our columns.
+    static int CheckShape(sqlite3* db, bool& hasTable, std::string& problem) {
+        Statement schema(db,
+                         "SELECT type, name FROM sqlite_schema WHERE substr(name, 1, 7) <> "
+                         "'sqlite_'");
+        int rc;
+        while ((rc = schema.Step()) == SQLITE_ROW) {
+            std::string type = schema.Text(0);
+            std::string name = schema.Text(1);
+            if (type == "table" && name == "settings") {
+                hasTable = true;
+            } else if (problem.empty()) {
+                problem = "unexpected " + type + " " + Quoted(name);
+            }
+        }
+        if (rc != SQLITE_DONE) return rc;
+        if (!hasTable || !problem.empty()) return SQLITE_OK;
+
+        struct Column {
+            const char* name;
+            const char* type;
+            bool primaryKey;
+        };
+        static constexpr Column kColumns[] = {
+            {"key", "TEXT", true}, {"kind", "INTEGER", false}, {"value", "", false}};
+        Statement info(db, "PRAGMA table_info(settings)");
+        size_t count = 0;
+        while ((rc = info.Step()) == SQLITE_ROW) {
+            bool matches = count < std::size(kColumns) && info.Text(1) == kColumns[count].name &&
+                           sqlite3_stricmp(info.Text(2).c_str(), kColumns[count].type) == 0 &&
+                           (sqlite3_column_int(info.Get(), 5) != 0) == kColumns[count].primaryKey;
+            if (!matches && problem.empty()) problem = "table 'settings' has foreign columns";
+            ++count;
+        }
+        if (rc != SQLITE_DONE) return rc;
+        if (count != std::size(kColumns) && problem.empty()) {
+            problem = "table 'settings' has foreign columns";
+        }
+        return SQLITE_OK;
+    }
+
+    static int LoadRows(sqlite3* db, MemoryStore& into, int& skipped) {
+        Statement rows(db, "SELECT key, kind, value FROM settings");
+        int rc;
+        while ((rc = rows.Step()) == SQLITE_ROW) {
+            sqlite3_stmt* row = rows.Get();
+            std::string key = rows.Text(0);
+            int valueType = sqlite3_column_type(row, 2);
+            switch (sqlite3_column_int(row, 1)) {
+                case static_cast<int>(StoreKind::Int): {
+                    sqlite3_int64 value = sqlite3_column_int64(row, 2);
+                    if (valueType != SQLITE_INTEGER || value < INT32_MIN || value > INT32_MAX) {
+                        ++skipped;
+                    } else {
+                        into.SetInt(key, static_cast<int32_t>(value));
+                    }
+                    break;
+                }
+                case static_cast<int>(StoreKind::Float):
+                    if (valueType != SQLITE_FLOAT && valueType != SQLITE_INTEGER) {
+                        ++skipped;
+                    } else {
+                        into.SetFloat(key, static_cast<float>(sqlite3_column_double(row, 2)));
+                    }
+                    break;
+                case static_cast<int>(StoreKind::String):
+                    if (valueType != SQLITE_TEXT) {
+                        ++skipped;
+                    } else {
+                        into.SetString(key, rows.Text(2));
+                    }
+                    break;
+                default:
+                    ++skipped;
+                    break;
+            }
+        }
+        return rc == SQLITE_DONE ? SQLITE_OK : rc;
+    }
+};
+
+SqliteStore::SqliteStore(sqlite3* db, std::string path, ErrorLog logError)
+    : m_db(db), m_path(std::move(path)), m_logError(std::move(logError)) {}
+
+SqliteStore::~SqliteStore() {
+    sqlite3_finalize(m_upsert);
+    sqlite3_finalize(m_delete);
+    sqlite3_finalize(m_deleteAll);
+    sqlite3_close_v2(m_db);
+}
+
+void SqliteStore::RunWrite(sqlite3_stmt* statement, std::string_view what, std::string_view key) {
+    int rc = sqlite3_step(statement);
+    sqlite3_reset(statement);
+    sqlite3_clear_bindings(statement);
+    if (rc == SQLITE_DONE) return;
+    SafeLog(m_logError, "Settings: could not " + std::string(what) + " " + Quoted(key) + " in " +
+                            Quoted(m_path) + " (" + sqlite3_errmsg(m_db) +
+                            "); keeping the change in memory only");
+}
+
+std::optional<int32_t> SqliteStore::GetInt(std::string_view key) const {
+    return m_mirror.GetInt(key);
+}
+
+std::optional<float> SqliteStore::GetFloat(std::string_view key) const {
+    return m_mirror.GetFloat(key);
+}
+
+std::optional<std::string> SqliteStore::GetString(std::string_view key) const {
+    return m_mirror.GetString(key);
+}
+
+bool SqliteStore::HasKey(std::string_view key) const {
+    return m_mirror.HasKey(key);
+}
+
+std::vector<StoreEntry> SqliteStore::Entries() const {
+    return m_mirror.Entries();
+}
+
+void SqliteStore::SetInt(std::string_view key, int32_t value) {
+    m_mirror.SetInt(key, value);
+    sqlite3_bind_text(m_upsert, 1, TextPointer(key), static_cast<int>(key.size()), SQLITE_STATIC);
+    sqlite3_bind_int(m_upsert, 2, static_cast<int>(StoreKind::Int));
+    sqlite3_bind_int(m_upsert, 3, value);
+    RunWrite(m_upsert, "save", key);
+}
+
+void SqliteStore::SetFloat(std::string_view key, float value) {
+    m_mirror.SetFloat(key, value);
+    sqlite3_bind_text(m_upsert, 1, TextPointer(key), static_cast<int>(key.size()), SQLITE_STATIC);
+    sqlite3_bind_int(m_upsert, 2, static_cast<int>(StoreKind::Float));
+    // float -> double -> float is exact, so the value reads back bit for bit.
+    sqlite3_bind_double(m_upsert, 3, value);
+    RunWrite(m_upsert, "save", key);
+}
+
+void SqliteStore::SetString(std::string_view key, std::string_view value) {
+    m_mirror.SetString(key, value);
+    if (key.size() > INT_MAX || value.size() > INT_MAX) {
+        SafeLog(m_logError, "Settings: value for " + Quoted(key.substr(0, 64)) +
+                                " is too large to save; keeping it in memory only");
+        return;
+    }
+    sqlite3_bind_text(m_upsert, 1, TextPointer(key), static_cast<int>(key.size()), SQLITE_STATIC);
+    sqlite3_bind_int(m_upsert, 2, static_cast<int>(StoreKind::String));
+    sqlite3_bind_text(m_upsert, 3, TextPointer(value), static_cast<int>(value.size()),
+                      SQLITE_STATIC);
+    RunWrite(m_upsert, "save", key);
+}
+
+void SqliteStore::DeleteKey(std::string_view key) {
+    m_mirror.DeleteKey(key);
+    sqlite3_bind_text(m_delete, 1, TextPointer(key), static_cast<int>(key.size()), SQLITE_STATIC);
+    RunWrite(m_delete, "delete", key);
+}
+
+void SqliteStore::DeleteAll() {
+    m_mirror.DeleteAll();
+    RunWrite(m_deleteAll, "delete", "all settings");
+}
+
+void SqliteStore::Flush() {
+    int rc = sqlite3_wal_checkpoint_v2(m_db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+    if (rc != SQLITE_OK && (rc & 0xff) != SQLITE_BUSY) {
+        SafeLog(m_logError, "Settings: checkpoint of " + Quoted(m_path) + " failed (" +
+                                sqlite3_errmsg(m_db) + ")");
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// OpenStore
+
+std::unique_ptr<Store> OpenStore(const std::string& folder,
+                                 const std::function<void(const std::string&)>& logError) {
+    try {
+        const std::string dir = folder.empty() ? std::string(".") : folder;
+        std::error_code ec;
+        fs::create_directories(dir, ec);
+        if (ec || !fs::is_directory(dir, ec)) {
+            SafeLog(logError, "Settings: cannot create the folder " + Quoted(dir) + " (" +
+                                  (ec ? ec.message() : std::string("not a folder")) +
+                                  "); settings will not be saved until the next start");
+            return std::make_unique<MemoryStore>();
+        }
+        const std::string path = (fs::path(dir) / kFileName).string();
+
+        SqliteOpener::Failure failure;
+        MemoryStore seed;
+        if (auto store = SqliteOpener::Open(path, logError, failure, seed)) return store;
+
+        if (failure.damaged) {
+            std::string moveError;
+            std::string aside = MoveAside(path, moveError);
+            if (aside.empty()) {
+                SafeLog(logError, "Settings: " + Quoted(path) + " is damaged (" + failure.reason +
+                                      ") and could not be moved aside (" + moveError +
+                                      "); settings will not be saved until the next start");
+                return std::make_unique<MemoryStore>();
+            }
+            SafeLog(logError, "Settings: " + Quoted(path) + " is damaged (" + failure.reason +
+                                  "); moved it to " + Quoted(aside) +
+                                  " and started with fresh settings");
+            seed = MemoryStore();
+            failure = {};
+            if (auto store = SqliteOpener::Open(path, logError, failure, seed)) return store;
+        }
+
+        SafeLog(logError, "Settings: cannot open " + Quoted(path) + " (" + failure.reason +
+                              "); settings will not be saved until the next start");
+        return std::make_unique<MemoryStore>(std::move(seed));
+    } catch (...) {
+        SafeLog(logError, "Settings: unexpected failure opening the store in " + Quoted(folder) +
+                              "; settings will not be saved until the next start");
+        return std::make_unique<MemoryStore>();
+    }
+}
+
+}  // namespace engine

@@ -1,0 +1,113 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace engine {
+
+enum class StoreKind { Int, Float, String };
+
+struct StoreEntry {
+    std::string key;
+    StoreKind kind = StoreKind::Int;
+    int32_t intValue = 0;
+    float floatValue = 0;
+    std::string stringValue;
+};
+
+// Persistent key-value settings. A read with the wrong kind answers empty, so the caller falls
+// back to its default instead of reinterpreting someone else's value.
+class Store {
+public:
+    virtual ~Store() = default;
+
+    virtual std::optional<int32_t> GetInt(std::string_view key) const = 0;
+    virtual std::optional<float> GetFloat(std::string_view key) const = 0;
+    virtual std::optional<std::string> GetString(std::string_view key) const = 0;
+    virtual void SetInt(std::string_view key, int32_t value) = 0;
+    virtual void SetFloat(std::string_view key, float value) = 0;
+    virtual void SetString(std::string_view key, std::string_view value) = 0;
+    virtual bool HasKey(std::string_view key) const = 0;
+    virtual void DeleteKey(std::string_view key) = 0;
+    virtual void DeleteAll() = 0;
+    // Writes commit as they happen; this is only a checkpoint.
+    virtual void Flush() = 0;
+    // Every entry, sorted by key.
+    virtual std::vector<StoreEntry> Entries() const = 0;
+};
+
+class MemoryStore : public Store {
+public:
+    std::optional<int32_t> GetInt(std::string_view key) const override;
+    std::optional<float> GetFloat(std::string_view key) const override;
+    std::optional<std::string> GetString(std::string_view key) const override;
+    void SetInt(std::string_view key, int32_t value) override;
+    void SetFloat(std::string_view key, float value) override;
+    void SetString(std::string_view key, std::string_view value) override;
+    bool HasKey(std::string_view key) const override;
+    void DeleteKey(std::string_view key) override;
+    void DeleteAll() override;
+    void Flush() override {}
+    std::vector<StoreEntry> Entries() const override;
+
+private:
+    const StoreEntry* Find(std::string_view key, StoreKind kind) const;
+    StoreEntry& Slot(std::string_view key, StoreKind kind);
+
+    std::map<std::string, StoreEntry, std::less<>> m_entries;
+};
+
+// SQLite-backed store. Reads come from a memory mirror; each write commits to disk before it
+// returns, and a failed write still lands in the mirror so the game keeps its state.
+class SqliteStore : public Store {
+public:
+    using ErrorLog = std::function<void(const std::string&)>;
+
+    ~SqliteStore() override;
+    SqliteStore(const SqliteStore&) = delete;
+    SqliteStore& operator=(const SqliteStore&) = delete;
+
+    std::optional<int32_t> GetInt(std::string_view key) const override;
+    std::optional<float> GetFloat(std::string_view key) const override;
+    std::optional<std::string> GetString(std::string_view key) const override;
+    void SetInt(std::string_view key, int32_t value) override;
+    void SetFloat(std::string_view key, float value) override;
+    void SetString(std::string_view key, std::string_view value) override;
+    bool HasKey(std::string_view key) const override;
+    void DeleteKey(std::string_view key) override;
+    void DeleteAll() override;
+    void Flush() override;
+    std::vector<StoreEntry> Entries() const override;
+
+    const std::string& Path() const { return m_path; }
+
+private:
+    friend struct SqliteOpener;
+    SqliteStore(sqlite3* db, std::string path, ErrorLog logError);
+
+    void RunWrite(sqlite3_stmt* statement, std::string_view what, std::string_view key);
+
+    sqlite3* m_db = nullptr;
+    sqlite3_stmt* m_upsert = nullptr;
+    sqlite3_stmt* m_delete = nullptr;
+    sqlite3_stmt* m_deleteAll = nullptr;
+    std::string m_path;
+    ErrorLog m_logError;
+    MemoryStore m_mirror;
+};
+
+// Opens or creates folder/settings.db. A damaged file is moved aside and replaced; when nothing
+// can be written, answers a MemoryStore. Never throws.
+std::unique_ptr<Store> OpenStore(const std::string& folder,
+                                 const std::function<void(const std::string&)>& logError);
+
+}  // namespace engine

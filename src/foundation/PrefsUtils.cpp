@@ -1,0 +1,69 @@
+#include "foundation/PrefsUtils.h"
+
+namespace {
+
+engine::Store* g_store = nullptr;
+
+engine::Store& FallbackStore() {
+    static engine::MemoryStore store;
+    return store;
+}
+
+}  // namespace
+
+void PrefsUtils::SetStore(engine::Store* store) {
+    g_store = store;
+}
+
+engine::Store& PrefsUtils::GetStore() {
+    return g_store ? *g_store : FallbackStore();
+}
+
+int32_t PrefsUtils::GetInt(std::string_view key, int32_t defaultValue) {
+    return GetStore().GetInt(key).value_or(defaultValue);
+}
+
+void PrefsUtils::SetInt(std::string_view key, int32_t value) {
+    GetStore().SetInt(key, value);
+}
+
+bool PrefsUtils::GetBool(std::string_view key, bool defaultValue) {
+    return GetStore().GetInt(key).value_or(defaultValue ? 1 : 0) == 1;
+}
+
+void PrefsUtils::SetBool(std::string_view key, bool state) {
+    GetStore().SetInt(key, state ? 1 : 0);
+}
+
+float PrefsUtils::GetFloat(std::string_view key, float defaultValue) {
+    return GetStore().GetFloat(key).value_or(defaultValue);
+}
+
+void PrefsUtils::SetFloat(std::string_view key, float value) {
+    GetStore().SetFloat(key, value);
+}
+
+std::string PrefsUtils::GetString(std::string_view key, std::string_view defaultValue) {
+    if (auto value = GetStore().GetString(key)) return std::move(*value);
+    return std::string(defaultValue);
+}
+
+void PrefsUtils::SetString(std::string_view key, std::string_view value) {
+    GetStore().SetString(key, value);
+}
+
+bool PrefsUtils::HasKey(std::string_view key) {
+    return GetStore().HasKey(key);
+}
+
+void PrefsUtils::Save() {
+    GetStore().Flush();
+}
+
+void PrefsUtils::DeleteKey(std::string_view key) {
+    GetStore().DeleteKey(key);
+}
+
+void PrefsUtils::DeleteAll() {
+    GetStore().DeleteAll();
+}

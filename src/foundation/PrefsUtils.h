@@ -1,0 +1,31 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "engine/Store.h"
+
+// The game's settings, over whichever store the bootstrap installed. Until one is installed
+// the values live in memory, so early code and tests never need a disk.
+class PrefsUtils {
+public:
+    // Does not take ownership; pass nullptr to go back to the in-memory store.
+    static void SetStore(engine::Store* store);
+    static engine::Store& GetStore();
+
+    static int32_t GetInt(std::string_view key, int32_t defaultValue = 0);
+    static void SetInt(std::string_view key, int32_t value);
+    // Booleans are saved as 1 or 0; anything other than 1 reads as false.
+    static bool GetBool(std::string_view key, bool defaultValue = false);
+    static void SetBool(std::string_view key, bool state);
+    static float GetFloat(std::string_view key, float defaultValue = 0);
+    static void SetFloat(std::string_view key, float value);
+    static std::string GetString(std::string_view key, std::string_view defaultValue = "");
+    static void SetString(std::string_view key, std::string_view value);
+
+    static bool HasKey(std::string_view key);
+    static void Save();
+    static void DeleteKey(std::string_view key);
+    static void DeleteAll();
+};

@@ -1,0 +1,7 @@
+#include "foundation/Preload.h"
+
+#include "engine/SceneManager.h"
+
+void Preload::Awake() {
+    engine::SceneManager::LoadScene(GAME_SCENE);
+}

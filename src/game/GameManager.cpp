@@ -1,0 +1,242 @@
+#include "game/GameManager.h"
+
+#include "ads/AdsController.h"
+#include "blocks/BlockSpawner.h"
+#include "board/Board.h"
+#include "boosters/BombHighlightTargetHandler.h"
+#include "boosters/BoosterController.h"
+#include "engine/Camera.h"
+#include "engine/Node.h"
+#include "engine/Platform.h"
+#include "engine/RectTransform.h"
+#include "engine/Screen.h"
+#include "engine/Time.h"
+#include "engine/Tween.h"
+#include "game/PlayerInput.h"
+#include "game/TutorialController.h"
+#include "score/ScoreController.h"
+#include "screens/GUIContinue.h"
+#include "screens/GUIGameOver.h"
+#include "screens/GUIHighscore.h"
+#include "screens/GUILoading.h"
+#include "screens/GUIMenu.h"
+#include "screens/GUIPausePopup.h"
+#include "screens/GUITransition.h"
+#include "sound/SoundManager.h"
+
+using engine::NextFrame;
+using engine::Seconds;
+using engine::Until;
+using engine::Vec3;
+
+void GameManager::Awake() {
+    Singleton<GameManager>::Awake();
+    if (IsDuplicate()) return;
+    m_State = GameState::StartUp;
+    m_TaskState = TaskState::Idle;
+    engine::Time::SetTargetFrameRate(60);
+    const float aspect = m_Camera ? m_Camera->Aspect() : engine::Screen::Aspect();
+    engine::Screen::SetResolution(720, static_cast<int>(720.f / aspect), true);
+    engine::Tweens::Init();
+    m_AffectedElementsByBomb.reserve(25);
+}
+
+bool GameManager::IsTallLayout() const {
+    const float aspect = m_Camera ? m_Camera->Aspect() : engine::Screen::Aspect();
+    return aspect <= 0.5f;
+}
+
+void GameManager::Start() { ApplyLayout(); }
+
+void GameManager::LateUpdate() {
+    // A desktop window can change shape at any time; lay out again for the new shape.
+    const float aspect = m_Camera ? m_Camera->Aspect() : engine::Screen::Aspect();
+    if (aspect != m_LaidOutAspect) ApplyLayout();
+}
+
+void GameManager::ApplyLayout() {
+    m_LaidOutAspect = m_Camera ? m_Camera->Aspect() : engine::Screen::Aspect();
+    const bool tall = IsTallLayout();
+    if (m_HeaderRectTransform) m_HeaderRectTransform->anchoredPosition = {0, tall ? -80.f : -15.f};
+    if (m_BoardTransform) m_BoardTransform->localPosition = {0, 0.9f, 0};
+    if (m_BonusGroupTransform) m_BonusGroupTransform->localPosition = {0, tall ? -5.9f : -5.59f, 0};
+    if (m_BlockGroupTransform) m_BlockGroupTransform->localPosition = {0, tall ? -8.18f : -7.55f, 0};
+}
+
+void GameManager::Update() {
+    switch (m_State) {
+        case GameState::Lose: LoseGame(); break;
+        case GameState::StartUp: StartUp(); break;
+        default: break;
+    }
+}
+
+void GameManager::StartUp() {
+    if (m_TaskState == TaskState::Idle) StartSequence(DoStartUp());
+}
+
+void GameManager::LoseGame() {
+    if (m_TaskState == TaskState::Idle) StartSequence(DoLoseGame());
+}
+
+engine::Sequence GameManager::DoStartUp() {
+    m_TaskState = TaskState::Running;
+    m_Menu->Configure();
+    m_Menu->Hide();
+    m_Transition->Configure();
+    m_PausePopup->Configure();
+    m_GameOver->Configure();
+    m_Continue->Configure();
+    m_BoosterController->Init();
+    m_Loading->Show();
+    m_Loading->UpdateProgress(10, 0.5f);
+
+    bool boardConfigured = false;
+    m_Board->Configure([&boardConfigured] { boardConfigured = true; });
+    bool spawnerConfigured = false;
+    m_Spawner->Configure([&spawnerConfigured] { spawnerConfigured = true; });
+    co_await Until([&] { return boardConfigured && spawnerConfigured; });
+
+    m_Spawner->ShowBlocks();
+    m_Loading->UpdateProgress(80, 0.5f);
+    m_BombHighlightTargetHandler->Init();
+    m_Input->Configure();
+    m_CheckingElements.clear();
+    m_WillBreakElements.clear();
+    m_BrokenLines = 0;
+    m_Score->LoadSavedData();
+    m_Tutorial->Configure();
+    m_Tutorial->HandleTutorial();
+    if (m_CurrentTutorialData) {
+        m_BoosterController->DisableAllRotate();
+    } else {
+        // The saved board is restored with the board's save format; the tray with the spawner.
+        m_Spawner->LoadSavedBlocks();
+        m_Spawner->ShowBlocks();
+    }
+    CheckAvailableSpaceForBlocks();
+    co_await NextFrame();
+
+    bool loading = true;
+    m_Loading->UpdateProgress(100, 1, [&loading] { loading = false; });
+    co_await Until([&] { return !loading; });
+    co_await Seconds(0.5);
+
+    bool showing = true;
+    m_Transition->Show([&showing] { showing = false; });
+    co_await Until([&] { return !showing; });
+
+    m_Loading->Hide();
+    m_Menu->Show();
+    SoundManager::Instance().PlayStartGame();
+    m_Transition->Hide();
+    m_State = GameState::Playing;
+    m_TaskState = TaskState::Idle;
+}
+
+void GameManager::OnApplicationFocus(bool focused) {
+    if (m_State != GameState::Playing) return;
+    if (focused) {
+        MoveBackBlock(0);
+        MoveBackBlock(1);
+        MoveBackBlock(2);
+    } else {
+        // The board's save arrives with the save format; the tray's with the spawner.
+        m_Spawner->SaveBlocks();
+    }
+}
+
+void GameManager::Lose() {
+    m_State = GameState::Lose;
+    m_TaskState = TaskState::Idle;
+}
+
+engine::Sequence GameManager::DoLoseGame() {
+    m_TaskState = TaskState::Running;
+    SoundManager::Instance().PlayLose();
+    const int losingScore = m_Score->currentScore();
+    const int highscore = m_Score->highScore();
+    MoveBackAllBlocks();
+    m_Score->HandleLose();
+    m_Spawner->HandleLose();
+    // The greying of a lost board arrives with the board effects; until then it ends at once.
+    bool loseAnimating = false;
+    co_await Until([&] { return !loseAnimating; });
+    if (AdsController::instance) AdsController::instance->ShowInterstitial();
+    if (losingScore != m_Score->highScore()) {
+        m_GameOver->Show(losingScore, highscore);
+        co_return;
+    }
+    bool showingHighscore = true;
+    m_Highscore->Show([&showingHighscore] { showingHighscore = false; });
+    co_await Until([&] { return !showingHighscore; });
+    m_GameOver->Show(losingScore, highscore);
+}
+
+void GameManager::Replay() {
+    if (m_State == GameState::Replaying) return;
+    StartSequence(DoReplay());
+}
+
+engine::Sequence GameManager::DoReplay() {
+    m_State = GameState::Replaying;
+    m_Spawner->Reset();
+    m_Score->Reset();
+    // The board's wipe arrives with the board effects; until then the board empties at once.
+    m_Board->ResetAllElements();
+    SoundManager::Instance().PlayStartGame();
+    m_Input->EnableTouch(true);
+    m_CanPlaceBlock = true;
+    m_PlacingBlock = false;
+    m_Spawner->LoadSavedBlocks();
+    m_Spawner->ShowBlocks();
+    m_State = GameState::Playing;
+    m_TaskState = TaskState::Idle;
+    co_return;
+}
+
+void GameManager::ReplayAfterGameOver() { StartSequence(DoReplayAfterGameOver()); }
+
+engine::Sequence GameManager::DoReplayAfterGameOver() {
+    m_Board->ResetAllElements();
+    m_Spawner->Reset();
+    m_Score->Reset();
+    co_await NextFrame();
+    m_Input->EnableTouch(true);
+    m_CanPlaceBlock = true;
+    m_PlacingBlock = false;
+    m_Spawner->LoadSavedBlocks();
+    m_Spawner->ShowBlocks();
+    m_State = GameState::Playing;
+    m_TaskState = TaskState::Idle;
+}
+
+void GameManager::ShowPausePopup() { m_PausePopup->Show(); }
+
+void GameManager::ShowRating() {
+    SoundManager::Instance().PlayClick();
+    engine::Platform::OpenURL("market://details?id=" + m_ApplicationIdentifier);
+}
+
+void GameManager::CleanBoard() { m_Board->ResetAllElements(); }
+
+void GameManager::ShakeCamera(int brokenLines) {
+    // The shake for each number of cleared lines arrives with drag and drop.
+    (void)brokenLines;
+}
+
+bool GameManager::CheckAvailableSpaceForBlocks() {
+    // The fit test over the tray arrives with the pieces and drag and drop.
+    return true;
+}
+
+void GameManager::MoveBackBlock(int slot) {
+    // Pieces going back to their slots arrive with drag and drop.
+    (void)slot;
+}
+
+void GameManager::MoveBackAllBlocks() {
+    MoveBackBlock(0);
+    MoveBackBlock(1);
+    MoveBackBlock(2);
+}

@@ -1,0 +1,117 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/Sequence.h"
+#include "foundation/Singleton.h"
+#include "game/GameState.h"
+
+namespace engine {
+class Camera;
+class Node;
+class RectTransform;
+}  // namespace engine
+class Board;
+class BlockSpawner;
+class PlayerInput;
+class GUILoading;
+class TutorialController;
+class ScoreController;
+class GUIMenu;
+class GUIGameOver;
+class GUIContinue;
+class GUIHighscore;
+class GUIPausePopup;
+class GUITransition;
+class BoosterController;
+class BombHighlightTargetHandler;
+class GridElementTypeConfigures;
+class GridElement;
+struct TutorialData;
+
+// Sequences a game from start-up to loss and replay. It alone starts the long operations.
+class GameManager : public Singleton<GameManager> {
+public:
+    // Set in the scene.
+    Board* m_Board = nullptr;
+    BlockSpawner* m_Spawner = nullptr;
+    PlayerInput* m_Input = nullptr;
+    GUILoading* m_Loading = nullptr;
+    TutorialController* m_Tutorial = nullptr;
+    ScoreController* m_Score = nullptr;
+    GUIMenu* m_Menu = nullptr;
+    GUIGameOver* m_GameOver = nullptr;
+    GUIContinue* m_Continue = nullptr;
+    GUIHighscore* m_Highscore = nullptr;
+    GUIPausePopup* m_PausePopup = nullptr;
+    engine::Camera* m_Camera = nullptr;
+    GUITransition* m_Transition = nullptr;
+    engine::RectTransform* m_HeaderRectTransform = nullptr;
+    engine::Node* m_BoardTransform = nullptr;
+    engine::Node* m_BonusGroupTransform = nullptr;
+    engine::Node* m_BlockGroupTransform = nullptr;
+    BoosterController* m_BoosterController = nullptr;
+    BombHighlightTargetHandler* m_BombHighlightTargetHandler = nullptr;
+    GridElementTypeConfigures* m_GridElementTypeConfigures = nullptr;
+    std::string m_BreakEffectTemplate;
+    std::string m_ApplicationIdentifier = "game.tenfold";
+
+    void Awake() override;
+    void Start() override;
+    void Update() override;
+    void LateUpdate() override;
+    void OnApplicationFocus(bool focused) override;
+
+    void Lose();
+    void Replay();
+    void ReplayAfterGameOver();
+    void ShowPausePopup();
+    void ShowRating();
+    void CleanBoard();
+    void ShakeCamera(int brokenLines);
+    // The drag-and-place pipeline arrives with drag and drop; start-up already asks it to grey
+    // the tray pieces that do not fit.
+    bool CheckAvailableSpaceForBlocks();
+    void MoveBackBlock(int slot);
+    void MoveBackAllBlocks();
+
+    engine::Sequence DoReplayAfterGameOver();
+
+    GameState state() const { return m_State; }
+    TaskState taskState() const { return m_TaskState; }
+    bool placingBlock() const { return m_PlacingBlock; }
+    Board& board() const { return *m_Board; }
+    BlockSpawner& spawner() const { return *m_Spawner; }
+    GUIMenu& header() const { return *m_Menu; }
+    GUIGameOver& guiGameOver() const { return *m_GameOver; }
+    ScoreController& scoreController() const { return *m_Score; }
+    BoosterController& pBoosterController() const { return *m_BoosterController; }
+    GridElementTypeConfigures& gridElementTypeConfigures() const {
+        return *m_GridElementTypeConfigures;
+    }
+    const std::string& breakEffectTemplate() const { return m_BreakEffectTemplate; }
+    GUIPausePopup& pausePopup() const { return *m_PausePopup; }
+    PlayerInput& input() const { return *m_Input; }
+    GUILoading& loading() const { return *m_Loading; }
+    bool IsTallLayout() const;
+
+private:
+    void ApplyLayout();
+    void StartUp();
+    void LoseGame();
+    engine::Sequence DoStartUp();
+    engine::Sequence DoLoseGame();
+    engine::Sequence DoReplay();
+
+    GameState m_State = GameState::StartUp;
+    TaskState m_TaskState = TaskState::Idle;
+    std::vector<GridElement*> m_CheckingElements;
+    std::vector<GridElement*> m_WillBreakElements;
+    int m_BrokenLines = 0;
+    bool m_CanPlaceBlock = false;
+    bool m_PlacingBlock = false;
+    const TutorialData* m_CurrentTutorialData = nullptr;
+    std::vector<GridElement*> m_AffectedElementsByBomb;
+    float m_LaidOutAspect = -1;
+};

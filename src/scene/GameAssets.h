@@ -1,0 +1,19 @@
+#pragma once
+
+#include <string>
+
+#include "engine/SpriteLibrary.h"
+
+// The game's authored assets, loaded once per run. A missing or broken file stops start-up
+// with a message that names it.
+class GameAssets {
+public:
+    static bool Load(const std::string& assetDir, std::string* error);
+    static const engine::SpriteLibrary& Sprites() { return s_Sprites; }
+    static const engine::Sprite* Sprite(std::string_view name) { return s_Sprites.Find(name); }
+    static const std::string& Dir() { return s_Dir; }
+
+private:
+    static inline engine::SpriteLibrary s_Sprites;
+    static inline std::string s_Dir;
+};

@@ -1,0 +1,64 @@
+#include "screens/GUIMenu.h"
+
+#include <algorithm>
+#include <string>
+
+#include "engine/Canvas.h"
+#include "engine/Node.h"
+#include "engine/Text.h"
+#include "engine/Time.h"
+#include "foundation/Consts.h"
+#include "foundation/PrefsUtils.h"
+#include "game/GameManager.h"
+#include "screens/GUIPausePopup.h"
+#include "sound/SoundManager.h"
+
+void GUIMenu::Awake() {
+    if (!m_Canvas) m_Canvas = GetNode().GetComponent<engine::Canvas>();
+}
+
+void GUIMenu::Configure() { m_Canvas->renderMode = engine::RenderMode::WorldSpace; }
+
+void GUIMenu::Show() { m_Canvas->enabled = true; }
+
+void GUIMenu::Hide() { m_Canvas->enabled = false; }
+
+bool GUIMenu::IsVisible() const { return m_Canvas && m_Canvas->enabled; }
+
+void GUIMenu::UpdateScore(int score, int highscore, bool forceUpdate) {
+    _targetScore = static_cast<float>(score);
+    _targetHighscore = static_cast<float>(highscore);
+    if (forceUpdate) {
+        _currentScore = static_cast<float>(score);
+        m_ScoreText->text = std::to_string(score);
+        m_HighscoreText->text = std::to_string(highscore);
+        return;
+    }
+    const float rise = _targetScore - _currentScore;
+    _movingDuration = rise > 1000 ? 2.f : rise > 600 ? 1.5f : rise > 90 ? 1.2f : 0.5f;
+    _currentMovingTime = 0;
+    _startMovingScore = _currentScore;
+}
+
+void GUIMenu::Update() {
+    if (_currentScore == _targetScore) return;
+    float v;
+    if (_currentMovingTime < _movingDuration) {
+        _currentMovingTime += engine::Time::DeltaTime();
+        v = _startMovingScore + (_targetScore - _startMovingScore) *
+                                    std::min(_currentMovingTime / _movingDuration, 1.f);
+    } else {
+        v = _targetScore;
+    }
+    _currentScore = v;
+    const std::string shown = std::to_string(static_cast<int>(v));
+    m_ScoreText->text = shown;
+    if (_targetScore == _targetHighscore) m_HighscoreText->text = shown;
+    if (engine::Scene* s = GetNode().GetScene()) s->RequestFrames();
+}
+
+void GUIMenu::PressedPause() {
+    SoundManager::Instance().PlayClick();
+    if (PrefsUtils::GetInt(Consts::PREFS_SHOWN_TUTORIAL, 0) == 1)
+        GameManager::Instance().pausePopup().Show();
+}

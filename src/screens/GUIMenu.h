@@ -1,0 +1,36 @@
+#pragma once
+
+#include "foundation/BaseBehaviour.h"
+
+namespace engine {
+class Canvas;
+class Text;
+}  // namespace engine
+
+// The header: the score and the best score, counting up when the score rises, and the pause
+// button.
+class GUIMenu : public BaseBehaviour {
+public:
+    engine::Text* m_ScoreText = nullptr;  // set in the scene
+    engine::Text* m_HighscoreText = nullptr;
+    engine::Canvas* m_Canvas = nullptr;
+
+    void Awake() override;
+    void Update() override;
+    void Configure();
+    void Show();
+    void Hide();
+    void UpdateScore(int score, int highscore, bool forceUpdate);
+    void PressedPause();
+
+    bool IsVisible() const;
+    bool IsCounting() const { return _currentScore != _targetScore; }
+
+private:
+    float _currentScore = 0;
+    float _targetScore = 0;
+    float _targetHighscore = 0;
+    float _movingDuration = 0;
+    float _currentMovingTime = 0;
+    float _startMovingScore = 0;
+};

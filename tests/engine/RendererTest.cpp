@@ -1,0 +1,585 @@
+#include <SDL.h>
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/FontFinder.h"
+#include "engine/NullRenderer.h"
+#include "engine/SdlRenderer.h"
+#include "engine/SpriteLibrary.h"
+
+namespace engine {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kRedSquare =
+    R"(<svg xmlns="http://www.w3.org/2000/svg" width="16" height="16" viewBox="0 0 16 16">)"
+    R"(<rect width="16" height="16" fill="#ff0000"/></svg>)";
+constexpr const char* kWhiteSquare =
+    R"(<svg xmlns="http://www.w3.org/2000/svg" width="16" height="16">)"
+    R"(<rect width="16" height="16" fill="#ffffff"/></svg>)";
+// Left half red, right half blue: shows whether a partial fill is cut or squeezed.
+constexpr const char* kRedBlue = R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 40 20">)"
+                                 R"(<rect width="20" height="20" fill="#ff0000"/>)"
+                                 R"(<rect x="20" width="20" height="20" fill="#0000ff"/></svg>)";
+
+class TempDir {
+public:
+    TempDir() {
+        static int counter = 0;
+        m_path = fs::temp_directory_path() /
+                 ("tenfold_renderer_" + std::to_string(getpid()) + "_" + std::to_string(++counter));
+        fs::create_directories(m_path);
+    }
+    ~TempDir() {
+        std::error_code ec;
+        fs::remove_all(m_path, ec);
+    }
+    std::string Write(const std::string& name, const std::string& text) const {
+        const fs::path file = m_path / name;
+        std::ofstream(file, std::ios::binary) << text;
+        return file.string();
+    }
+    std::string Path(const std::string& name = "") const { return (m_path / name).string(); }
+
+private:
+    fs::path m_path;
+};
+
+struct Rgba {
+    int r, g, b, a;
+};
+
+Rgba PixelAt(SDL_Surface* surface, int x, int y) {
+    Uint32 value = 0;
+    std::memcpy(&value, static_cast<const Uint8*>(surface->pixels) + y * surface->pitch + x * 4, 4);
+    Uint8 r, g, b, a;
+    SDL_GetRGBA(value, surface->format, &r, &g, &b, &a);
+    return {r, g, b, a};
+}
+
+bool IsBlack(Rgba p) {
+    return p.r < 8 && p.g < 8 && p.b < 8;
+}
+
+// Pixels that differ from the black background, as an inclusive box; empty when none do.
+struct Box {
+    int left = 1 << 30, top = 1 << 30, right = -1, bottom = -1;
+    bool Empty() const { return right < 0; }
+};
+Box InkBox(SDL_Surface* surface) {
+    Box box;
+    for (int y = 0; y < surface->h; ++y) {
+        for (int x = 0; x < surface->w; ++x) {
+            if (IsBlack(PixelAt(surface, x, y))) continue;
+            box.left = std::min(box.left, x);
+            box.right = std::max(box.right, x);
+            box.top = std::min(box.top, y);
+            box.bottom = std::max(box.bottom, y);
+        }
+    }
+    return box;
+}
+
+void ExpectColor(SDL_Surface* surface, int x, int y, Rgba want, const std::string& what) {
+    const Rgba got = PixelAt(surface, x, y);
+    EXPECT_TRUE(std::abs(got.r - want.r) <= 3 && std::abs(got.g - want.g) <= 3 &&
+                std::abs(got.b - want.b) <= 3)
+        << what << " at (" << x << ", " << y << "): got " << got.r << "," << got.g << "," << got.b
+        << " want " << want.r << "," << want.g << "," << want.b;
+}
+
+constexpr Rgba kRed{255, 0, 0, 255};
+constexpr Rgba kBlue{0, 0, 255, 255};
+constexpr Rgba kBlack{0, 0, 0, 255};
+
+// ---------------------------------------------------------------------------------------------
+// SpriteLibrary
+
+TEST(SpriteLibraryTest, LoadsEverySvgInAFolderByStem) {
+    TempDir dir;
+    dir.Write("cell_red.svg", kRedSquare);
+    dir.Write("banner.SVG", kRedBlue);
+    dir.Write("notes.txt", "not a sprite");
+    SpriteLibrary library;
+    std::string error;
+    ASSERT_TRUE(library.LoadFolder(dir.Path(), &error)) << error;
+
+    EXPECT_EQ(library.Count(), 2u);
+    const Sprite* red = library.Find("cell_red");
+    ASSERT_NE(red, nullptr);
+    EXPECT_EQ(red->Name(), "cell_red");
+    EXPECT_EQ(red->NaturalSize(), Vec2(16, 16));
+    EXPECT_EQ(red->Svg(), kRedSquare);
+    ASSERT_NE(library.Find("banner"), nullptr);
+    EXPECT_EQ(library.Find("banner")->NaturalSize(), Vec2(40, 20));
+    EXPECT_EQ(library.Find("notes"), nullptr);
+    EXPECT_EQ(library.Require("banner", &error), library.Find("banner"));
+}
+
+TEST(SpriteLibraryTest, NaturalSizeComesFromWidthHeightOrViewBox) {
+    struct Case {
+        const char* root;
+        Vec2 size;
+    };
+    const Case cases[] = {
+        {R"(<svg width="24" height="12">)", {24, 12}},
+        {R"(<svg width='24px' height='12px' viewBox='0 0 5 5'>)", {24, 12}},
+        {R"(<svg viewBox="0 0 30 10">)", {30, 10}},
+        {R"(<svg width="100%" height="100%" viewBox="0,0,30,10">)", {30, 10}},
+        {R"(<svg width="72pt" height="0.5in">)", {96, 48}},
+        {R"(<svg width="60" viewBox="0 0 30 10">)", {60, 20}},
+        {R"(<svg stroke-width="5" viewBox="-4 -4 8 4">)", {8, 4}},
+        {R"(<?xml version="1.0"?><svgx width="1" height="1"/><svg
+             width="7"
+             height="9">)",
+         {7, 9}},
+        {R"(<svg>)", {0, 0}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(SvgNaturalSize(std::string(c.root) + "</svg>"), c.size) << c.root;
+    }
+}
+
+TEST(SpriteLibraryTest, ErrorsNameTheFileOrSprite) {
+    TempDir dir;
+    SpriteLibrary library;
+    std::string error;
+
+    EXPECT_FALSE(library.Load("ghost", dir.Path("ghost.svg"), &error));
+    EXPECT_NE(error.find("ghost.svg"), std::string::npos) << error;
+
+    EXPECT_FALSE(library.LoadFolder(dir.Path("no_such_folder"), &error));
+    EXPECT_NE(error.find("no_such_folder"), std::string::npos) << error;
+
+    dir.Write("good.svg", kRedSquare);
+    dir.Write("broken.svg", "this is not an image");
+    EXPECT_FALSE(library.LoadFolder(dir.Path(), &error));
+    EXPECT_NE(error.find("broken.svg"), std::string::npos) << error;
+
+    EXPECT_FALSE(library.Load("sizeless", dir.Write("sizeless.svg", "<svg></svg>"), &error));
+    EXPECT_NE(error.find("sizeless.svg"), std::string::npos) << error;
+
+    ASSERT_TRUE(library.Load("good", dir.Path("good.svg"), &error)) << error;
+    EXPECT_FALSE(library.Load("good", dir.Path("good.svg"), &error));
+    EXPECT_NE(error.find("good"), std::string::npos) << error;
+
+    EXPECT_EQ(library.Require("missing_piece", &error), nullptr);
+    EXPECT_NE(error.find("missing_piece"), std::string::npos) << error;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Software renderer
+
+class SoftwareRendererTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string error;
+        ASSERT_TRUE(m_library.Load("red", m_dir.Write("red.svg", kRedSquare), &error)) << error;
+        ASSERT_TRUE(m_library.Load("white", m_dir.Write("white.svg", kWhiteSquare), &error));
+        ASSERT_TRUE(m_library.Load("redblue", m_dir.Write("redblue.svg", kRedBlue), &error));
+        m_renderer = SdlRenderer::CreateSoftware(64, 64, &error);
+        ASSERT_NE(m_renderer, nullptr) << error;
+        m_renderer->Begin(Color::Black());
+    }
+    void NewFrame() { m_renderer->Begin(Color::Black()); }
+
+    SDL_Surface* Finish() {
+        m_renderer->End();
+        return m_renderer->Surface();
+    }
+    const Sprite* Get(const char* name) { return m_library.Find(name); }
+
+    TempDir m_dir;
+    SpriteLibrary m_library;
+    std::unique_ptr<SdlRenderer> m_renderer;
+};
+
+TEST_F(SoftwareRendererTest, SolidRectangleAndSpriteCoverExactlyTheirRectangle) {
+    for (const char* sprite : {"", "red"}) {
+        NewFrame();
+        m_renderer->Draw({.sprite = *sprite ? Get(sprite) : nullptr,
+                          .x = 10,
+                          .y = 20,
+                          .w = 30,
+                          .h = 12,
+                          .color = Color::Rgba8(255, 0, 0)});
+        SDL_Surface* s = Finish();
+        const std::string what = *sprite ? "sprite" : "solid";
+        ExpectColor(s, 10, 20, kRed, what + " top-left");
+        ExpectColor(s, 39, 31, kRed, what + " bottom-right");
+        ExpectColor(s, 9, 25, kBlack, what + " left of it");
+        ExpectColor(s, 40, 25, kBlack, what + " right of it");
+        ExpectColor(s, 20, 19, kBlack, what + " above it");
+        ExpectColor(s, 20, 32, kBlack, what + " below it");
+    }
+}
+
+TEST_F(SoftwareRendererTest, ColourTintsAndAlphaBlends) {
+    m_renderer->Draw({.x = 0, .y = 0, .w = 32, .h = 32, .color = {1, 1, 1, 0.5f}});
+    m_renderer->Draw(
+        {.sprite = Get("white"), .x = 32, .y = 0, .w = 32, .h = 32, .color = {0, 1, 0, 1}});
+    m_renderer->Draw(
+        {.sprite = Get("white"), .x = 0, .y = 32, .w = 32, .h = 32, .color = {0, 0, 1, 0.5f}});
+    SDL_Surface* s = Finish();
+    ExpectColor(s, 16, 16, {128, 128, 128, 255}, "half-white solid over black");
+    ExpectColor(s, 48, 16, {0, 255, 0, 255}, "white sprite tinted green");
+    ExpectColor(s, 16, 48, {0, 0, 128, 255}, "white sprite tinted half-blue");
+}
+
+TEST_F(SoftwareRendererTest, PartialFillShowsTheLeftPartUndistorted) {
+    // The red-blue sprite across 8..56: red 8..32, blue 32..56.
+    struct Case {
+        float fill;
+        int blackFrom;  // first column left bare
+    };
+    for (const Case c : {Case{0.5f, 32}, Case{0.75f, 44}, Case{3.f, 56}}) {
+        NewFrame();
+        m_renderer->Draw(
+            {.sprite = Get("redblue"), .x = 8, .y = 8, .w = 48, .h = 24, .fillAmount = c.fill});
+        m_renderer->Draw({.x = 8, .y = 40, .w = 48, .h = 8, .fillAmount = c.fill});
+        SDL_Surface* s = Finish();
+        const std::string what = "fill " + std::to_string(c.fill);
+        ExpectColor(s, 10, 20, kRed, what);
+        ExpectColor(s, 30, 20, kRed, what + ": the visible part is not squeezed");
+        if (c.blackFrom > 34) ExpectColor(s, 34, 20, kBlue, what);
+        ExpectColor(s, c.blackFrom - 2, 44, {255, 255, 255, 255}, what + " solid");
+        ExpectColor(s, c.blackFrom + 1, 20, kBlack, what);
+        ExpectColor(s, c.blackFrom + 1, 44, kBlack, what + " solid");
+        EXPECT_EQ(InkBox(s).right, c.blackFrom - 1) << what;
+    }
+}
+
+TEST_F(SoftwareRendererTest, EmptyDrawsLeaveTheSurfaceUntouched) {
+    const SpriteDraw cases[] = {
+        {.x = 4, .y = 4, .w = 0, .h = 10},
+        {.x = 4, .y = 4, .w = 10, .h = -3},
+        {.x = 4, .y = 4, .w = 10, .h = 10, .fillAmount = 0},
+        {.x = 4, .y = 4, .w = 10, .h = 10, .fillAmount = -0.5f},
+        {.x = 4, .y = 4, .w = 10, .h = 10, .color = {1, 1, 1, 0}},
+    };
+    for (const char* sprite : {"", "red"}) {
+        for (SpriteDraw draw : cases) {
+            draw.sprite = *sprite ? Get(sprite) : nullptr;
+            m_renderer->Draw(draw);
+            draw.angle = 30;
+            m_renderer->Draw(draw);
+        }
+    }
+    EXPECT_TRUE(InkBox(Finish()).Empty());
+    EXPECT_EQ(m_renderer->SpriteRasterCount(), 0);
+}
+
+TEST_F(SoftwareRendererTest, AngleTurnsClockwiseAboutTheWholeRectangleCentre) {
+    // A 40x10 bar centred at (32, 32), half filled: its left half turns to point up.
+    for (const char* sprite : {"", "red"}) {
+        NewFrame();
+        m_renderer->Draw({.sprite = *sprite ? Get(sprite) : nullptr,
+                          .x = 12,
+                          .y = 27,
+                          .w = 40,
+                          .h = 10,
+                          .angle = 90,
+                          .color = Color::Rgba8(255, 0, 0),
+                          .fillAmount = 0.5f});
+        SDL_Surface* s = Finish();
+        const std::string what = *sprite ? "sprite" : "solid";
+        ExpectColor(s, 32, 16, kRed, what + " above the centre");
+        ExpectColor(s, 32, 44, kBlack, what + " below the centre");
+        ExpectColor(s, 20, 32, kBlack, what + " where the unturned bar was");
+        const Box box = InkBox(s);
+        EXPECT_GE(box.top, 11) << what;
+        EXPECT_LE(box.bottom, 33) << what;
+        EXPECT_LE(box.right - box.left, 11) << what;
+    }
+}
+
+TEST_F(SoftwareRendererTest, SpriteCacheReusesUpToTwiceTheSizeAndRasterisesBeyond) {
+    struct Step {
+        const char* sprite;
+        float w, h;
+        int rasters;  // total after the draw
+    };
+    const Step steps[] = {
+        {"red", 64, 64, 1},         {"red", 60, 60, 1},    // within 2x: drawn scaled down
+        {"red", 33, 33, 1},         {"red", 30, 30, 2},    // past 2x: too soft to scale down
+        {"red", 64, 64, 2},         {"red", 200, 200, 3},  // bigger than anything cached
+        {"red", 100.5f, 100.5f, 3}, {"red", 250, 250, 4},  // rasterised at 256...
+        {"red", 255, 255, 4},  // ...so a draw that keeps growing does not rasterise every frame
+        {"red", 2, 2, 5},           {"red", 1, 1, 5},       // the smallest raster is 8 px
+        {"redblue", 80, 40, 6},     {"redblue", 80, 8, 6},  // squashed: still covered by the 80x40
+        {"redblue", 40, 40, 6},     {"redblue", 120, 40, 7},
+    };
+    for (const Step& step : steps) {
+        m_renderer->Draw({.sprite = Get(step.sprite), .w = step.w, .h = step.h});
+        EXPECT_EQ(m_renderer->SpriteRasterCount(), step.rasters)
+            << step.sprite << " at " << step.w << "x" << step.h;
+    }
+    // Textures belong to the old surface's renderer.
+    m_renderer->Resize(100, 50);
+    EXPECT_EQ(m_renderer->OutputSize(), (Vec2Int{100, 50}));
+    EXPECT_EQ(m_renderer->Surface()->w, 100);
+    EXPECT_EQ(m_renderer->SpriteTextureBytes(), 0u);
+    m_renderer->Draw({.sprite = Get("red"), .w = 64, .h = 64});
+    EXPECT_EQ(m_renderer->SpriteRasterCount(), 8);
+}
+
+TEST_F(SoftwareRendererTest, SpriteCacheStaysWithinItsBudgetDroppingTheLeastRecent) {
+    // 64x64 is 16 KB and 128x128 64 KB of texture.
+    m_renderer->SetCacheLimits({.spriteBytes = 90 << 10});
+    auto draw = [&](const char* sprite, float size) {
+        m_renderer->Draw({.sprite = Get(sprite), .w = size, .h = size});
+        EXPECT_LE(m_renderer->SpriteTextureBytes(), size_t{90} << 10);
+    };
+    draw("red", 64);
+    draw("white", 128);
+    draw("red", 64);
+    EXPECT_EQ(m_renderer->SpriteRasterCount(), 2);
+    draw("redblue", 64);  // 64x32 more would pass the budget: "white" is the oldest
+    EXPECT_EQ(m_renderer->SpriteRasterCount(), 3);
+    draw("red", 64);
+    EXPECT_EQ(m_renderer->SpriteRasterCount(), 3);
+    draw("white", 128);
+    EXPECT_EQ(m_renderer->SpriteRasterCount(), 4);
+}
+
+TEST_F(SoftwareRendererTest, SavePngWritesTheSurface) {
+    m_renderer->Draw({.x = 0, .y = 0, .w = 16, .h = 64, .color = Color::Rgba8(255, 0, 0)});
+    m_renderer->End();
+    std::string error;
+    const std::string path = m_dir.Path("shot.png");
+    ASSERT_TRUE(m_renderer->SavePng(path, &error)) << error;
+
+    SDL_Surface* loaded = IMG_Load(path.c_str());
+    ASSERT_NE(loaded, nullptr) << IMG_GetError();
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(loaded);
+    ASSERT_NE(rgba, nullptr);
+    EXPECT_EQ(rgba->w, 64);
+    EXPECT_EQ(rgba->h, 64);
+    ExpectColor(rgba, 8, 40, kRed, "saved rectangle");
+    ExpectColor(rgba, 40, 40, kBlack, "saved background");
+    SDL_FreeSurface(rgba);
+
+    const std::string bad = m_dir.Path("no_such_dir/shot.png");
+    EXPECT_FALSE(m_renderer->SavePng(bad, &error));
+    EXPECT_NE(error.find(bad), std::string::npos) << error;
+}
+
+TEST(SdlRendererCreateTest, RefusesAnEmptySurfaceOrMissingWindow) {
+    std::string error;
+    EXPECT_EQ(SdlRenderer::CreateSoftware(0, 10, &error), nullptr);
+    EXPECT_FALSE(error.empty());
+    error.clear();
+    EXPECT_EQ(SdlRenderer::CreateForWindow(nullptr, true, &error), nullptr);
+    EXPECT_FALSE(error.empty());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Text
+
+TEST(FontFinderTest, FindsRegularAndBoldDejaVuSans) {
+    std::string error;
+    const std::string regular = FindFontFile(false, &error);
+    ASSERT_FALSE(regular.empty()) << error;
+    const std::string bold = FindFontFile(true, &error);
+    ASSERT_FALSE(bold.empty()) << error;
+    EXPECT_NE(regular, bold);
+    EXPECT_TRUE(fs::exists(regular));
+    EXPECT_NE(bold.find("Bold"), std::string::npos) << bold;
+}
+
+class TextTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string error;
+        m_renderer = SdlRenderer::CreateSoftware(256, 128, &error);
+        ASSERT_NE(m_renderer, nullptr) << error;
+        m_renderer->Begin(Color::Black());
+    }
+    void NewFrame() { m_renderer->Begin(Color::Black()); }
+    std::unique_ptr<SdlRenderer> m_renderer;
+};
+
+TEST_F(TextTest, MeasuresGrowWithLengthWeightAndSize) {
+    const Vec2 short_ = m_renderer->MeasureText("12", 32, false);
+    const Vec2 long_ = m_renderer->MeasureText("12345", 32, false);
+    EXPECT_GT(short_.x, 0);
+    EXPECT_GT(long_.x, short_.x * 2);
+    EXPECT_FLOAT_EQ(long_.y, short_.y);
+    EXPECT_GT(short_.y, 30);
+    EXPECT_LT(short_.y, 48);
+    EXPECT_GT(m_renderer->MeasureText("12345", 32, true).x, long_.x);
+    // Between integer sizes the text scales smoothly rather than jumping a font size.
+    const Vec2 big = m_renderer->MeasureText("12345", 64, false);
+    EXPECT_NEAR(big.x / long_.x, 2, 0.1);
+    const Vec2 between = m_renderer->MeasureText("12345", 32.4f, false);
+    EXPECT_GT(between.x, long_.x);
+    EXPECT_LT(between.x, m_renderer->MeasureText("12345", 33, false).x);
+    EXPECT_EQ(m_renderer->MeasureText("12345", 0, false), Vec2());
+}
+
+TEST_F(TextTest, DrawsTintedInkInsideTheMeasuredBoxAtTheAnchor) {
+    struct Case {
+        TextAlign align;
+        float anchorY;
+        float leftShare;  // of the width, left of x
+    };
+    const Case cases[] = {
+        {TextAlign::Left, 0, 0}, {TextAlign::Center, 0.5f, 0.5f}, {TextAlign::Right, 1, 1}};
+    const Vec2 size = m_renderer->MeasureText("Score 88", 30, true);
+    for (const Case& c : cases) {
+        NewFrame();
+        m_renderer->DrawText({.text = "Score 88",
+                              .pixelSize = 30,
+                              .bold = true,
+                              .x = 128,
+                              .y = 64,
+                              .align = c.align,
+                              .anchorY = c.anchorY,
+                              .color = {0, 1, 0, 1}});
+        m_renderer->End();
+        SDL_Surface* s = m_renderer->Surface();
+        const Box box = InkBox(s);
+        const std::string what = "anchorY " + std::to_string(c.anchorY);
+        ASSERT_FALSE(box.Empty()) << what;
+        const float left = 128 - c.leftShare * size.x, top = 64 - c.anchorY * size.y;
+        EXPECT_GE(box.left, left - 1) << what;
+        EXPECT_LE(box.right, left + size.x + 1) << what;
+        EXPECT_GT(box.right - box.left, size.x * 0.8f) << what;
+        EXPECT_GE(box.top, top - 1) << what;
+        EXPECT_LE(box.bottom, top + size.y + 1) << what;
+        int brightest = 0;
+        for (int y = box.top; y <= box.bottom; ++y) {
+            for (int x = box.left; x <= box.right; ++x) {
+                const Rgba p = PixelAt(s, x, y);
+                EXPECT_EQ(p.r, 0);
+                EXPECT_EQ(p.b, 0);
+                brightest = std::max(brightest, p.g);
+            }
+        }
+        EXPECT_GT(brightest, 200) << what;
+    }
+}
+
+TEST_F(TextTest, SizesBelowTheSmallestFontAreScaledDown) {
+    auto inkWidth = [&](float size) {
+        NewFrame();
+        m_renderer->DrawText({.text = "8888", .pixelSize = size, .x = 10, .y = 10});
+        m_renderer->End();
+        const Box box = InkBox(m_renderer->Surface());
+        return box.Empty() ? 0 : box.right - box.left + 1;
+    };
+    // A text popping in from nothing must grow from nothing.
+    const int tiny = inkWidth(2), small = inkWidth(4);
+    EXPECT_GT(tiny, 0);
+    EXPECT_LE(tiny, small * 0.6);
+}
+
+TEST_F(TextTest, RotatedTextTurnsAboutItsAnchor) {
+    // Left-aligned and vertically centred on (128, 20), turned 90 degrees: it runs downwards.
+    m_renderer->DrawText({.text = "1111111",
+                          .pixelSize = 20,
+                          .x = 128,
+                          .y = 20,
+                          .align = TextAlign::Left,
+                          .angle = 90});
+    m_renderer->End();
+    const Box box = InkBox(m_renderer->Surface());
+    ASSERT_FALSE(box.Empty());
+    EXPECT_GE(box.top, 18);
+    EXPECT_GT(box.bottom - box.top, 3 * (box.right - box.left));
+    EXPECT_NEAR((box.left + box.right) / 2.0, 128, 4);
+}
+
+TEST_F(TextTest, TextCacheRendersEachStringOnceAndStaysBounded) {
+    auto draw = [&](std::string_view text, float size, bool bold) {
+        m_renderer->DrawText({.text = text, .pixelSize = size, .bold = bold});
+    };
+    draw("1200", 32, false);
+    draw("1200", 32.2f, false);  // the same integer font size
+    EXPECT_EQ(m_renderer->TextRenderCount(), 1);
+    draw("1200", 40, false);
+    draw("1200", 32, true);
+    draw("1201", 32, false);
+    EXPECT_EQ(m_renderer->TextRenderCount(), 4);
+    draw("", 32, false);
+    EXPECT_EQ(m_renderer->TextRenderCount(), 4);
+
+    m_renderer->SetCacheLimits({.textEntries = 3});
+    EXPECT_EQ(m_renderer->CachedTextCount(), 3u);
+    for (int score = 0; score < 50; ++score) {
+        draw(std::to_string(score), 32, false);
+        EXPECT_LE(m_renderer->CachedTextCount(), 3u);
+    }
+    // Holds 47, 48, 49; using 47 again makes 48 the one to go.
+    const int rendered = m_renderer->TextRenderCount();
+    draw("47", 32, false);
+    draw("new", 32, false);
+    draw("47", 32, false);
+    EXPECT_EQ(m_renderer->TextRenderCount(), rendered + 1);
+    draw("48", 32, false);
+    EXPECT_EQ(m_renderer->TextRenderCount(), rendered + 2);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Null and window renderers
+
+TEST(NullRendererTest, KeepsItsSizeAndApproximatesText) {
+    NullRenderer renderer(320, 480);
+    EXPECT_EQ(renderer.OutputSize(), (Vec2Int{320, 480}));
+    renderer.Resize(100, 50);
+    EXPECT_EQ(renderer.OutputSize(), (Vec2Int{100, 50}));
+
+    EXPECT_FLOAT_EQ(renderer.MeasureText("abcd", 20, false).x, 4 * 0.55f * 20);
+    EXPECT_FLOAT_EQ(renderer.MeasureText("h\xC3\xA9llo", 10, true).x, 5 * 0.55f * 10);
+    EXPECT_FLOAT_EQ(renderer.MeasureText("", 10, false).x, 0);
+
+    renderer.Begin(Color::Black());
+    renderer.Draw({.w = 10, .h = 10});
+    renderer.DrawText({.text = "x"});
+    EXPECT_EQ(renderer.DrawCallsThisFrame(), 2);
+    renderer.End();
+
+    std::string error;
+    EXPECT_FALSE(renderer.SavePng("/tmp/never.png", &error));
+    EXPECT_NE(error.find("/tmp/never.png"), std::string::npos) << error;
+    EXPECT_FALSE(fs::exists("/tmp/never.png"));
+}
+
+TEST(WindowRendererTest, DrawsIntoAWindowAndCannotSave) {
+    SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "dummy", SDL_HINT_DEFAULT);
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) GTEST_SKIP() << SDL_GetError();
+    SDL_Window* window = SDL_CreateWindow("test", 0, 0, 120, 80, SDL_WINDOW_HIDDEN);
+    ASSERT_NE(window, nullptr) << SDL_GetError();
+    {
+        std::string error;
+        auto renderer = SdlRenderer::CreateForWindow(window, false, &error);
+        ASSERT_NE(renderer, nullptr) << error;
+        EXPECT_NE(renderer->Raw(), nullptr);
+        EXPECT_EQ(renderer->Surface(), nullptr);
+        EXPECT_EQ(renderer->OutputSize(), (Vec2Int{120, 80}));
+        renderer->Resize(10, 10);  // a window renderer follows its window instead
+        EXPECT_EQ(renderer->OutputSize(), (Vec2Int{120, 80}));
+        renderer->Begin(Color::Black());
+        renderer->Draw({.x = 10, .y = 10, .w = 20, .h = 20, .color = Color::Rgba8(255, 0, 0)});
+        renderer->DrawText({.text = "ok", .pixelSize = 20, .x = 60, .y = 40});
+        renderer->End();
+        EXPECT_EQ(renderer->TextRenderCount(), 1);
+        EXPECT_FALSE(renderer->SavePng("/tmp/window.png", &error));
+        EXPECT_FALSE(error.empty());
+    }
+    SDL_DestroyWindow(window);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+}  // namespace
+}  // namespace engine

@@ -1,0 +1,384 @@
+#include "engine/Store.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sqlite3.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cfloat>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <regex>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+using engine::MemoryStore;
+using engine::OpenStore;
+using engine::SqliteStore;
+using engine::Store;
+using engine::StoreKind;
+
+namespace {
+
+class TempFolder {
+public:
+    TempFolder() {
+        char name[] = "/tmp/tenfold_store_XXXXXX";
+        if (mkdtemp(name)) m_path = name;
+    }
+    ~TempFolder() {
+        std::error_code ec;
+        if (!m_path.empty()) fs::remove_all(m_path, ec);
+    }
+    const std::string& Path() const { return m_path; }
+    std::string File(const std::string& name) const { return m_path + "/" + name; }
+
+private:
+    std::string m_path;
+};
+
+void WriteFile(const std::string& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+class StoreFileTest : public ::testing::Test {
+protected:
+    std::unique_ptr<Store> Open() {
+        return OpenStore(m_folder.Path(), [this](const std::string& m) { m_errors.push_back(m); });
+    }
+    std::string DbPath() const { return m_folder.File("settings.db"); }
+
+    TempFolder m_folder;
+    std::vector<std::string> m_errors;
+};
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Behaviour shared by both stores.
+
+struct StoreFactory {
+    const char* name;
+    std::function<std::unique_ptr<Store>(const std::string& folder)> make;
+};
+
+class StoreContractTest : public ::testing::TestWithParam<StoreFactory> {
+protected:
+    void SetUp() override {
+        m_store = GetParam().make(m_folder.Path());
+        ASSERT_TRUE(m_store);
+    }
+    TempFolder m_folder;
+    std::unique_ptr<Store> m_store;
+};
+
+TEST_P(StoreContractTest, WrongKindReadsAsAbsent) {
+    Store& s = *m_store;
+    s.SetInt("i", 7);
+    s.SetFloat("f", 2.5f);
+    s.SetString("s", "12");
+    EXPECT_EQ(s.GetInt("i"), 7);
+    EXPECT_FALSE(s.GetFloat("i"));
+    EXPECT_FALSE(s.GetString("i"));
+    EXPECT_EQ(s.GetFloat("f"), 2.5f);
+    EXPECT_FALSE(s.GetInt("f"));
+    EXPECT_EQ(s.GetString("s"), "12");
+    EXPECT_FALSE(s.GetInt("s"));
+    EXPECT_FALSE(s.GetInt("missing"));
+    EXPECT_TRUE(s.HasKey("s"));
+    EXPECT_FALSE(s.HasKey("missing"));
+}
+
+TEST_P(StoreContractTest, SetReplacesValueAndKind) {
+    Store& s = *m_store;
+    s.SetString("k", "text");
+    s.SetInt("k", 3);
+    EXPECT_EQ(s.GetInt("k"), 3);
+    EXPECT_FALSE(s.GetString("k"));
+    s.SetFloat("k", -1.25f);
+    EXPECT_EQ(s.GetFloat("k"), -1.25f);
+    EXPECT_FALSE(s.GetInt("k"));
+    ASSERT_EQ(s.Entries().size(), 1u);
+    EXPECT_EQ(s.Entries()[0].kind, StoreKind::Float);
+}
+
+TEST_P(StoreContractTest, DeleteAndEntries) {
+    Store& s = *m_store;
+    s.SetInt("b", 2);
+    s.SetString("c", "three");
+    s.SetFloat("a", 1.0f);
+    auto entries = s.Entries();
+    ASSERT_EQ(entries.size(), 3u);
+    EXPECT_EQ(entries[0].key, "a");
+    EXPECT_EQ(entries[0].floatValue, 1.0f);
+    EXPECT_EQ(entries[1].key, "b");
+    EXPECT_EQ(entries[1].intValue, 2);
+    EXPECT_EQ(entries[2].key, "c");
+    EXPECT_EQ(entries[2].stringValue, "three");
+
+    s.DeleteKey("b");
+    s.DeleteKey("never-there");
+    EXPECT_FALSE(s.HasKey("b"));
+    EXPECT_EQ(s.Entries().size(), 2u);
+    s.DeleteAll();
+    EXPECT_TRUE(s.Entries().empty());
+    s.Flush();
+    s.SetInt("b", 9);
+    EXPECT_EQ(s.GetInt("b"), 9);
+}
+
+INSTANTIATE_TEST_SUITE_P(Stores, StoreContractTest,
+                         ::testing::Values(StoreFactory{"Memory",
+                                                        [](const std::string&) {
+                                                            return std::make_unique<MemoryStore>();
+                                                        }},
+                                           StoreFactory{"Sqlite",
+                                                        [](const std::string& folder) {
+                                                            return OpenStore(folder, nullptr);
+                                                        }}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// ---------------------------------------------------------------------------------------------
+// The file.
+
+TEST_F(StoreFileTest, CreatesMissingFoldersAndPersists) {
+    TempFolder root;
+    std::string nested = root.Path() + "/a/b";
+    {
+        auto store = OpenStore(nested, [this](const std::string& m) { m_errors.push_back(m); });
+        ASSERT_NE(dynamic_cast<SqliteStore*>(store.get()), nullptr);
+        store->SetInt("int", -2147483647 - 1);
+        store->SetFloat("float", 0.1f);
+        store->SetFloat("whole", 3.0f);
+        store->SetFloat("max", FLT_MAX);
+        store->SetString("gone", "x");
+        store->SetString("empty", "");
+        store->DeleteKey("gone");
+    }
+    auto store = OpenStore(nested, [this](const std::string& m) { m_errors.push_back(m); });
+    EXPECT_EQ(store->GetInt("int"), INT32_MIN);
+    EXPECT_EQ(store->GetFloat("float"), 0.1f);
+    EXPECT_EQ(store->GetFloat("whole"), 3.0f);
+    EXPECT_EQ(store->GetFloat("max"), FLT_MAX);
+    EXPECT_EQ(store->GetString("empty"), "");
+    EXPECT_FALSE(store->HasKey("gone"));
+    store->DeleteAll();
+    store.reset();
+    EXPECT_TRUE(OpenStore(nested, nullptr)->Entries().empty());
+    EXPECT_TRUE(m_errors.empty()) << m_errors.front();
+}
+
+TEST_F(StoreFileTest, AwkwardKeysAndValuesRoundTrip) {
+    const std::vector<std::string> texts = {
+        "it's",
+        "say \"hi\"",
+        "'); DROP TABLE settings; --",
+        "a;b;c",
+        "h\xC3\xA9llo \xE2\x9C\x93 \xE6\x97\xA5\xE6\x9C\xAC",
+        "?1 :name @x $y",
+        "",
+        std::string(100000, 'z'),
+    };
+    {
+        auto store = Open();
+        for (size_t i = 0; i < texts.size(); ++i) {
+            store->SetString(texts[i], texts[(i + 1) % texts.size()]);
+        }
+    }
+    auto store = Open();
+    ASSERT_NE(dynamic_cast<SqliteStore*>(store.get()), nullptr);
+    ASSERT_EQ(store->Entries().size(), texts.size());
+    for (size_t i = 0; i < texts.size(); ++i) {
+        EXPECT_EQ(store->GetString(texts[i]), texts[(i + 1) % texts.size()]) << "key " << i;
+    }
+    store->DeleteKey("'); DROP TABLE settings; --");
+    EXPECT_EQ(store->Entries().size(), texts.size() - 1);
+    EXPECT_TRUE(m_errors.empty());
+}
+
+TEST_F(StoreFileTest, WriteSurvivesKilledProcess) {
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        close(fds[0]);
+        auto store = OpenStore(m_folder.Path(), nullptr);
+        store->SetInt("high", 4242);
+        store->SetString("board", "0;1;'2'");
+        store->SetFloat("volume", 0.75f);
+        char done = dynamic_cast<SqliteStore*>(store.get()) ? 'k' : 'm';
+        if (write(fds[1], &done, 1) != 1) _exit(1);
+        for (;;)
+            pause();
+    }
+    close(fds[1]);
+    char done = 0;
+    ASSERT_EQ(read(fds[0], &done, 1), 1);
+    close(fds[0]);
+    kill(child, SIGKILL);
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+    ASSERT_EQ(done, 'k');
+
+    auto store = Open();
+    EXPECT_EQ(store->GetInt("high"), 4242);
+    EXPECT_EQ(store->GetString("board"), "0;1;'2'");
+    EXPECT_EQ(store->GetFloat("volume"), 0.75f);
+    EXPECT_TRUE(m_errors.empty());
+}
+
+// Each case leaves a settings.db that is not ours in the folder.
+struct DamageCase {
+    const char* name;
+    std::function<void(const std::string& db)> make;
+    // SQLite itself replays or drops a log beside a real database while reading it.
+    bool walUntouched = false;
+};
+
+void CreateWithSql(const std::string& path, const char* sql) {
+    sqlite3* db = nullptr;
+    sqlite3_open(path.c_str(), &db);
+    sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+}
+
+class DamagedFileTest : public StoreFileTest, public ::testing::WithParamInterface<DamageCase> {};
+
+TEST_P(DamagedFileTest, MovedAsideAndReplaced) {
+    GetParam().make(DbPath());
+    const std::string original = ReadFile(DbPath());
+    WriteFile(DbPath() + "-wal", "stale log");
+
+    auto store = Open();
+    ASSERT_NE(dynamic_cast<SqliteStore*>(store.get()), nullptr);
+    ASSERT_EQ(m_errors.size(), 1u);
+
+    std::vector<std::string> names;
+    for (const auto& item : fs::directory_iterator(m_folder.Path())) {
+        names.push_back(item.path().filename().string());
+    }
+    const std::regex asideName(R"(settings\.db\.damaged-\d{8}-\d{6})");
+    std::string aside;
+    for (const auto& name : names) {
+        if (std::regex_match(name, asideName)) aside = name;
+    }
+    ASSERT_FALSE(aside.empty());
+    EXPECT_EQ(ReadFile(m_folder.File(aside)), original);
+    if (GetParam().walUntouched) {
+        EXPECT_EQ(ReadFile(m_folder.File(aside + "-wal")), "stale log");
+    }
+    EXPECT_FALSE(fs::exists(DbPath() + "-wal") && ReadFile(DbPath() + "-wal") == "stale log");
+    EXPECT_NE(m_errors[0].find(DbPath() + "'"), std::string::npos) << m_errors[0];
+    EXPECT_NE(m_errors[0].find(m_folder.File(aside)), std::string::npos) << m_errors[0];
+
+    EXPECT_TRUE(store->Entries().empty());
+    store->SetInt("fresh", 1);
+    store.reset();
+    EXPECT_EQ(Open()->GetInt("fresh"), 1);
+    EXPECT_EQ(m_errors.size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, DamagedFileTest,
+    ::testing::Values(
+        DamageCase{"Garbage",
+                   [](const std::string& db) {
+                       WriteFile(db, std::string("this is not a database\0\x01\x02", 25) +
+                                         std::string(5000, '\x7f'));
+                   },
+                   true},
+        DamageCase{"ForeignTable",
+                   [](const std::string& db) {
+                       CreateWithSql(db,
+                                     "CREATE TABLE players (id INTEGER, name TEXT);"
+                                     "INSERT INTO players VALUES (1, 'ann');");
+                   }},
+        DamageCase{"OurNameWrongColumns",
+                   [](const std::string& db) {
+                       CreateWithSql(db, "CREATE TABLE settings (name TEXT, score INTEGER);");
+                   }},
+        DamageCase{"ExtraTable",
+                   [](const std::string& db) {
+                       CreateWithSql(db,
+                                     "CREATE TABLE settings (key TEXT PRIMARY KEY NOT NULL, "
+                                     "kind INTEGER NOT NULL, value); CREATE TABLE other (x);");
+                   }},
+        DamageCase{"SmashedPages",
+                   [](const std::string& db) {
+                       {
+                           auto store = OpenStore(fs::path(db).parent_path().string(), nullptr);
+                           for (int i = 0; i < 200; ++i) {
+                               store->SetString("key" + std::to_string(i), std::string(300, 'v'));
+                           }
+                       }
+                       std::string bytes = ReadFile(db);
+                       for (size_t i = 4096; i + 1 < bytes.size(); i += 7)
+                           bytes[i] = '\xA5';
+                       WriteFile(db, bytes);
+                   }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(StoreFileTest, UnusableFolderGivesWorkingMemoryStore) {
+    WriteFile(m_folder.File("plain-file"), "x");
+    auto store = OpenStore(m_folder.File("plain-file") + "/settings",
+                           [this](const std::string& m) { m_errors.push_back(m); });
+    ASSERT_NE(dynamic_cast<MemoryStore*>(store.get()), nullptr);
+    ASSERT_EQ(m_errors.size(), 1u);
+    EXPECT_NE(m_errors[0].find("plain-file/settings"), std::string::npos) << m_errors[0];
+    store->SetInt("a", 5);
+    EXPECT_EQ(store->GetInt("a"), 5);
+}
+
+TEST_F(StoreFileTest, SettingsPathTakenByFolderGivesMemoryStore) {
+    fs::create_directory(DbPath());
+    auto store = Open();
+    ASSERT_NE(dynamic_cast<MemoryStore*>(store.get()), nullptr);
+    EXPECT_EQ(m_errors.size(), 1u);
+    EXPECT_TRUE(fs::is_directory(DbPath()));
+}
+
+TEST_F(StoreFileTest, FailedWriteIsLoggedAndKeptInMemory) {
+    // The file size limit is process-wide, so the full disk is played out in a child.
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        std::vector<std::string> errors;
+        auto store = OpenStore(m_folder.Path(), [&](const std::string& m) { errors.push_back(m); });
+        if (!dynamic_cast<SqliteStore*>(store.get())) _exit(10);
+        store->SetInt("kept", 1);
+        signal(SIGXFSZ, SIG_IGN);
+        rlimit limit{};
+        getrlimit(RLIMIT_FSIZE, &limit);
+        limit.rlim_cur = 1;
+        if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(11);
+        const std::string big(50000, 'b');
+        store->SetString("big", big);
+        if (errors.size() != 1 || errors[0].find("'big'") == std::string::npos) _exit(12);
+        if (store->GetString("big") != big) _exit(13);
+        store->SetInt("kept", 2);
+        if (store->GetInt("kept") != 2) _exit(14);
+        _exit(0);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_EQ(WEXITSTATUS(status), 0);
+
+    auto store = Open();
+    ASSERT_NE(dynamic_cast<SqliteStore*>(store.get()), nullptr);
+    EXPECT_EQ(store->GetInt("kept"), 1);
+    EXPECT_FALSE(store->HasKey("big"));
+    EXPECT_TRUE(m_errors.empty());
+}

@@ -12,7 +12,9 @@ public:
     virtual ~Component() = default;
     Node& GetNode() const { return *m_Node; }
     Node* NodePtr() const { return m_Node; }
-    std::weak_ptr<void> GetLife() const { return m_Life; }
+    std::weak_ptr<void> GetLife() const {
+        return std::shared_ptr<void>(m_Life, const_cast<Component*>(this));
+    }
 
     // Called once the component is attached to its node.
     virtual void OnAttach() {}

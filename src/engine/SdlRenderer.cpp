@@ -17,6 +17,7 @@ constexpr int kMinFontSize = 4;    // smaller text is drawn from this size, scal
 constexpr int kMaxFontSize = 512;  // larger text is scaled up from this size
 constexpr int kMaxRasterSide = 4096;
 constexpr size_t kMaxTexturesPerSprite = 8;
+constexpr size_t kMaxMeasuredTexts = 1024;
 constexpr float kPi = 3.14159265358979f;
 
 void SetError(std::string* error, std::string message) {
@@ -38,6 +39,12 @@ void ApplyTint(SDL_Texture* texture, Color color) {
 int RoundUp8(float x) {
     const int n = static_cast<int>(std::ceil(x));
     return std::max(8, (n + 7) / 8 * 8);
+}
+
+// Fonts open at whole sizes; anything in between is drawn from the nearest, scaled.
+int FontSizeFor(float pixelSize) {
+    return std::clamp(static_cast<int>(std::lround(std::min(pixelSize, 1e6f))), kMinFontSize,
+                      kMaxFontSize);
 }
 
 size_t TextureBytes(int w, int h) {
@@ -313,8 +320,7 @@ void SdlRenderer::EvictSpriteTextures(size_t incomingBytes) {
 
 void SdlRenderer::DrawText(const TextDraw& draw) {
     if (draw.text.empty() || !(draw.pixelSize > 0) || Channel(draw.color.a) == 0) return;
-    const int fontSize = std::clamp(static_cast<int>(std::lround(std::min(draw.pixelSize, 1e6f))),
-                                    kMinFontSize, kMaxFontSize);
+    const int fontSize = FontSizeFor(draw.pixelSize);
     const TextTexture* entry = FindOrRenderText(draw.text, fontSize, draw.bold);
     if (!entry) return;
     const float scale = draw.pixelSize / static_cast<float>(fontSize);
@@ -335,14 +341,18 @@ void SdlRenderer::DrawText(const TextDraw& draw) {
     }
 }
 
-const SdlRenderer::TextTexture* SdlRenderer::FindOrRenderText(std::string_view text, int fontSize,
-                                                              bool bold) {
-    // Key: the text, a separator SDL_ttf would stop at anyway, then size and weight.
+void SdlRenderer::BuildTextKey(std::string_view text, int fontSize, bool bold) {
+    // The text, a separator SDL_ttf would stop at anyway, then size and weight.
     m_keyBuffer.assign(text);
     m_keyBuffer.push_back('\0');
     m_keyBuffer.push_back(static_cast<char>(fontSize & 0xFF));
     m_keyBuffer.push_back(static_cast<char>(fontSize >> 8));
     m_keyBuffer.push_back(bold ? 'b' : 'r');
+}
+
+const SdlRenderer::TextTexture* SdlRenderer::FindOrRenderText(std::string_view text, int fontSize,
+                                                              bool bold) {
+    BuildTextKey(text, fontSize, bold);
     auto found = m_textIndex.find(std::string_view(m_keyBuffer));
     if (found != m_textIndex.end()) {
         m_textLru.splice(m_textLru.begin(), m_textLru, found->second);
@@ -383,13 +393,26 @@ void SdlRenderer::EvictTexts(size_t incomingBytes, size_t incomingEntries) {
 
 Vec2 SdlRenderer::MeasureText(std::string_view text, float pixelSize, bool bold) {
     if (!(pixelSize > 0)) return {};
-    const int fontSize = std::clamp(static_cast<int>(std::lround(std::min(pixelSize, 1e6f))),
-                                    kMinFontSize, kMaxFontSize);
-    TTF_Font* font = Font(fontSize, bold);
-    if (!font) return {};
-    m_textBuffer.assign(text);
+    const int fontSize = FontSizeFor(pixelSize);
+    BuildTextKey(text, fontSize, bold);
     int w = 0, h = 0;
-    if (TTF_SizeUTF8(font, m_textBuffer.c_str(), &w, &h) != 0) return {};
+    auto found = m_sizeIndex.find(std::string_view(m_keyBuffer));
+    if (found != m_sizeIndex.end()) {
+        m_sizeLru.splice(m_sizeLru.begin(), m_sizeLru, found->second);
+        w = found->second->w;
+        h = found->second->h;
+    } else {
+        TTF_Font* font = Font(fontSize, bold);
+        if (!font) return {};
+        m_textBuffer.assign(text);
+        if (TTF_SizeUTF8(font, m_textBuffer.c_str(), &w, &h) != 0) return {};
+        if (m_sizeLru.size() >= kMaxMeasuredTexts) {
+            m_sizeIndex.erase(std::string_view(m_sizeLru.back().key));
+            m_sizeLru.pop_back();
+        }
+        m_sizeLru.push_front({m_keyBuffer, w, h});
+        m_sizeIndex.emplace(std::string_view(m_sizeLru.front().key), m_sizeLru.begin());
+    }
     const float scale = pixelSize / static_cast<float>(fontSize);
     return {static_cast<float>(w) * scale, static_cast<float>(h) * scale};
 }

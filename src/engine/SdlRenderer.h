@@ -67,12 +67,17 @@ private:
         SDL_Texture* texture = nullptr;
         int w = 0, h = 0;
     };
+    struct TextSize {
+        std::string key;
+        int w = 0, h = 0;
+    };
 
     SdlRenderer() = default;
     bool OpenFonts(std::string* error);
     bool CreateSurfaceRenderer(int width, int height, std::string* error);
     TTF_Font* Font(int size, bool bold);
     const SpriteTexture* FindOrRasterise(const Sprite& sprite, float w, float h);
+    void BuildTextKey(std::string_view text, int fontSize, bool bold);
     const TextTexture* FindOrRenderText(std::string_view text, int fontSize, bool bold);
     void EvictSpriteTextures(size_t incomingBytes);
     void EvictTexts(size_t incomingBytes, size_t incomingEntries);
@@ -97,6 +102,9 @@ private:
     std::unordered_map<std::string_view, std::list<TextTexture>::iterator> m_textIndex;
     size_t m_textBytes = 0;
     int m_textRenders = 0;
+    // SDL_ttf allocates while measuring, and layout measures the same strings every frame.
+    std::list<TextSize> m_sizeLru;
+    std::unordered_map<std::string_view, std::list<TextSize>::iterator> m_sizeIndex;
     std::string m_keyBuffer;   // reused so a cache hit allocates nothing
     std::string m_textBuffer;  // null-terminated copy for SDL_ttf
 };

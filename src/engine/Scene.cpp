@@ -26,7 +26,10 @@ Scene::~Scene() {
 }
 
 void Scene::EndBuild() {
-    if (--m_BuildDepth == 0) FlushPendingLifecycle();
+    if (--m_BuildDepth == 0) {
+        FlushPendingLifecycle();
+        if (!m_InFrame) FlushDestroys();
+    }
 }
 
 void Scene::Register(Behaviour* b) {
@@ -75,8 +78,10 @@ void Scene::RunFrame() {
         Behaviour* b = m_Behaviours[i];
         if (b && b->m_Started && b->IsActiveAndEnabled()) b->Update();
     }
-    m_Sequencer.Resume(Time::FrameCount(), Time::Now());
+    // Tweens before sequences: a sequence waiting on a tween's callback goes on in the frame the
+    // tween ends, so waits chained on animations keep their exact lengths.
     Tweens::Update(Time::DeltaTime());
+    m_Sequencer.Resume(Time::FrameCount(), Time::Now());
     for (size_t i = 0; i < m_Behaviours.size(); ++i) {
         Behaviour* b = m_Behaviours[i];
         if (b && b->m_Started && b->IsActiveAndEnabled()) b->LateUpdate();
@@ -93,13 +98,13 @@ void Scene::SetFocus(bool focused) {
 
 void Scene::Destroy(Node* node) {
     if (!node || node == m_Root.get()) return;
-    if (m_InFrame) {
-        for (auto& [pending, life] : m_PendingDestroy)
-            if (pending == node && !life.expired()) return;
-        node->SetActive(false);
-        m_PendingDestroy.emplace_back(node, node->GetLife());
-        return;
-    }
+    for (auto& [pending, life] : m_PendingDestroy)
+        if (pending == node && !life.expired()) return;
+    node->SetActive(false);
+    m_PendingDestroy.emplace_back(node, node->GetLife());
+}
+
+void Scene::DestroyNow(Node* node) {
     Node* parent = node->Parent();
     if (!parent) return;
     auto& siblings = parent->m_Children;
@@ -116,7 +121,7 @@ void Scene::FlushDestroys() {
     m_PendingDestroy.clear();
     // A node may already be gone with an ancestor destroyed before it.
     for (auto& [node, life] : pending)
-        if (!life.expired()) Destroy(node);
+        if (!life.expired()) DestroyNow(node);
 }
 
 }  // namespace engine

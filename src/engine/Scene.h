@@ -36,11 +36,12 @@ public:
         Scene& scene;
     };
 
-    // Steps 2 to 5 of a frame: Update, sequences, tweens, LateUpdate; then pending destroys.
+    // Steps 2 to 5 of a frame: Update, tweens, sequences, LateUpdate; then pending destroys.
     void RunFrame();
     void SetFocus(bool focused);
 
-    // Destroyed at the end of the frame (at once when no frame runs).
+    // Deactivated at once, destroyed when the frame (or the outermost build) ends, so that no
+    // caller up the stack is left holding a dead object.
     void Destroy(Node* node);
 
     template <class T>
@@ -58,6 +59,7 @@ private:
     void Unregister(Behaviour* b);
     void FlushPendingLifecycle();
     void FlushDestroys();
+    void DestroyNow(Node* node);
 
     std::string m_Name;
     std::unique_ptr<Node> m_Root;

@@ -245,9 +245,10 @@ const SdlRenderer::SpriteTexture* SdlRenderer::FindOrRasterise(const Sprite& spr
     const bool alongX = natural.x >= natural.y;
     const float scale = std::max(w / natural.x, h / natural.y);
     const float needed = std::min(scale * std::max(natural.x, natural.y), float{kMaxRasterSide});
+    const int target = std::min(RoundUp8(needed), kMaxRasterSide);  // what a new raster measures
     // Anything from 1x to 2x of the need, drawn scaled down, looks the same; 1 px short is the
-    // rasteriser's rounding. A tiny draw also accepts the 8 px raster it was given.
-    const float largest = std::max(2 * needed, static_cast<float>(RoundUp8(needed)));
+    // rasteriser's rounding. A tiny draw also accepts the raster it would be given.
+    const float largest = std::max(2 * needed, static_cast<float>(target));
 
     std::vector<SpriteTexture>& entries = m_spriteTextures[sprite.Id()];
     SpriteTexture* best = nullptr;
@@ -263,11 +264,10 @@ const SdlRenderer::SpriteTexture* SdlRenderer::FindOrRasterise(const Sprite& spr
         return best;
     }
 
-    const int request = std::min(RoundUp8(needed), kMaxRasterSide);
     const std::string& svg = sprite.Svg();
     SDL_RWops* rw = SDL_RWFromConstMem(svg.data(), static_cast<int>(svg.size()));
     SDL_Surface* surface =
-        rw ? IMG_LoadSizedSVG_RW(rw, alongX ? request : 0, alongX ? 0 : request) : nullptr;
+        rw ? IMG_LoadSizedSVG_RW(rw, alongX ? target : 0, alongX ? 0 : target) : nullptr;
     if (rw) SDL_RWclose(rw);
     ++m_spriteRasters;
     if (!surface) {

@@ -48,6 +48,9 @@ public:
     void Resize(int width, int height) override;
     bool SavePng(const std::string& path, std::string* error) override;
 
+    // Forgets every cached texture; they come back on their next draw. For
+    // SDL_RENDER_DEVICE_RESET, when the device has lost them.
+    void DropTextures();
     // Trims the caches at once when the new limits are lower.
     void SetCacheLimits(const CacheLimits& limits);
     // Cache counters, for tests and the debug overlay.
@@ -81,7 +84,6 @@ private:
     const TextTexture* FindOrRenderText(std::string_view text, int fontSize, bool bold);
     void EvictSpriteTextures(size_t incomingBytes);
     void EvictTexts(size_t incomingBytes, size_t incomingEntries);
-    void DropTextures();
 
     SDL_Window* m_window = nullptr;
     SDL_Surface* m_surface = nullptr;

@@ -308,16 +308,25 @@ TEST_F(SoftwareRendererTest, SpriteCacheReusesUpToTwiceTheSizeAndRasterisesBeyon
         float w, h;
         int rasters;  // total after the draw
     };
+    // clang-format off
     const Step steps[] = {
-        {"red", 64, 64, 1},         {"red", 60, 60, 1},    // within 2x: drawn scaled down
-        {"red", 33, 33, 1},         {"red", 30, 30, 2},    // past 2x: too soft to scale down
-        {"red", 64, 64, 2},         {"red", 200, 200, 3},  // bigger than anything cached
-        {"red", 100.5f, 100.5f, 3}, {"red", 250, 250, 4},  // rasterised at 256...
-        {"red", 255, 255, 4},  // ...so a draw that keeps growing does not rasterise every frame
-        {"red", 2, 2, 5},           {"red", 1, 1, 5},       // the smallest raster is 8 px
-        {"redblue", 80, 40, 6},     {"redblue", 80, 8, 6},  // squashed: still covered by the 80x40
-        {"redblue", 40, 40, 6},     {"redblue", 120, 40, 7},
+        {"red", 64, 64, 1},
+        {"red", 60, 60, 1},         // within 2x: drawn scaled down
+        {"red", 33, 33, 1},
+        {"red", 30, 30, 2},         // past 2x: too soft to scale down
+        {"red", 64, 64, 2},
+        {"red", 200, 200, 3},       // bigger than anything cached
+        {"red", 100.5f, 100.5f, 3},
+        {"red", 250, 250, 4},       // rasterised at 256...
+        {"red", 255, 255, 4},       // ...so a growing draw does not rasterise every frame
+        {"red", 2, 2, 5},
+        {"red", 1, 1, 5},           // the smallest raster is 8 px
+        {"redblue", 80, 40, 6},
+        {"redblue", 80, 8, 6},      // squashed: still covered by the 80x40
+        {"redblue", 40, 40, 6},
+        {"redblue", 120, 40, 7},
     };
+    // clang-format on
     for (const Step& step : steps) {
         m_renderer->Draw({.sprite = Get(step.sprite), .w = step.w, .h = step.h});
         EXPECT_EQ(m_renderer->SpriteRasterCount(), step.rasters)

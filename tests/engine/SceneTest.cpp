@@ -1,0 +1,125 @@
+#include "engine/Scene.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/Node.h"
+#include "engine/Pool.h"
+#include "support/TestWorld.h"
+
+namespace {
+
+std::vector<std::string> g_Log;
+
+struct Probe : engine::Behaviour {
+    std::string name;
+    explicit Probe(std::string n) : name(std::move(n)) {}
+    void Awake() override { g_Log.push_back(name + ".Awake"); }
+    void OnEnable() override { g_Log.push_back(name + ".OnEnable"); }
+    void Start() override { g_Log.push_back(name + ".Start"); }
+    void Update() override { g_Log.push_back(name + ".Update"); }
+    void LateUpdate() override { g_Log.push_back(name + ".LateUpdate"); }
+    void OnDisable() override { g_Log.push_back(name + ".OnDisable"); }
+    void OnDestroy() override { g_Log.push_back(name + ".OnDestroy"); }
+    void OnApplicationFocus(bool f) override { g_Log.push_back(name + (f ? ".Focus" : ".Blur")); }
+};
+
+struct SceneTest : ::testing::Test {
+    SceneTest() { g_Log.clear(); }
+    TestWorld world;
+};
+
+TEST_F(SceneTest, BuildDefersAwakeUntilReferencesAreSet) {
+    {
+        engine::Scene::BuildScope build(*world.scene);
+        world.Root().AddChild("a").AddComponent<Probe>("a");
+        world.Root().AddChild("b").AddComponent<Probe>("b");
+        EXPECT_TRUE(g_Log.empty());
+    }
+    EXPECT_EQ(g_Log, (std::vector<std::string>{"a.Awake", "b.Awake", "a.OnEnable", "b.OnEnable"}));
+}
+
+TEST_F(SceneTest, FrameRunsStartsThenUpdatesInCreationOrderThenLateUpdates) {
+    world.Root().AddChild("a").AddComponent<Probe>("a");
+    world.Root().AddChild("b").AddComponent<Probe>("b");
+    g_Log.clear();
+    world.Frame();
+    EXPECT_EQ(g_Log, (std::vector<std::string>{"a.Start", "b.Start", "a.Update", "b.Update",
+                                               "a.LateUpdate", "b.LateUpdate"}));
+}
+
+TEST_F(SceneTest, InactiveNodesSkipUpdatesAndWakeWhenActivated) {
+    engine::Node& parent = world.Root().AddChild("p");
+    parent.SetActive(false);
+    parent.AddChild("c").AddComponent<Probe>("c");
+    world.Frame();
+    EXPECT_TRUE(g_Log.empty());
+    parent.SetActive(true);
+    EXPECT_EQ(g_Log, (std::vector<std::string>{"c.Awake", "c.OnEnable"}));
+    parent.SetActive(false);
+    EXPECT_EQ(g_Log.back(), "c.OnDisable");
+}
+
+TEST_F(SceneTest, DestroyDuringAFrameWaitsForItsEnd) {
+    engine::Node& a = world.Root().AddChild("a");
+    a.AddComponent<Probe>("a");
+    struct Killer : engine::Behaviour {
+        engine::Node* victim = nullptr;
+        void Update() override {
+            if (victim) GetNode().GetScene()->Destroy(victim);
+            GetNode().GetScene()->Destroy(victim);  // twice is harmless
+            victim = nullptr;
+        }
+    };
+    world.Root().AddChild("k").AddComponent<Killer>().victim = &a;
+    g_Log.clear();
+    world.Frame();
+    EXPECT_EQ(g_Log, (std::vector<std::string>{"a.Start", "a.Update", "a.OnDisable", "a.OnDestroy"}));
+    EXPECT_EQ(world.Root().Find("a"), nullptr);
+}
+
+TEST_F(SceneTest, FocusReachesEveryBehaviour) {
+    world.Root().AddChild("a").AddComponent<Probe>("a");
+    g_Log.clear();
+    world.scene->SetFocus(false);
+    EXPECT_EQ(g_Log, (std::vector<std::string>{"a.Blur"}));
+}
+
+TEST_F(SceneTest, WorldPlacementRoundTrips) {
+    engine::Node& parent = world.Root().AddChild("p");
+    parent.localPosition = {2, 1, 0};
+    parent.localRotation = 90;
+    parent.localScale = {2, 2, 1};
+    engine::Node& child = parent.AddChild("c");
+    child.localPosition = {1, 0, 0};
+    const engine::Vec3 w = child.Position();
+    EXPECT_NEAR(w.x, 2, 1e-5);
+    EXPECT_NEAR(w.y, 3, 1e-5);
+    const engine::Vec3 back = parent.InverseTransformPoint(w);
+    EXPECT_NEAR(back.x, 1, 1e-5);
+    EXPECT_NEAR(back.y, 0, 1e-5);
+    child.SetParent(&world.Root(), true);
+    EXPECT_NEAR(child.localPosition.y, 3, 1e-5);
+}
+
+TEST_F(SceneTest, PoolReusesGivenBackNodesAndIgnoresDoubleReturns) {
+    auto& pool = world.Root().AddChild("Pool").AddComponent<engine::Pool>();
+    pool.Register("Spark", [](engine::Node& parent) -> engine::Node& {
+        return parent.AddChild("Spark");
+    });
+    engine::Node* a = pool.Spawn("Spark", {1, 2, 0});
+    ASSERT_NE(a, nullptr);
+    EXPECT_TRUE(a->ActiveInHierarchy());
+    EXPECT_EQ(a->Position(), engine::Vec3(1, 2, 0));
+    pool.Despawn(a);
+    pool.Despawn(a);
+    EXPECT_EQ(pool.FreeCount("Spark"), 1);
+    engine::Node* b = pool.Spawn("Spark", {3, 3, 0});
+    EXPECT_EQ(a, b);
+    EXPECT_EQ(pool.CreatedCount(), 1);
+    EXPECT_EQ(pool.Spawn("Nothing", {}), nullptr);
+}
+
+}  // namespace

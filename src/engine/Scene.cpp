@@ -66,6 +66,7 @@ void Scene::FlushPendingLifecycle() {
 
 void Scene::RunFrame() {
     m_InFrame = true;
+    Tweens::BeginFrame();
     const size_t count = m_Behaviours.size();
     for (size_t i = 0; i < count; ++i) {
         Behaviour* b = m_Behaviours[i];

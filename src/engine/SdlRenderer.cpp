@@ -443,13 +443,15 @@ void SdlRenderer::SetCacheLimits(const CacheLimits& limits) {
 
 void SdlRenderer::DropTextures() {
     for (auto& [id, entries] : m_spriteTextures) {
-        for (SpriteTexture& e : entries)
+        for (SpriteTexture& e : entries) {
             SDL_DestroyTexture(e.texture);
+        }
     }
     m_spriteTextures.clear();
     m_spriteBytes = 0;
-    for (TextTexture& t : m_textLru)
+    for (TextTexture& t : m_textLru) {
         SDL_DestroyTexture(t.texture);
+    }
     m_textIndex.clear();
     m_textLru.clear();
     m_textBytes = 0;

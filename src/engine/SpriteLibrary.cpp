@@ -149,7 +149,8 @@ bool SpriteLibrary::LoadFolder(const std::string& folder, std::string* error) {
         std::string ext = it->path().extension().string();
         std::transform(ext.begin(), ext.end(), ext.begin(),
                        [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-        if (ext == ".svg" && !it->is_directory()) files.push_back(it->path());
+        std::error_code typeError;
+        if (ext == ".svg" && !it->is_directory(typeError)) files.push_back(it->path());
     }
     if (ec) {
         SetError(error, "cannot list sprite folder " + folder + ": " + ec.message());

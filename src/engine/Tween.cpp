@@ -39,10 +39,12 @@ private:
 
 struct Manager {
     std::vector<std::unique_ptr<Tween>> active;   // in order of creation
-    std::vector<std::unique_ptr<Tween>> pending;  // created since the last Update
+    std::vector<std::unique_ptr<Tween>> pending;  // not stepped yet
     std::vector<std::unique_ptr<Tween>> dying;    // freed last, as their captures may call back
     Ease defaultEase = Ease::OutQuad;
     bool updating = false;
+    uint64_t frame = 0;
+    bool frameBegun = false;
     ShakeRandom random;
 
     Manager() { random.Seed(0x7e4f01du); }
@@ -521,6 +523,7 @@ Timeline& Tweens::CreateTimeline() {
 
 Tween& Tweens::Adopt(std::unique_ptr<Tween> tween) {
     Tween& result = *tween;
+    tween->m_bornFrame = Get().frame;
     Get().pending.push_back(std::move(tween));
     return result;
 }
@@ -534,10 +537,28 @@ std::unique_ptr<Tween> Tweens::Release(Tween& tween) {
     return nullptr;
 }
 
+void Tweens::BeginFrame() {
+    Manager& m = Get();
+    ++m.frame;
+    m.frameBegun = true;
+}
+
 void Tweens::Update(float dt) {
     Manager& m = Get();
     if (m.updating) return;
     m.updating = true;
+    if (!m.frameBegun) ++m.frame;
+    m.frameBegun = false;
+    // Tweens made in an earlier frame join in creation order; this frame's wait for the next.
+    size_t waiting = 0;
+    for (auto& t : m.pending) {
+        if (!t) continue;
+        if (t->m_bornFrame < m.frame)
+            m.active.push_back(std::move(t));
+        else
+            m.pending[waiting++] = std::move(t);
+    }
+    m.pending.resize(waiting);
     const double step = dt > 0 ? dt : 0.0;
     // New tweens go to `pending`, so this walk never sees the list grow.
     for (size_t i = 0; i < m.active.size(); ++i) {
@@ -556,19 +577,14 @@ void Tweens::Update(float dt) {
             m.active[kept++] = std::move(t);
     }
     m.active.resize(kept);
-    // Freeing may make new tweens (a capture's destructor can call back in); they belong to this
-    // frame too, so go round until nothing is left to free.
+    // Freeing may make or kill tweens (a capture's destructor can call back in), so go round
+    // until nothing is left to free.
     for (;;) {
         m.dying.clear();
-        if (m.pending.empty()) break;
-        for (std::unique_ptr<Tween>& t : m.pending) {
-            if (!t) continue;
-            if (t->m_state == Tween::State::Playing)
-                m.active.push_back(std::move(t));
-            else
-                m.dying.push_back(std::move(t));
-        }
-        m.pending.clear();
+        for (std::unique_ptr<Tween>& t : m.pending)
+            if (t && t->m_state != Tween::State::Playing) m.dying.push_back(std::move(t));
+        std::erase(m.pending, nullptr);
+        if (m.dying.empty()) break;
     }
     m.updating = false;
 }

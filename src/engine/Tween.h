@@ -90,6 +90,7 @@ private:
     const void* m_targetPointer = nullptr;
     Timeline* m_parent = nullptr;
     double m_clock = 0;      // time given by Update, delay included
+    uint64_t m_bornFrame = 0;  // the frame it was made in: it makes no step in that frame
     double m_loopStart = 0;  // where the current loop began, delay excluded
     double m_position = 0;   // time into the current loop
     float m_delay = 0;
@@ -197,6 +198,9 @@ public:
     static Timeline& CreateTimeline();
 
     static void Update(float dt);
+    // Marks the start of a frame. Tweens made from here on, until the next BeginFrame, make their
+    // first step in the next frame's Update. Without it, each Update counts as a frame.
+    static void BeginFrame();
 
     // Kill where they stand, nested tweens included; return how many were stopped.
     static int Kill(std::string_view id);

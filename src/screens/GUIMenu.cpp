@@ -46,7 +46,7 @@ void GUIMenu::Update() {
     if (_currentMovingTime < _movingDuration) {
         _currentMovingTime += engine::Time::DeltaTime();
         v = _startMovingScore + (_targetScore - _startMovingScore) *
-                                    std::min(_currentMovingTime / _movingDuration, 1.f);
+                                    static_cast<float>(std::min(_currentMovingTime / _movingDuration, 1.0));
     } else {
         v = _targetScore;
     }

@@ -31,6 +31,6 @@ private:
     float _targetScore = 0;
     float _targetHighscore = 0;
     float _movingDuration = 0;
-    float _currentMovingTime = 0;
+    double _currentMovingTime = 0;  // summed in double so a 2 s count takes 120 frames, not 121
     float _startMovingScore = 0;
 };

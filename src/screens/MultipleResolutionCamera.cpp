@@ -7,7 +7,8 @@ float MultipleResolutionCamera::OrthographicSizeFor(float a) {
     if (a >= 0.55f) return 9.84f;
     if (a >= 0.47f) return 11.08f;
     if (a >= 0.44f) return 11.75f;
-    return 9.84f;  // the narrowest screens fall back to the widest screens' size
+    // Narrower still: keep the view as wide as at 0.44 so that the board stays whole.
+    return a > 0 ? 11.75f * 0.44f / a : 11.75f;
 }
 
 void MultipleResolutionCamera::Awake() {

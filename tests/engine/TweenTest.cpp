@@ -21,13 +21,19 @@ constexpr float kFrame = 1.f / 60.f;
 // in which the test built its tweens.
 class TweenTest : public ::testing::Test {
 protected:
-    void SetUp() override { Tweens::Init(); }
+    void SetUp() override {
+        Tweens::Init();
+        Tweens::BeginFrame();
+    }
     void TearDown() override { Tweens::Init(); }
 
+    // As the frame loop does: a frame's Update, then the next frame begins, so what the test
+    // makes between steps belongs to the frame of the next Update.
     void Step(int count = 1) {
         for (int i = 0; i < count; ++i) {
             Tweens::Update(kFrame);
             ++m_update;
+            Tweens::BeginFrame();
         }
     }
     // The update now running, or the next one when called between updates.

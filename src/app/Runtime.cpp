@@ -4,6 +4,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
 #include <limits>
 
 #include "engine/Audio.h"
@@ -210,10 +213,21 @@ void Runtime::HandleEvent(const SDL_Event& e, bool& quit) {
     }
 }
 
+// For the start-up benchmark: TENFOLD_T0 holds the launch time (ns, CLOCK_REALTIME).
+static void ReportFirstFrame() {
+    const char* t0 = std::getenv("TENFOLD_T0");
+    if (!t0) return;
+    timespec ts;
+    clock_gettime(CLOCK_REALTIME, &ts);
+    const double ms = (static_cast<double>(ts.tv_sec) * 1e9 + static_cast<double>(ts.tv_nsec) -
+                       std::atof(t0)) / 1e6;
+    std::fprintf(stderr, "first-frame-ms %.1f\n", ms);
+}
+
 int Runtime::RunWindow() {
     const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
     Uint64 last = SDL_GetPerformanceCounter();
-    bool quit = false;
+    bool quit = false, presented = false;
     while (!quit && !engine::Platform::QuitRequested()) {
         const bool busy = m_Redraw || NeedsFrames();
         SDL_Event e;
@@ -258,6 +272,10 @@ int Runtime::RunWindow() {
         if (m_Focused) Frame(dt);
         m_SceneRenderer.Draw(*m_WindowRenderer);
         m_Redraw = false;
+        if (!presented) {
+            presented = true;
+            ReportFirstFrame();
+        }
     }
     // Closing the window is leaving the game: the game sees the focus go first, and saves.
     SetFocus(false);

@@ -12,7 +12,7 @@ void Board::Configure(std::function<void()> onComplete) {
 engine::Sequence Board::DoConfigure(std::function<void()> onComplete) {
     m_BoardBound = {-5, -5, 10, 10};
     m_Grid = {};
-    m_RowBits = {};
+    m_Filled = 0;
     m_CheckingBrokenElements.reserve(64);
     m_CheckingNeighbourElements.reserve(64);
     m_CheckingBrokenLines.reserve(10);
@@ -50,14 +50,34 @@ GridElement* Board::GetElementByWorldPosition(Vec3 worldPosition) const {
 
 void Board::OnCellFilledChanged(GridCoordinate c, bool filled) {
     if (c.x < 0 || c.x >= GRID_SIZE || c.y < 0 || c.y >= GRID_SIZE) return;
-    const uint16_t bit = static_cast<uint16_t>(1u << c.x);
-    auto& row = m_RowBits[static_cast<size_t>(c.y)];
-    row = filled ? static_cast<uint16_t>(row | bit) : static_cast<uint16_t>(row & ~bit);
+    const Bits bit = Bits{1} << (c.y * GRID_SIZE + c.x);
+    m_Filled = filled ? (m_Filled | bit) : (m_Filled & ~bit);
 }
 
+namespace {
+
+using Bits = Board::Bits;
+constexpr int N = Board::GRID_SIZE;
+
+// Bit y * 10 + x set for every anchor (x, y) at which a shape of w x h cells stays on the board.
+struct PlacementMasks {
+    Bits mask[N + 1][N + 1] = {};
+    PlacementMasks() {
+        for (int w = 1; w <= N; ++w)
+            for (int h = 1; h <= N; ++h)
+                for (int y = 0; y + h <= N; ++y)
+                    for (int x = 0; x + w <= N; ++x) mask[w][h] |= Bits{1} << (y * N + x);
+    }
+};
+const PlacementMasks kPlacements;
+const Bits kAllCells = (Bits{1} << (N * N)) - 1;
+
+}  // namespace
+
 bool Board::CheckIfAvailableForBlock(const std::vector<GridCoordinate>& offsets) const {
-    // The anchor must be empty too, so it joins the shape as offset (0, 0). The answer is the same
-    // as trying every anchor cell by cell; the rows of the bitboard test a whole shape row at once.
+    // The anchor must be empty too, so it joins the shape as offset (0, 0). Shifting the board's
+    // empty cells by each cell's offset and AND-ing them leaves the bits of the lower-left corners
+    // where every cell is free: the same answer as trying every anchor cell by cell.
     int minX = 0, maxX = 0, minY = 0, maxY = 0;
     for (const auto& o : offsets) {
         minX = std::min(minX, o.x);
@@ -65,23 +85,11 @@ bool Board::CheckIfAvailableForBlock(const std::vector<GridCoordinate>& offsets)
         minY = std::min(minY, o.y);
         maxY = std::max(maxY, o.y);
     }
-    if (maxX - minX >= GRID_SIZE || maxY - minY >= GRID_SIZE) return false;
-    std::array<uint16_t, GRID_SIZE> mask{};
-    mask[static_cast<size_t>(-minY)] |= static_cast<uint16_t>(1u << (-minX));
-    for (const auto& o : offsets)
-        mask[static_cast<size_t>(o.y - minY)] |= static_cast<uint16_t>(1u << (o.x - minX));
-    const int height = maxY - minY + 1;
-    // Anchor x runs from -minX to 9 - maxX; the shape's left edge from 0 to 9 - (maxX - minX).
-    for (int left = 0; left + (maxX - minX) < GRID_SIZE; ++left) {
-        for (int bottom = 0; bottom + (maxY - minY) < GRID_SIZE; ++bottom) {
-            bool fits = true;
-            for (int r = 0; r < height && fits; ++r)
-                fits = (m_RowBits[static_cast<size_t>(bottom + r)] &
-                        static_cast<uint16_t>(mask[static_cast<size_t>(r)] << left)) == 0;
-            if (fits) return true;
-        }
-    }
-    return false;
+    if (maxX - minX >= N || maxY - minY >= N) return false;
+    const Bits empty = ~m_Filled & kAllCells;
+    Bits corners = empty >> ((-minY) * N - minX);
+    for (const auto& o : offsets) corners &= empty >> ((o.y - minY) * N + (o.x - minX));
+    return (corners & kPlacements.mask[maxX - minX + 1][maxY - minY + 1]) != 0;
 }
 
 bool Board::CheckIfBlockFitSlots(const std::vector<GridCoordinate>& blockCoordinates,

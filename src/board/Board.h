@@ -38,8 +38,13 @@ public:
 
     bool IsConfigured() const { return m_Configured; }
     engine::Rect boardBound() const { return m_BoardBound; }
+    // The bitboard beside the cells: bit y * 10 + x is set when cell (x, y) holds data.
+    __extension__ using Bits = unsigned __int128;
+    Bits FilledBits() const { return m_Filled; }
     // Bit x of row y is set when cell (x, y) holds data.
-    uint16_t RowBits(int y) const { return m_RowBits[static_cast<size_t>(y)]; }
+    uint16_t RowBits(int y) const {
+        return static_cast<uint16_t>((m_Filled >> (y * GRID_SIZE)) & 0x3FF);
+    }
     void OnCellFilledChanged(GridCoordinate c, bool filled);
 
 protected:
@@ -52,6 +57,6 @@ protected:
 
 private:
     engine::Sequence DoConfigure(std::function<void()> onComplete);
-    std::array<uint16_t, GRID_SIZE> m_RowBits{};
+    Bits m_Filled = 0;
     bool m_Configured = false;
 };

@@ -1,0 +1,82 @@
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <string>
+
+#include "AllocationCounter.h"
+#include "app/Runtime.h"
+#include "board/Board.h"
+#include "engine/SceneManager.h"
+#include "engine/Time.h"
+#include "game/GameManager.h"
+
+namespace {
+
+std::unique_ptr<Runtime> BootToPlaying() {
+    Options o;
+    o.headless = true;
+    o.seed = 1;
+    auto runtime = std::make_unique<Runtime>(o);
+    std::string error;
+    if (!runtime->Init(error) || !runtime->Boot(error)) return nullptr;
+    for (int i = 0; i < 1800 && GameManager::Instance().state() != GameState::Playing; ++i)
+        runtime->Frame(1.f / 60.f);
+    return runtime;
+}
+
+// One headless frame of the game at rest in Playing, null renderer.
+void BM_HeadlessFramePlaying(benchmark::State& state) {
+    auto runtime = BootToPlaying();
+    if (!runtime) {
+        state.SkipWithError("the game did not start");
+        return;
+    }
+    for (int i = 0; i < 120; ++i) runtime->Frame(1.f / 60.f);  // settle
+    const uint64_t before = bench::Allocations();
+    for (auto _ : state) runtime->Frame(1.f / 60.f);
+    state.counters["allocs/frame"] = benchmark::Counter(
+        static_cast<double>(bench::Allocations() - before) / static_cast<double>(state.iterations()));
+}
+BENCHMARK(BM_HeadlessFramePlaying);
+
+// The fit test for a tray of three shapes at all four angles, on a board where none fits.
+void BM_FitTestNothingFits(benchmark::State& state) {
+    auto runtime = BootToPlaying();
+    if (!runtime) {
+        state.SkipWithError("the game did not start");
+        return;
+    }
+    Board& board = GameManager::Instance().board();
+    const GridElementTypeData wood{GridElementType::Wood};
+    // A checkerboard: every empty cell is alone, so no shape of two or more cells fits.
+    for (int x = 0; x < 10; ++x)
+        for (int y = 0; y < 10; ++y)
+            if ((x + y) % 2 == 0) board.GetElement(x, y)->FillWithData(wood);
+    using Shape = std::vector<GridCoordinate>;
+    auto turn = [](const Shape& s) {
+        Shape r;
+        for (auto c : s) r.push_back({c.y, -c.x});
+        return r;
+    };
+    std::vector<Shape> shapes;
+    for (Shape s : {Shape{{0, 0}, {1, 0}, {2, 0}, {0, 1}, {1, 1}, {2, 1}, {0, 2}, {1, 2}, {2, 2}},
+                    Shape{{0, 0}, {1, 0}, {2, 0}, {3, 0}, {4, 0}},
+                    Shape{{0, 0}, {0, 1}, {0, 2}, {1, 0}, {2, 0}}})
+        for (int a = 0; a < 4; ++a) {
+            shapes.push_back(s);
+            s = turn(s);
+        }
+    const uint64_t before = bench::Allocations();
+    for (auto _ : state) {
+        bool any = false;
+        for (const Shape& s : shapes) any |= board.CheckIfAvailableForBlock(s);
+        benchmark::DoNotOptimize(any);
+    }
+    state.counters["allocs/check"] = benchmark::Counter(
+        static_cast<double>(bench::Allocations() - before) / static_cast<double>(state.iterations()));
+}
+BENCHMARK(BM_FitTestNothingFits);
+
+}  // namespace
+
+BENCHMARK_MAIN();

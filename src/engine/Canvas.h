@@ -20,6 +20,8 @@ public:
     // The scaler.
     Vec2 referenceResolution{720, 1280};
     float matchWidthOrHeight = 0;
+    // An opaque screen canvas that hides the whole screen: nothing under it is drawn.
+    bool coversScreen = false;
 
     void OnAttach() override;
     void OnDetach() override;

@@ -83,6 +83,14 @@ void SceneRenderer::Draw(Renderer& r) {
     std::sort(m_World.begin(), m_World.end(), byOrder);
     std::sort(m_Overlays.begin(), m_Overlays.end(), byOrder);
 
+    // Nothing under an opaque full-screen canvas needs drawing (the loading screen hides all).
+    size_t firstOverlay = 0;
+    for (size_t i = m_Overlays.size(); i-- > 0;)
+        if (m_Overlays[i]->coversScreen) {
+            firstOverlay = i;
+            m_World.clear();
+            break;
+        }
     if (cam) {
         const float ppu = cam->PixelsPerUnit();
         for (Drawable* d : m_World) {

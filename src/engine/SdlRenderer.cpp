@@ -1,6 +1,7 @@
 #include "engine/SdlRenderer.h"
 
 #include <SDL_image.h>
+#include <unistd.h>
 #include <SDL_ttf.h>
 
 #include <algorithm>
@@ -62,6 +63,34 @@ SDL_Texture* UploadSurface(SDL_Renderer* renderer, SDL_Surface* surface) {
 
 }  // namespace
 
+namespace {
+
+// Without a GPU render node, GL would be rasterised on the CPU (llvmpipe), which costs far more
+// memory and start-up than SDL's own 2D software renderer and draws this game no faster.
+// SDL_RENDER_DRIVER, when set, still decides.
+bool NoGpu() {
+#ifdef __linux__
+    if (SDL_getenv("SDL_RENDER_DRIVER")) return false;
+    for (int i = 128; i < 136; ++i)
+        if (access(("/dev/dri/renderD" + std::to_string(i)).c_str(), F_OK) == 0) return false;
+    return true;
+#else
+    return false;
+#endif
+}
+
+int SoftwareDriverIndex() {
+    for (int i = 0, n = SDL_GetNumRenderDrivers(); i < n; ++i) {
+        SDL_RendererInfo info;
+        if (SDL_GetRenderDriverInfo(i, &info) == 0 && info.name &&
+            std::string(info.name) == "software")
+            return i;
+    }
+    return -1;
+}
+
+}  // namespace
+
 std::unique_ptr<SdlRenderer> SdlRenderer::CreateForWindow(SDL_Window* window, bool vsync,
                                                           std::string* error) {
     if (!window) {
@@ -70,12 +99,19 @@ std::unique_ptr<SdlRenderer> SdlRenderer::CreateForWindow(SDL_Window* window, bo
     }
     std::unique_ptr<SdlRenderer> renderer(new SdlRenderer());
     if (!renderer->OpenFonts(error)) return nullptr;
-    renderer->m_renderer = SDL_CreateRenderer(window, -1, vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
+    const bool software = NoGpu();
+    // The window's own framebuffer would otherwise be backed by GL too.
+    if (software) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    renderer->m_renderer = SDL_CreateRenderer(window, software ? SoftwareDriverIndex() : -1,
+                                              vsync && !software ? SDL_RENDERER_PRESENTVSYNC : 0);
     if (!renderer->m_renderer) {
         SetError(error, std::string("cannot create a window renderer: ") + SDL_GetError());
         return nullptr;
     }
     renderer->m_window = window;
+    SDL_RendererInfo info;
+    renderer->m_vsync = SDL_GetRendererInfo(renderer->m_renderer, &info) == 0 &&
+                        (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
     SDL_SetRenderDrawBlendMode(renderer->m_renderer, SDL_BLENDMODE_BLEND);
     return renderer;
 }

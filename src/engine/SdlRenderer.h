@@ -36,6 +36,8 @@ public:
     SdlRenderer(const SdlRenderer&) = delete;
     SdlRenderer& operator=(const SdlRenderer&) = delete;
 
+    // Whether presenting waits for the display's refresh; otherwise the loop paces itself.
+    bool Vsynced() const { return m_vsync; }
     SDL_Renderer* Raw() const { return m_renderer; }
     SDL_Surface* Surface() const { return m_surface; }  // software only; null for a window
 
@@ -86,6 +88,7 @@ private:
     void EvictTexts(size_t incomingBytes, size_t incomingEntries);
 
     SDL_Window* m_window = nullptr;
+    bool m_vsync = false;
     SDL_Surface* m_surface = nullptr;
     SDL_Renderer* m_renderer = nullptr;
     bool m_ttfStarted = false;

@@ -134,6 +134,7 @@ GridElementTypeConfigures& CellTypes() {
 
 GUILoading& BuildLoading(Node& root) {
     Canvas& canvas = AddScreenCanvas(root, "LoadingCanvas", 50);
+    canvas.coversScreen = true;
     Node& n = canvas.GetNode();
     n.AddComponent<CanvasResize>();
     Node& back = AddStretched(n, "Background");

@@ -12,7 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <regex>
+#include <cctype>
 #include <string>
 #include <vector>
 
@@ -269,10 +269,21 @@ TEST_P(DamagedFileTest, MovedAsideAndReplaced) {
     for (const auto& item : fs::directory_iterator(m_folder.Path())) {
         names.push_back(item.path().filename().string());
     }
-    const std::regex asideName(R"(settings\.db\.damaged-\d{8}-\d{6})");
+    // settings.db.damaged-YYYYMMDD-HHMMSS
+    auto isAsideName = [](const std::string& name) {
+        const std::string prefix = "settings.db.damaged-";
+        if (name.size() != prefix.size() + 15 || name.compare(0, prefix.size(), prefix) != 0)
+            return false;
+        for (size_t i = prefix.size(); i < name.size(); ++i) {
+            const bool dash = i == prefix.size() + 8;
+            if (dash ? name[i] != '-' : !std::isdigit(static_cast<unsigned char>(name[i])))
+                return false;
+        }
+        return true;
+    };
     std::string aside;
     for (const auto& name : names) {
-        if (std::regex_match(name, asideName)) aside = name;
+        if (isAsideName(name)) aside = name;
     }
     ASSERT_FALSE(aside.empty());
     EXPECT_EQ(ReadFile(m_folder.File(aside)), original);

@@ -54,6 +54,22 @@ engine::Vec2 WorldToScreen(double x, double y) {
                : engine::Vec2{};
 }
 
+// The text after the first `count` words and one space, verbatim (quotes and '#' included).
+std::string RestAfterWords(const std::string& line, int count) {
+    size_t i = 0;
+    for (int w = 0; w < count; ++w) {
+        while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
+        bool quoted = false;
+        while (i < line.size() && (quoted || (line[i] != ' ' && line[i] != '\t'))) {
+            if (line[i] == '"') quoted = !quoted;
+            ++i;
+        }
+    }
+    std::string rest = i + 1 < line.size() ? line.substr(i + 1) : "";
+    if (!rest.empty() && rest.back() == '\r') rest.pop_back();
+    return rest;
+}
+
 }  // namespace
 
 bool SplitScriptLine(const std::string& line, std::vector<std::string>& words, std::string& error) {
@@ -169,13 +185,7 @@ bool ScriptRunner::Execute(const std::string& line, std::string& error) {
         const std::string& key = w[1];
         const std::string& kind = w[2];
         if (kind == "string") {
-            // The value is the rest of the line after one space, verbatim.
-            size_t pos = line.find("string");
-            pos = line.find("string", line.find(key) + key.size());
-            pos += 6;
-            std::string value = pos < line.size() ? line.substr(pos + 1) : "";
-            if (!value.empty() && value.back() == '\r') value.pop_back();
-            store.SetString(key, value);
+            store.SetString(key, RestAfterWords(line, 3));
         } else if (!args(3)) {
             return false;
         } else if (kind == "int") {

@@ -1,0 +1,339 @@
+#include "blocks/Block.h"
+
+#include "engine/Node.h"
+#include "engine/Pool.h"
+#include "engine/SpriteRenderer.h"
+#include "engine/Time.h"
+#include "engine/Tween.h"
+#include "game/GameManager.h"
+
+using engine::Color;
+using engine::Node;
+using engine::SpriteRenderer;
+using engine::Tweens;
+using engine::Vec2;
+using engine::Vec3;
+
+namespace {
+
+constexpr Color kGreyedColor{0.7f, 0.7f, 0.7f, 1};
+
+// Cells sit on a whole-unit lattice, so the difference is whole; truncation only drops noise.
+GridCoordinate OffsetFrom(Vec3 position, Vec3 first) {
+    return {static_cast<int32_t>(position.x - first.x), static_cast<int32_t>(position.y - first.y)};
+}
+
+BlockAngle NextQuarter(BlockAngle angle) {
+    return static_cast<BlockAngle>((static_cast<int32_t>(angle) + 90) % 360);
+}
+
+}  // namespace
+
+void Block::Configure(BlockAngle targetAngle, const std::vector<GridCoordinate>& starCoords) {
+    m_ElementRenderers.clear();
+    m_ElementTransforms.clear();
+    m_RelativeGridCoordinates.clear();
+    m_StarCoordinates = starCoords;
+    // The children keep the turn they show, so a pooled piece is turned from its last angle.
+    const int32_t turn = TurnBetween(m_Angle, targetAngle);
+    for (const auto& child : GetNode().Children()) {
+        auto* renderer = child->GetComponent<SpriteRenderer>();
+        if (!renderer) continue;
+        child->localScale = Vec3::One();
+        const Vec2 p = TurnPosition(child->localPosition.xy(), turn);
+        child->localPosition = Vec3(p.x, p.y, 0);
+        m_ElementTransforms.push_back(child.get());
+        m_ElementRenderers.push_back(renderer);
+        renderer->sortingOrder = CONFIGURED_ORDER;
+        m_RelativeGridCoordinates.push_back(
+            OffsetFrom(child->localPosition, m_ElementTransforms.front()->localPosition));
+    }
+    m_Angle = targetAngle;
+    CalculateBlockRect();
+}
+
+bool Block::IsStarCell(size_t index) const {
+    for (const auto& star : m_StarCoordinates)
+        if (star.Compare(m_RelativeGridCoordinates[index])) return true;
+    return false;
+}
+
+void Block::ConfigureType(const GridElementTypeData& typeData) {
+    m_TypeData = typeData;
+    ++m_ColorGeneration;  // a greying still under way must not undo the white
+    m_Active = true;
+    for (size_t i = 0; i < m_ElementRenderers.size(); ++i) {
+        m_ElementRenderers[i]->sprite = IsStarCell(i) ? m_TypeData.iconWithStar : m_TypeData.icon;
+        m_ElementRenderers[i]->color = Color::White();
+    }
+}
+
+void Block::UnhighlightAllElements() {
+    for (size_t i = 0; i < m_ElementRenderers.size(); ++i)
+        m_ElementRenderers[i]->sprite = IsStarCell(i) ? m_TypeData.iconWithStar : m_TypeData.icon;
+}
+
+void Block::ConfigureOriginalPosition(Vec3 localPos) {
+    GetNode().localPosition = localPos;
+    m_OriginalPosition = GetNode().Position();
+}
+
+void Block::Rotate(BlockAngle angle, bool withAnimation) {
+    m_StarMarks.assign(m_ElementTransforms.size(), false);
+    for (size_t i = 0; i < m_ElementTransforms.size(); ++i)
+        m_StarMarks[i] = IsStarCell(i);
+    m_RelativeGridCoordinates.clear();
+    m_StarCoordinates.clear();
+    const int32_t turn = TurnBetween(m_Angle, angle);
+    for (size_t i = 0; i < m_ElementTransforms.size(); ++i) {
+        Node* child = m_ElementTransforms[i];
+        const Vec2 p = TurnPosition(child->localPosition.xy(), turn);
+        child->localPosition = Vec3(p.x, p.y, 0);
+        const GridCoordinate c = OffsetFrom(child->localPosition,
+                                            m_ElementTransforms.front()->localPosition);
+        m_RelativeGridCoordinates.push_back(c);
+        // Stars ride on their cells through the turn.
+        if (m_StarMarks[i]) m_StarCoordinates.push_back(c);
+    }
+    m_Angle = angle;
+    CalculateBlockRect();
+
+    if (withAnimation) {
+        // The cells already stand turned; swinging the piece back from a quarter the other way
+        // shows it turning clockwise into place.
+        Node* node = NodePtr();
+        node->localRotation = 90;
+        const uint32_t generation = ++m_RotateGeneration;
+        Tweens::To<float>([node] { return node->localRotation; },
+                          [this, node, generation](float v) {
+                              if (generation == m_RotateGeneration) node->localRotation = v;
+                          },
+                          0.f, 0.2f)
+            .SetTarget(GetLife());
+    }
+    // Tests build pieces without a game; only a running game greys or restores the tray.
+    if (GameManager::s_InstanceExists()) GameManager::Instance().CheckAvailableSpaceForBlocks();
+}
+
+void Block::Rotate90Degree() { Rotate(NextQuarter(m_Angle), true); }
+
+void Block::TurnRotateMode(bool enable) {
+    m_IsRotateMode = enable;
+    if (enable) m_OriginalAngle = m_Angle;
+}
+
+void Block::RevertOriginalRotation() { Rotate(m_OriginalAngle, false); }
+
+void Block::SetSortingOrder(int order) {
+    for (SpriteRenderer* r : m_ElementRenderers)
+        r->sortingOrder = order;
+}
+
+void Block::HandleSelected(Vec3 worldPos) {
+    m_HandMoving = false;
+    m_HandReleased = false;
+    m_ShouldMoveBack = false;
+    m_ShouldBePlaced = false;
+    m_TargetPosition = worldPos + Vec3(0, FINGER_OFFSET_Y, 0);
+    m_LastTargetPosition = m_TargetPosition;
+    // In rotate mode a press only arms a tap; the piece stays in its slot.
+    if (m_IsRotateMode) return;
+    m_ShouldMove = true;
+    ScaleWithChildren(1, HELD_CHILD_SCALE, 0.2f);
+    for (size_t i = 0; i < m_ElementRenderers.size(); ++i) {
+        m_ElementRenderers[i]->sprite =
+            IsStarCell(i) ? m_TypeData.iconBrightWithStar : m_TypeData.iconBright;
+        m_ElementRenderers[i]->sortingOrder = HELD_ORDER;
+    }
+}
+
+void Block::HandleMoving(Vec3 worldPos) {
+    m_TargetPosition = worldPos + Vec3(0, FINGER_OFFSET_Y, 0);
+    if ((m_TargetPosition - m_LastTargetPosition).Magnitude() < MOVE_THRESHOLD) {
+        if (m_HandMoving) {
+            m_ShouldMove = true;
+            return;
+        }
+        if (!m_IsRotateMode) m_ShouldMove = true;
+        return;
+    }
+    // A real drag lifts the piece, in rotate mode too.
+    if (!m_HandMoving) ScaleWithChildren(1, DRAGGED_CHILD_SCALE, 0.05f);
+    m_HandMoving = true;
+    m_ShouldMove = true;
+}
+
+void Block::HandleRelease() {
+    m_HandReleased = true;
+    if (!m_IsRotateMode || m_HandMoving) {
+        SetSortingOrder(RELEASED_ORDER);
+        if (m_HandMoving) return;
+    }
+    if (m_IsRotateMode) Rotate(NextQuarter(m_Angle), true);
+}
+
+void Block::MoveBack() {
+    m_ShouldMoveBack = true;
+    m_TargetPosition = m_OriginalPosition;
+    UnhighlightAllElements();
+    ScaleWithChildren(TRAY_SCALE, 1, 0.2f);
+}
+
+void Block::PlaceBlock(Vec3 targetPos, std::function<void()> onPlacedBlock) {
+    m_TargetPosition = targetPos;
+    m_ShouldBePlaced = true;
+    m_OnPlacedBlock = std::move(onPlacedBlock);
+}
+
+void Block::LateUpdate() {
+    if (!m_ShouldMove) return;
+    float speed = 3;
+    if (!m_HandReleased)
+        speed = m_HandMoving ? 150.f : 60.f;
+    else if (m_ShouldBePlaced)
+        speed = 4;
+    else if (m_ShouldMoveBack)
+        speed = 60;
+
+    Node& node = GetNode();
+    const Vec3 start = node.Position();
+    const Vec3 toTarget = m_TargetPosition - start;
+    const float distance = toTarget.Magnitude();
+    const float step = speed * engine::Time::DeltaTime();
+    node.SetPosition(distance <= step ? m_TargetPosition
+                                      : start + toTarget * (step / distance));
+
+    // Judged on where the piece stood before this frame's step, so the snap and the arrival
+    // come on the frame after the piece gets close.
+    const float sqrDistance = toTarget.SqrMagnitude();
+    if (sqrDistance <= SNAP_BACK_SQR_DISTANCE && m_ShouldMoveBack) {
+        node.SetPosition(m_TargetPosition);
+        m_ShouldMove = false;
+        m_ShouldMoveBack = false;
+    }
+    if (sqrDistance <= PLACED_SQR_DISTANCE && m_ShouldBePlaced) {
+        m_ShouldBePlaced = false;
+        // Taken out first: the callback may place the piece again or give it back to the pool.
+        std::function<void()> onPlaced = std::move(m_OnPlacedBlock);
+        m_OnPlacedBlock = nullptr;
+        if (onPlaced) onPlaced();
+    }
+}
+
+void Block::ScaleWithChildren(float blockScale, float childScale, float duration,
+                              std::function<void()> onComplete) {
+    const uint32_t generation = ++m_ScaleGeneration;
+    auto scaleTween = [this, generation](Node* n, float to, float d) -> engine::Tween& {
+        return Tweens::To<Vec3>([n] { return n->localScale; },
+                                [this, n, generation](Vec3 v) {
+                                    if (generation == m_ScaleGeneration) n->localScale = v;
+                                },
+                                Vec3(to, to, to), d)
+            .SetTarget(GetLife());
+    };
+    for (Node* child : m_ElementTransforms)
+        scaleTween(child, childScale, duration);
+    engine::Tween& own = scaleTween(NodePtr(), blockScale, duration);
+    if (onComplete) own.OnComplete(std::move(onComplete));
+}
+
+void Block::AnimateColor(Color color) {
+    const uint32_t generation = ++m_ColorGeneration;
+    for (SpriteRenderer* r : m_ElementRenderers)
+        Tweens::To<Color>([r] { return r->color; },
+                          [this, r, generation](Color c) {
+                              if (generation == m_ColorGeneration) r->color = c;
+                          },
+                          color, 0.5f)
+            .SetTarget(GetLife());
+}
+
+void Block::Activate() {
+    m_Active = true;
+    AnimateColor(Color::White());
+}
+
+void Block::Deactivate() {
+    m_Active = false;
+    AnimateColor(kGreyedColor);
+}
+
+void Block::Break() {
+    engine::Pool* pool = engine::Pool::Current();
+    if (!pool || !GameManager::s_InstanceExists()) return;
+    const std::string& effect = GameManager::Instance().breakEffectTemplate();
+    if (effect.empty() || !pool->HasTemplate(effect)) return;
+    for (Node* cell : m_ElementTransforms) {
+        Node* node = pool->Spawn(effect, cell->Position());
+        if (!node) continue;
+        node->localScale = Vec3(0.5f, 0.5f, 1);
+        // The effect's own break sequence arrives with the board effects.
+    }
+}
+
+void Block::Reset() {
+    m_ShouldMove = false;
+    m_ShouldMoveBack = false;
+    m_IsRotateMode = false;
+    // A pooled piece must not be finished off by the animations of its last life.
+    ++m_ScaleGeneration;
+    ++m_ColorGeneration;
+    ++m_RotateGeneration;
+    GetNode().localRotation = 0;
+}
+
+nlohmann::ordered_json Block::ToJSON() const {
+    nlohmann::ordered_json j;
+    j["id"] = m_Id;
+    j["type"] = static_cast<int32_t>(m_TypeData.type);
+    j["blockAngle"] = static_cast<int32_t>(m_Angle);
+    if (!m_StarCoordinates.empty()) {
+        nlohmann::ordered_json stars = nlohmann::ordered_json::array();
+        for (const auto& s : m_StarCoordinates)
+            stars.push_back({{"x", s.x}, {"y", s.y}});
+        j["starCoords"] = std::move(stars);
+    }
+    return j;
+}
+
+const std::vector<Vec3>& Block::starWorldPositions() {
+    m_StarWorldPositions.clear();
+    if (m_ElementTransforms.empty()) return m_StarWorldPositions;
+    const Vec3 first = m_ElementTransforms.front()->localPosition;
+    for (const auto& s : m_StarCoordinates)
+        m_StarWorldPositions.push_back(GetNode().TransformPoint(
+            first + Vec3(static_cast<float>(s.x), static_cast<float>(s.y), 0)));
+    return m_StarWorldPositions;
+}
+
+Vec2 Block::GetChildLocalPositionByAngle(BlockAngle a, BlockAngle b, Vec2 localPosition) {
+    return TurnPosition(localPosition, TurnBetween(a, b));
+}
+
+void Block::CalculateBlockRect() {
+    bool any = false;
+    Vec2 lo, hi;
+    for (const auto& child : GetNode().Children()) {
+        if (!child->GetComponent<SpriteRenderer>()) continue;
+        const Vec2 p = child->localPosition.xy();
+        if (!any) {
+            lo = hi = p;
+            any = true;
+        }
+        lo = {std::min(lo.x, p.x), std::min(lo.y, p.y)};
+        hi = {std::max(hi.x, p.x), std::max(hi.y, p.y)};
+    }
+    if (!any) return;
+    m_BlockRect.position = (lo + hi) * 0.5f;
+    m_BlockRect.size = hi - lo;
+}
+
+void Block::CalculateChildrenPositions() {
+    // Centres the cells on the piece, so it grows and shrinks about its middle.
+    const Vec3 shift(-m_BlockRect.position.x, -m_BlockRect.position.y, 0);
+    for (const auto& child : GetNode().Children()) {
+        if (!child->GetComponent<SpriteRenderer>()) continue;
+        child->localPosition = child->localPosition + shift;
+        child->SetName("Element");
+    }
+}

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "blocks/BlockAngle.h"
+#include "blocks/BlockConfigures.h"
+#include "board/GridCoordinate.h"
+#include "board/GridElementType.h"
+
+// The run-time form of one catalogue entry. The angle and cell lists are the catalogue's own.
+struct BlockSpawnRule {
+    std::string id;
+    BlockAngle blockAngle = BlockAngle::ANGLE_0;
+    const std::vector<BlockAngle>* availableAngles = nullptr;
+    const std::vector<ChildrenCoordinateByAngle>* childrenCoordinatesByAngleList = nullptr;
+    int32_t availableFromSpawnCount = 0;
+    int32_t limitCountOnARow = -1;
+    int32_t spawnedCountOnARow = 0;
+    float probability = 0;
+    std::string shapeTemplate;
+    GridElementType type = GridElementType::Wood;
+
+    // One of the allowed angles, drawn uniformly from the shared random source.
+    BlockAngle GetRandomAngle() const;
+    // The catalogue's own list for that angle (the first orientation when none matches);
+    // copy it before changing it.
+    const std::vector<GridCoordinate>& GetChildrenCoordinatesByAngle(BlockAngle angle) const;
+};

@@ -1,19 +1,98 @@
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
 
+#include "blocks/BlockAngle.h"
+#include "blocks/BlockSpawnRule.h"
+#include "engine/Math.h"
+#include "engine/Sequence.h"
 #include "foundation/BaseBehaviour.h"
 
-// The tray of three slots. Placeholder until the pieces and the spawner are built: it completes
-// every call at once and deals nothing.
+namespace engine {
+class Node;
+}
+class Block;
+class BlockBomb;
+class BlockConfigures;
+class GridElementTypeConfigures;
+struct GridElementTypeData;
+
+// The tray: three slots, each empty or holding one piece. It deals pieces by a weighted draw
+// under the catalogue's rules, hands out stars, and refills the tray once it is empty.
 class BlockSpawner : public BaseBehaviour {
 public:
-    void Configure(std::function<void()> onComplete) {
-        if (onComplete) onComplete();
+    static constexpr int SLOT_COUNT = 3;
+
+    // Set in the scene.
+    engine::Node* m_BlockContainer = nullptr;
+    // Slot anchors 0, 1, 2 from the left, in the container's space; 1 is the middle slot.
+    std::array<engine::Node*, SLOT_COUNT> m_SpawningPositions{};
+    std::string m_RotateIndicatorTemplate;
+    std::string m_BombTemplate;
+    const BlockConfigures* m_Configures = nullptr;
+    // Where the Wood look of dealt pieces comes from.
+    const GridElementTypeConfigures* m_GridElementTypeConfigures = nullptr;
+
+    // Builds the rules; `onComplete` comes one frame later.
+    void Configure(std::function<void()> onComplete);
+    void ConfigureRules();
+    const BlockSpawnRule* GetSpawnRuleById(std::string_view id) const;
+    // Deals three pieces into the (empty) tray before it returns; shows them a frame later.
+    void SpawnAndShowBlocks();
+    // One deal; the caller puts the piece in a slot. Null only when the shape has no template.
+    Block* SpawnRandomBlock(int32_t starCount);
+    int32_t GetRandomTotalStarsForOneBlockSpawning();
+    // The reward of a continue: three one-cell pieces, each with a star.
+    void SpawnAndShow3SingleBlocksWithStar();
+    bool CheckIfShouldBeSpawnMore() const;
+    Block* GetBlock(int index) const;
+    // Empties the slot; the caller owns the piece from then on.
+    void RemoveBlock(int index);
+    void DespawnBlock(int index);
+    void ShowBlocks();
+    void Show(float duration);
+    void Hide(float duration);
+    void Reset();
+    void HandleLose();
+    engine::Vec2 GetTutorialBlockWorldPosition() const;
+    const std::array<engine::Node*, SLOT_COUNT>& spawningPositions() const {
+        return m_SpawningPositions;
     }
-    void ShowBlocks() {}
-    void LoadSavedBlocks() {}
-    void SaveBlocks() {}
-    void Reset() {}
-    void HandleLose() {}
+
+    void SaveBlocks();
+    void LoadSavedBlocks();
+    void EnableRotate();
+
+    // The scene's check of its own wiring.
+    void OnValidate() const;
+
+    int32_t spawnedCount() const { return m_SpawnedCount; }
+    const std::vector<BlockSpawnRule>& blockRules() const { return m_BlockRules; }
+
+private:
+    engine::Sequence DoConfigure(std::function<void()> onComplete);
+    engine::Sequence DoSpawnAndShowBlocks();
+    // The star budget of a fresh tray, spread over slots 0, 1, 2.
+    void SpawnBlocksWithStarBudget();
+    Block* TakeFromPool(const BlockSpawnRule& rule);
+    GridElementTypeData WoodType() const;
+    void PutInSlot(int index, Block* block);
+    void DespawnSlot(int index);
+    void MoveTo(float localY, float duration);
+
+    engine::Node* m_Transform = nullptr;
+    std::vector<BlockSpawnRule> m_BlockRules;
+    std::array<Block*, SLOT_COUNT> m_Blocks{};
+    int32_t m_SpawnedCount = 0;
+    std::vector<engine::Node*> m_RotateAnimations;
+    // A tray carries no star half the time, one a third of the time, two otherwise.
+    static constexpr std::array<int32_t, 6> _starProbabilities{0, 0, 0, 1, 1, 2};
+    bool m_EnabledRotate = false;
+    std::vector<BlockAngle> m_OriginalAnglesBeforeRotating;
+    BlockBomb* _blockBomb = nullptr;
 };

@@ -7,6 +7,7 @@
 
 #include "engine/Node.h"
 #include "engine/Pool.h"
+#include "engine/Tween.h"
 #include "support/TestWorld.h"
 
 namespace {
@@ -120,6 +121,20 @@ TEST_F(SceneTest, PoolReusesGivenBackNodesAndIgnoresDoubleReturns) {
     EXPECT_EQ(a, b);
     EXPECT_EQ(pool.CreatedCount(), 1);
     EXPECT_EQ(pool.Spawn("Nothing", {}), nullptr);
+}
+
+TEST_F(SceneTest, TweenCallbackNeverRunsOnADestroyedTarget) {
+    engine::Node& n = world.Root().AddChild("Target");
+    bool called = false;
+    engine::Tweens::To<float>([&n] { return n.localPosition.x; },
+                              [&n](float v) { n.localPosition.x = v; }, 5, 0.2f)
+        .SetTarget(n.GetLife())
+        .OnComplete([&] { called = true; });
+    world.Frames(3);
+    world.scene->Destroy(&n);
+    world.Frames(20);
+    EXPECT_FALSE(called);
+    EXPECT_EQ(engine::Tweens::ActiveCount(), 0);
 }
 
 }  // namespace

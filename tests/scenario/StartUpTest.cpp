@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <vector>
+
+#include "foundation/Logger.h"
 
 #include "board/Board.h"
 #include "engine/Camera.h"
@@ -68,6 +73,33 @@ TEST(StartUp, PausedGameRunsNoFrames) {
     EXPECT_EQ(engine::Time::FrameCount(), frame);
     g.runtime->SetFocus(true);
     ASSERT_TRUE(g.RunUntil(GameState::Playing));
+}
+
+TEST(StartUp, DamagedSettingsFileDoesNotStopTheGame) {
+    char folder[] = "/tmp/tenfold-damaged-XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    const std::string db = std::string(folder) + "/settings.db";
+    {
+        std::ofstream f(db, std::ios::binary);
+        f << "this is not a database, it is a note";
+    }
+    Logger::TakeCapturedLines();
+    engine::Time::Reset();
+    Options o;
+    o.headless = true;
+    o.dataDir = folder;
+    Runtime runtime(o);
+    std::string error;
+    ASSERT_TRUE(runtime.Init(error) && runtime.Boot(error)) << error;
+    for (int i = 0; i < 600 && GameManager::Instance().state() != GameState::Playing; ++i)
+        runtime.Frame(1.f / 60.f);
+    EXPECT_EQ(GameManager::Instance().state(), GameState::Playing);
+    bool logged = false;
+    for (const auto& line : Logger::TakeCapturedLines()) logged |= line.find(db) != std::string::npos;
+    EXPECT_TRUE(logged);
+    runtime.Store().SetInt("prefs_high_score", 5);
+    EXPECT_EQ(runtime.Store().GetInt("prefs_high_score"), 5);
+    std::filesystem::remove_all(folder);
 }
 
 struct LayoutCase {

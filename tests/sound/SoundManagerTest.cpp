@@ -401,7 +401,9 @@ TEST(SoundInGame, StartUpEndsWithTheStartJingleUnlessSoundIsOff) {
         const Names played = SoundManager::TakePlayedNames();
         // Once: other sounds may join the start-up, a second jingle may not.
         EXPECT_EQ(std::count(played.begin(), played.end(), "PlayStartGame"), soundOn ? 1 : 0);
-        if (!soundOn) EXPECT_TRUE(played.empty());
+        if (!soundOn) {
+            EXPECT_TRUE(played.empty());
+        }
         SoundManager::SetRecording(false);
     }
 }

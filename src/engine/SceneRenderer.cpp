@@ -110,8 +110,7 @@ void SceneRenderer::Draw(Renderer& r) {
             }
         }
     }
-    for (Canvas* c : m_Overlays)
-        DrawCanvas(r, *c);
+    for (size_t i = firstOverlay; i < m_Overlays.size(); ++i) DrawCanvas(r, *m_Overlays[i]);
     r.End();
 }
 

@@ -1,5 +1,8 @@
 #include "scene/GameAssets.h"
 
+#include <fstream>
+#include <sstream>
+
 namespace {
 // Every sprite the scene asks for; checked at start so that a missing one is named up front.
 constexpr const char* kRequiredSprites[] = {
@@ -9,6 +12,25 @@ constexpr const char* kRequiredSprites[] = {
     "logo_blocks",     "header_panel",    "icon_crown",       "button_pause",
     "tray_panel",
 };
+
+// The catalogue is read once: a live scene's spawn rules point into it.
+bool LoadBlocks(const std::string& assetDir, BlockConfigures& blocks, std::string* error) {
+    if (!blocks.blocks.empty()) return true;
+    const std::string path = assetDir + "/data/blocks.json";
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        if (error) *error = path + ": cannot be read";
+        return false;
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    std::string reason;
+    if (!blocks.FromJSON(text.str(), &reason)) {
+        if (error) *error = path + ": " + reason;
+        return false;
+    }
+    return true;
+}
 }  // namespace
 
 bool GameAssets::Load(const std::string& assetDir, std::string* error) {
@@ -16,5 +38,5 @@ bool GameAssets::Load(const std::string& assetDir, std::string* error) {
     if (s_Sprites.Count() == 0 && !s_Sprites.LoadFolder(assetDir + "/sprites", error)) return false;
     for (const char* name : kRequiredSprites)
         if (!s_Sprites.Require(name, error)) return false;
-    return true;
+    return LoadBlocks(assetDir, s_Blocks, error);
 }

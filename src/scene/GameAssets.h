@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "blocks/BlockConfigures.h"
 #include "engine/SpriteLibrary.h"
 
 // The game's authored assets, loaded once per run. A missing or broken file stops start-up
@@ -12,8 +13,11 @@ public:
     static const engine::SpriteLibrary& Sprites() { return s_Sprites; }
     static const engine::Sprite* Sprite(std::string_view name) { return s_Sprites.Find(name); }
     static const std::string& Dir() { return s_Dir; }
+    // The shape catalogue, data/blocks.json.
+    static const BlockConfigures& Blocks() { return s_Blocks; }
 
 private:
     static inline engine::SpriteLibrary s_Sprites;
     static inline std::string s_Dir;
+    static inline BlockConfigures s_Blocks;
 };

@@ -86,7 +86,7 @@ void SoundManager::PlayParticleCollision() {
 void SoundManager::PlayAddStar(int index) {
     if (!Sounds("PlayAddStar") || m_AddStarClips.empty()) return;
     const int last = static_cast<int>(m_AddStarClips.size()) - 1;
-    m_BackupSFXSource.PlayOneShot(m_AddStarClips[static_cast<size_t>(std::min(index, last))]);
+    m_BackupSFXSource.PlayOneShot(m_AddStarClips[static_cast<size_t>(std::clamp(index, 0, last))]);
 }
 
 void SoundManager::PlayGotSpin() {
@@ -119,7 +119,7 @@ void SoundManager::PlayVoicePerfect() {
 }
 
 void SoundManager::PlayStartGame() {
-    if (Sounds("PlayStartGameX")) m_BackupSFXSource.PlayOneShot(m_StartGameClip, kStartGameVolume);
+    if (Sounds("PlayStartGame")) m_BackupSFXSource.PlayOneShot(m_StartGameClip, kStartGameVolume);
 }
 
 void SoundManager::PlayTickTimer() {
@@ -130,7 +130,6 @@ void SoundManager::PlayTickTimer() {
 }
 
 void SoundManager::StopTickTimer() {
-    if (!IsSoundOn()) return;
     m_BackupSFXSource.Stop();
     m_BackupSFXSource.SetLoop(false);
 }

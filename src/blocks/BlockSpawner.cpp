@@ -1,0 +1,278 @@
+#include "blocks/BlockSpawner.h"
+
+#include <algorithm>
+
+#include "blocks/Block.h"
+#include "blocks/BlockConfigures.h"
+#include "blocks/IListExtensions.h"
+#include "board/GridElementType.h"
+#include "engine/Node.h"
+#include "engine/Pool.h"
+#include "engine/Random.h"
+#include "engine/Tween.h"
+#include "foundation/Consts.h"
+#include "foundation/Logger.h"
+#include "foundation/PrefsUtils.h"
+
+using engine::Node;
+using engine::Vec2;
+using engine::Vec3;
+
+void BlockSpawner::Configure(std::function<void()> onComplete) {
+    StartSequence(DoConfigure(std::move(onComplete)));
+}
+
+engine::Sequence BlockSpawner::DoConfigure(std::function<void()> onComplete) {
+    m_Transform = NodePtr();
+    for (int i = 0; i < SLOT_COUNT; ++i)
+        DespawnSlot(i);
+    m_SpawnedCount = 0;
+    ConfigureRules();
+    if (engine::Pool* pool = engine::Pool::Current())
+        for (Node* indicator : m_RotateAnimations)
+            pool->Despawn(indicator);
+    m_RotateAnimations.clear();
+    m_OriginalAnglesBeforeRotating.reserve(SLOT_COUNT);
+    if (!m_GridElementTypeConfigures)
+        Logger::e("Block Spawner: no cell types set, pieces are dealt without sprites");
+    co_await engine::NextFrame();
+    if (onComplete) onComplete();
+}
+
+void BlockSpawner::ConfigureRules() {
+    m_BlockRules.clear();
+    if (!m_Configures) {
+        Logger::e("Block Spawner: no shape catalogue set");
+        return;
+    }
+    m_BlockRules.reserve(m_Configures->blocks.size());
+    for (const BlockData& data : m_Configures->blocks) {
+        BlockSpawnRule rule;
+        rule.id = data.id;
+        rule.blockAngle = BlockAngle::ANGLE_0;
+        rule.availableAngles = &data.availableAngles;
+        rule.childrenCoordinatesByAngleList = &data.childrenCoordinateByAngleList;
+        rule.availableFromSpawnCount = data.availableFromSpawnCount;
+        rule.limitCountOnARow = data.limitCountOnARow;
+        rule.shapeTemplate = data.shapeTemplate;
+        rule.probability = m_SpawnedCount < data.availableFromSpawnCount ? 0.f : 1.f;
+        m_BlockRules.push_back(std::move(rule));
+    }
+}
+
+const BlockSpawnRule* BlockSpawner::GetSpawnRuleById(std::string_view id) const {
+    for (const auto& rule : m_BlockRules)
+        if (rule.id == id) return &rule;
+    return nullptr;
+}
+
+int32_t BlockSpawner::GetRandomTotalStarsForOneBlockSpawning() {
+    const int32_t count = static_cast<int32_t>(_starProbabilities.size());
+    return _starProbabilities[static_cast<size_t>(engine::Random::Range(0, count))];
+}
+
+Block* BlockSpawner::SpawnRandomBlock(int32_t starCount) {
+    if (m_BlockRules.empty()) {
+        Logger::e("Block Spawner: no shapes to deal");
+        return nullptr;
+    }
+    const int32_t dealt = m_SpawnedCount;
+    const int32_t groupSize =
+        m_Configures && m_Configures->blockSpawnCountPerRow > 0 ? m_Configures->blockSpawnCountPerRow
+                                                                : 1;
+    const bool newGroup = dealt % groupSize == 0;
+    float total = 0;
+    for (auto& rule : m_BlockRules) {
+        if (newGroup) rule.spawnedCountOnARow = 0;
+        const bool underLimit =
+            rule.limitCountOnARow < 0 || rule.spawnedCountOnARow < rule.limitCountOnARow;
+        rule.probability = dealt >= rule.availableFromSpawnCount && underLimit ? 1.f : 0.f;
+        total += rule.probability;
+    }
+
+    // Less-or-equal: a draw of exactly 0 takes the first shape, and so does a draw where no
+    // shape qualifies.
+    float r = total * engine::Random::Value();
+    BlockSpawnRule* chosen = &m_BlockRules.front();
+    for (auto& rule : m_BlockRules) {
+        if (r <= rule.probability) {
+            chosen = &rule;
+            break;
+        }
+        r -= rule.probability;
+    }
+
+    const BlockAngle angle = chosen->GetRandomAngle();
+    std::vector<GridCoordinate> stars = chosen->GetChildrenCoordinatesByAngle(angle);
+    IListExtensions::Shuffle(stars);
+    stars.resize(static_cast<size_t>(
+        std::clamp<int32_t>(starCount, 0, static_cast<int32_t>(stars.size()))));
+
+    Block* block = TakeFromPool(*chosen);
+    if (!block) return nullptr;
+    block->Configure(angle, stars);
+    block->SetId(chosen->id);
+    block->ConfigureType(WoodType());
+    ++chosen->spawnedCountOnARow;
+    ++m_SpawnedCount;
+    return block;
+}
+
+Block* BlockSpawner::TakeFromPool(const BlockSpawnRule& rule) {
+    engine::Pool* pool = engine::Pool::Current();
+    Node* node = pool ? pool->Spawn(rule.shapeTemplate, {}, m_BlockContainer) : nullptr;
+    Block* block = node ? node->GetComponent<Block>() : nullptr;
+    if (!block) {
+        Logger::e({"Block Spawner: no piece template named", rule.shapeTemplate});
+        if (node) pool->Despawn(node);
+        return nullptr;
+    }
+    node->localPosition = Vec3();
+    node->localRotation = 0;
+    node->localScale = Vec3(0, 0, 0);
+    return block;
+}
+
+GridElementTypeData BlockSpawner::WoodType() const {
+    const GridElementTypeData* wood =
+        m_GridElementTypeConfigures
+            ? m_GridElementTypeConfigures->GetDataByType(GridElementType::Wood)
+            : nullptr;
+    return wood ? *wood : GridElementTypeData{};
+}
+
+void BlockSpawner::PutInSlot(int index, Block* block) {
+    m_Blocks[static_cast<size_t>(index)] = block;
+    if (block && m_SpawningPositions[static_cast<size_t>(index)])
+        block->ConfigureOriginalPosition(m_SpawningPositions[static_cast<size_t>(index)]->localPosition);
+}
+
+void BlockSpawner::DespawnSlot(int index) {
+    Block*& block = m_Blocks[static_cast<size_t>(index)];
+    if (!block) return;
+    block->Reset();
+    if (engine::Pool* pool = engine::Pool::Current()) pool->Despawn(block->NodePtr());
+    block = nullptr;
+}
+
+void BlockSpawner::SpawnBlocksWithStarBudget() {
+    int32_t budget = GetRandomTotalStarsForOneBlockSpawning();
+    for (int i = 0; i < SLOT_COUNT; ++i) {
+        const int32_t stars = engine::Random::Range(0, budget + 1);
+        // A piece left in the slot would stay on screen for good: it goes back first.
+        DespawnSlot(i);
+        PutInSlot(i, SpawnRandomBlock(stars));
+        // Falls by the number drawn, even when the piece had fewer cells to carry them.
+        budget -= stars;
+    }
+}
+
+void BlockSpawner::SpawnAndShowBlocks() { StartSequence(DoSpawnAndShowBlocks()); }
+
+engine::Sequence BlockSpawner::DoSpawnAndShowBlocks() {
+    SpawnBlocksWithStarBudget();
+    co_await engine::NextFrame();
+    ShowBlocks();
+    if (m_EnabledRotate) EnableRotate();
+}
+
+void BlockSpawner::SpawnAndShow3SingleBlocksWithStar() {
+    if (m_BlockRules.empty()) return;
+    BlockSpawnRule& single = m_BlockRules.front();
+    const std::vector<GridCoordinate> anchorStar{GridCoordinate(0, 0)};
+    for (int i = 0; i < SLOT_COUNT; ++i) {
+        DespawnSlot(i);
+        Block* block = TakeFromPool(single);
+        if (!block) continue;
+        block->Configure(BlockAngle::ANGLE_0, anchorStar);
+        block->SetId(single.id);
+        block->ConfigureType(WoodType());
+        PutInSlot(i, block);
+        ++single.spawnedCountOnARow;
+        ++m_SpawnedCount;
+    }
+    ShowBlocks();
+}
+
+bool BlockSpawner::CheckIfShouldBeSpawnMore() const {
+    return std::all_of(m_Blocks.begin(), m_Blocks.end(), [](Block* b) { return !b; });
+}
+
+Block* BlockSpawner::GetBlock(int index) const {
+    if (index < 0 || index >= SLOT_COUNT) return nullptr;
+    return m_Blocks[static_cast<size_t>(index)];
+}
+
+void BlockSpawner::RemoveBlock(int index) {
+    if (index < 0 || index >= SLOT_COUNT) return;
+    m_Blocks[static_cast<size_t>(index)] = nullptr;
+}
+
+void BlockSpawner::DespawnBlock(int index) {
+    if (index < 0 || index >= SLOT_COUNT) return;
+    DespawnSlot(index);
+    if (CheckIfShouldBeSpawnMore()) SpawnAndShowBlocks();
+}
+
+void BlockSpawner::ShowBlocks() {
+    for (Block* block : m_Blocks)
+        if (block) block->ScaleWithChildren(Block::TRAY_SCALE, 1, 0.2f);
+}
+
+void BlockSpawner::MoveTo(float localY, float duration) {
+    Node* node = NodePtr();
+    engine::Tweens::To<float>([node] { return node->localPosition.y; },
+                              [node](float y) { node->localPosition.y = y; }, localY, duration)
+        .SetEase(engine::Ease::OutCubic)
+        .SetTarget(node->GetLife());
+}
+
+void BlockSpawner::Show(float duration) { MoveTo(-6.13f, duration); }
+
+void BlockSpawner::Hide(float duration) { MoveTo(-15.f, duration); }
+
+void BlockSpawner::Reset() {
+    m_SpawnedCount = 0;
+    for (int i = 0; i < SLOT_COUNT; ++i)
+        DespawnSlot(i);
+    m_EnabledRotate = false;
+    if (engine::Pool* pool = engine::Pool::Current())
+        for (Node* indicator : m_RotateAnimations)
+            pool->Despawn(indicator);
+    m_RotateAnimations.clear();
+    PrefsUtils::SetString(Consts::PREFS_BLOCK_SAVED_DATA, "");
+    PrefsUtils::Save();
+}
+
+void BlockSpawner::HandleLose() {
+    PrefsUtils::SetString(Consts::PREFS_BLOCK_SAVED_DATA, "");
+    PrefsUtils::Save();
+}
+
+Vec2 BlockSpawner::GetTutorialBlockWorldPosition() const {
+    const Node* middle = m_SpawningPositions[1];
+    return middle ? middle->Position().xy() : Vec2();
+}
+
+void BlockSpawner::SaveBlocks() {
+    // Writing the tray into the stored settings arrives with the tray save.
+}
+
+void BlockSpawner::LoadSavedBlocks() {
+    // Restoring a stored tray arrives with the tray save; until then every start deals a fresh
+    // tray without stars, as it does when nothing is stored.
+    for (int i = 0; i < SLOT_COUNT; ++i) {
+        DespawnSlot(i);
+        PutInSlot(i, SpawnRandomBlock(0));
+    }
+}
+
+void BlockSpawner::EnableRotate() {
+    // Rotate mode for the whole tray, with its slot indicators, arrives with the rotate booster.
+}
+
+void BlockSpawner::OnValidate() const {
+    const auto set = std::count_if(m_SpawningPositions.begin(), m_SpawningPositions.end(),
+                                   [](const Node* n) { return n != nullptr; });
+    if (set < SLOT_COUNT) Logger::e("Block Spawner: need 3 spawning positions");
+}

@@ -108,6 +108,7 @@ struct LayoutCase {
     float headerY, bonusY, trayY, ortho;
 };
 
+void PrintTo(const LayoutCase& c, std::ostream* os) { *os << c.width << "x" << c.height; }
 class Layout : public ::testing::TestWithParam<LayoutCase> {};
 
 TEST_P(Layout, FollowsTheScreenShape) {

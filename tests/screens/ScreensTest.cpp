@@ -22,6 +22,7 @@ namespace {
 struct CameraCase {
     float aspect, size;
 };
+void PrintTo(const CameraCase& c, std::ostream* os) { *os << "aspect " << c.aspect; }
 class CameraSize : public ::testing::TestWithParam<CameraCase> {};
 
 TEST_P(CameraSize, ByAspectRatio) {

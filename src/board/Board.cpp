@@ -123,3 +123,60 @@ void Board::UnhighlightAllElements() {
         for (int y = 0; y < GRID_SIZE; ++y)
             if (GridElement* e = GetElement(x, y)) e->Unhighlight();
 }
+
+bool Board::IsLineFull(int x, int y, bool row) const {
+    for (int i = 0; i < GRID_SIZE; ++i) {
+        const GridElement* e = row ? GetElement(i, y) : GetElement(x, i);
+        if (!e->typeData() && e->brokenState() != BrokenElementState::MAIN_BROKEN_ELEMENT)
+            return false;
+    }
+    return true;
+}
+
+bool Board::IsLineRecorded(engine::Vec2Int line) const {
+    for (const auto& l : m_CheckingBrokenLines)
+        if (l == line) return true;
+    return false;
+}
+
+const std::vector<GridElement*>& Board::HandleBreakingElements(
+    const std::vector<GridElement*>& checkingElements, const GridElementTypeData& data,
+    int& brokenLineCount) {
+    brokenLineCount = 0;
+    m_CheckingBrokenElements.clear();
+    m_CheckingBrokenLines.clear();
+    for (GridElement* e : checkingElements) e->setBrokenState(BrokenElementState::MAIN_BROKEN_ELEMENT);
+    for (const GridElement* e : checkingElements) {
+        const GridCoordinate c = e->coordinate();
+        // Its row first, then its column; a line is taken once, whichever cell finds it.
+        if (IsLineFull(c.x, c.y, true) && !IsLineRecorded({-1, c.y})) {
+            m_CheckingBrokenLines.push_back({-1, c.y});
+            for (int x = 0; x < GRID_SIZE; ++x) {
+                GridElement* cell = GetElement(x, c.y);
+                cell->Highlight(data);
+                m_CheckingBrokenElements.push_back(cell);
+            }
+        }
+        if (IsLineFull(c.x, c.y, false) && !IsLineRecorded({c.x, -1})) {
+            m_CheckingBrokenLines.push_back({c.x, -1});
+            for (int y = 0; y < GRID_SIZE; ++y) {
+                GridElement* cell = GetElement(c.x, y);
+                cell->Highlight(data);
+                m_CheckingBrokenElements.push_back(cell);
+            }
+        }
+    }
+    // Where a row and a column cross, the cell stays at its first place only.
+    Bits seen = 0;
+    size_t kept = 0;
+    for (GridElement* cell : m_CheckingBrokenElements) {
+        const Bits bit = Bits{1} << (cell->coordinate().y * GRID_SIZE + cell->coordinate().x);
+        if (seen & bit) continue;
+        seen |= bit;
+        m_CheckingBrokenElements[kept++] = cell;
+    }
+    m_CheckingBrokenElements.resize(kept);
+    brokenLineCount = static_cast<int>(m_CheckingBrokenLines.size());
+    for (GridElement* e : checkingElements) e->setBrokenState(BrokenElementState::NONE);
+    return m_CheckingBrokenElements;
+}

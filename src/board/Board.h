@@ -35,6 +35,12 @@ public:
                               const std::vector<GridCoordinate>& slots) const;
     void ResetAllElements();
     void UnhighlightAllElements();
+    // The cells of every row and column that would be full if `checkingElements` were filled,
+    // highlighted with `data`, each cell once. The list is the board's own and is valid only
+    // until the next call.
+    const std::vector<GridElement*>& HandleBreakingElements(
+        const std::vector<GridElement*>& checkingElements, const GridElementTypeData& data,
+        int& brokenLineCount);
 
     bool IsConfigured() const { return m_Configured; }
     engine::Rect boardBound() const { return m_BoardBound; }
@@ -57,6 +63,8 @@ protected:
 
 private:
     engine::Sequence DoConfigure(std::function<void()> onComplete);
+    bool IsLineFull(int x, int y, bool row) const;
+    bool IsLineRecorded(engine::Vec2Int line) const;
     Bits m_Filled = 0;
     bool m_Configured = false;
 };

@@ -24,6 +24,8 @@
 #include "foundation/PrefsUtils.h"
 #include "scene/GameAssets.h"
 #include "scene/GamePlayScene.h"
+#include "sound/SoundLibrary.h"
+#include "sound/SoundManager.h"
 
 namespace {
 constexpr float kFrame = 1.f / 60.f;
@@ -39,6 +41,7 @@ void Runtime::Shutdown() {
     PrefsUtils::SetStore(nullptr);
     m_ShotRenderer.reset();
     m_WindowRenderer.reset();
+    SoundLibrary::Unload();
     engine::Audio::Close();
     if (m_Window) {
         SDL_DestroyWindow(m_Window);
@@ -50,6 +53,7 @@ void Runtime::Shutdown() {
 bool Runtime::Init(std::string& error) {
     engine::Platform::SetHeadless(m_Options.headless);
     if (m_Options.headless) Logger::SetCapture(true);
+    SoundManager::SetRecording(m_Options.headless);
     if (m_Options.seed) engine::Random::Seed(*m_Options.seed);
     const std::string assets = m_Options.assetDir.empty() ? TENFOLD_ASSET_DIR : m_Options.assetDir;
     if (!GameAssets::Load(assets, &error)) return false;
@@ -75,6 +79,7 @@ bool Runtime::Init(std::string& error) {
     engine::Screen::SetSize(m_Options.width, m_Options.height);
     if (!m_Options.headless && !OpenWindow(error)) return false;
     engine::Audio::Open(m_Options.headless, logError);
+    if (!SoundLibrary::Load(assets, &error)) return false;
 
     engine::SceneManager::Register("Bootstrap", BuildBootstrapScene);
     engine::SceneManager::Register("GamePlay", BuildGamePlayScene);

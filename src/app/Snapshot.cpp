@@ -2,6 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "blocks/Block.h"
+#include "blocks/BlockSpawner.h"
 #include "board/Board.h"
 #include "engine/EventSystem.h"
 #include "engine/SceneManager.h"
@@ -15,6 +17,7 @@
 #include "score/ScoreController.h"
 #include "screens/GUILoading.h"
 #include "screens/GUIMenu.h"
+#include "sound/SoundManager.h"
 
 using nlohmann::ordered_json;
 
@@ -56,6 +59,30 @@ void AddBoard(ordered_json& j, const Board& board) {
     j["cellStates"] = states;
 }
 
+ordered_json Cells(const std::vector<GridCoordinate>& cells) {
+    ordered_json list = ordered_json::array();
+    for (const auto& c : cells)
+        list.push_back({c.x, c.y});
+    return list;
+}
+
+ordered_json Tray(const BlockSpawner& spawner) {
+    ordered_json tray = ordered_json::array();
+    for (int i = 0; i < BlockSpawner::SLOT_COUNT; ++i) {
+        const Block* block = spawner.GetBlock(i);
+        if (!block) {
+            tray.push_back(nullptr);
+            continue;
+        }
+        tray.push_back({{"id", block->Id()},
+                        {"angle", static_cast<int>(block->blockAngle())},
+                        {"cells", Cells(block->relativeGridCoordinates())},
+                        {"stars", Cells(block->starCoordinates())},
+                        {"active", block->active()}});
+    }
+    return tray;
+}
+
 ordered_json Prefs() {
     ordered_json prefs = ordered_json::object();
     for (const auto& entry : PrefsUtils::GetStore().Entries()) {
@@ -83,6 +110,7 @@ std::string MakeSnapshot() {
         j["score"] = gm->scoreController().currentScore();
         j["highScore"] = gm->scoreController().highScore();
         AddBoard(j, gm->board());
+        j["tray"] = Tray(gm->spawner());
         j["input"] = {{"canTouch", gm->input().canTouch()},
                       {"eventSystem", engine::EventSystem::IsEnabled()}};
         ordered_json screens;
@@ -95,6 +123,7 @@ std::string MakeSnapshot() {
         j["screens"] = screens;
     }
     j["prefs"] = Prefs();
+    j["sounds"] = SoundManager::TakePlayedNames();
     j["log"] = Logger::TakeCapturedLines();
     return j.dump();
 }

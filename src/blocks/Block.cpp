@@ -89,8 +89,8 @@ void Block::Rotate(BlockAngle angle, bool withAnimation) {
         Node* child = m_ElementTransforms[i];
         const Vec2 p = TurnPosition(child->localPosition.xy(), turn);
         child->localPosition = Vec3(p.x, p.y, 0);
-        const GridCoordinate c = OffsetFrom(child->localPosition,
-                                            m_ElementTransforms.front()->localPosition);
+        const GridCoordinate c =
+            OffsetFrom(child->localPosition, m_ElementTransforms.front()->localPosition);
         m_RelativeGridCoordinates.push_back(c);
         // Stars ride on their cells through the turn.
         if (m_StarMarks[i]) m_StarCoordinates.push_back(c);
@@ -115,14 +115,18 @@ void Block::Rotate(BlockAngle angle, bool withAnimation) {
     if (GameManager::s_InstanceExists()) GameManager::Instance().CheckAvailableSpaceForBlocks();
 }
 
-void Block::Rotate90Degree() { Rotate(NextQuarter(m_Angle), true); }
+void Block::Rotate90Degree() {
+    Rotate(NextQuarter(m_Angle), true);
+}
 
 void Block::TurnRotateMode(bool enable) {
     m_IsRotateMode = enable;
     if (enable) m_OriginalAngle = m_Angle;
 }
 
-void Block::RevertOriginalRotation() { Rotate(m_OriginalAngle, false); }
+void Block::RevertOriginalRotation() {
+    Rotate(m_OriginalAngle, false);
+}
 
 void Block::SetSortingOrder(int order) {
     for (SpriteRenderer* r : m_ElementRenderers)
@@ -200,8 +204,7 @@ void Block::LateUpdate() {
     const Vec3 toTarget = m_TargetPosition - start;
     const float distance = toTarget.Magnitude();
     const float step = speed * engine::Time::DeltaTime();
-    node.SetPosition(distance <= step ? m_TargetPosition
-                                      : start + toTarget * (step / distance));
+    node.SetPosition(distance <= step ? m_TargetPosition : start + toTarget * (step / distance));
 
     // Judged on where the piece stood before this frame's step, so the snap and the arrival
     // come on the frame after the piece gets close.

@@ -28,10 +28,18 @@ inline int32_t TurnBetween(BlockAngle from, BlockAngle to) {
 template <class T>
 inline void TurnByAngle(T x, T y, int32_t turn, T& outX, T& outY) {
     switch (turn) {
-        case 90: outX = y, outY = -x; break;
-        case 180: outX = -x, outY = -y; break;
-        case 270: outX = -y, outY = x; break;
-        default: outX = x, outY = y; break;
+        case 90:
+            outX = y, outY = -x;
+            break;
+        case 180:
+            outX = -x, outY = -y;
+            break;
+        case 270:
+            outX = -y, outY = x;
+            break;
+        default:
+            outX = x, outY = y;
+            break;
     }
 }
 

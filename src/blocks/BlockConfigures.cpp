@@ -163,8 +163,9 @@ std::string BlockConfigures::ToJSON() const {
     for (size_t b = 0; b < blocks.size(); ++b) {
         const BlockData& data = blocks[b];
         out += "    {\n      \"id\": " + json(data.id).dump() + ",\n";
-        out += "      \"availableFromSpawnCount\": " +
-               std::to_string(data.availableFromSpawnCount) + ",\n";
+        out +=
+            "      \"availableFromSpawnCount\": " + std::to_string(data.availableFromSpawnCount) +
+            ",\n";
         out += "      \"limitCountOnARow\": " + std::to_string(data.limitCountOnARow) + ",\n";
         out += "      \"availableAngles\": [";
         for (size_t i = 0; i < data.availableAngles.size(); ++i)

@@ -11,7 +11,7 @@
 // The readable list the shape catalogue is authored from (tools/blocks/shapes.txt). The blocks
 // tool turns it into the catalogue file; the game itself only ever reads that file.
 struct BlockShape {
-    BlockData rules;                   // id and spawn rules; no cell lists yet
+    BlockData rules;                    // id and spawn rules; no cell lists yet
     std::vector<GridCoordinate> cells;  // lattice places, bottom row first, left to right
 };
 

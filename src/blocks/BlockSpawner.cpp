@@ -77,9 +77,9 @@ Block* BlockSpawner::SpawnRandomBlock(int32_t starCount) {
         return nullptr;
     }
     const int32_t dealt = m_SpawnedCount;
-    const int32_t groupSize =
-        m_Configures && m_Configures->blockSpawnCountPerRow > 0 ? m_Configures->blockSpawnCountPerRow
-                                                                : 1;
+    const int32_t groupSize = m_Configures && m_Configures->blockSpawnCountPerRow > 0
+                                  ? m_Configures->blockSpawnCountPerRow
+                                  : 1;
     const bool newGroup = dealt % groupSize == 0;
     float total = 0;
     for (auto& rule : m_BlockRules) {
@@ -105,8 +105,8 @@ Block* BlockSpawner::SpawnRandomBlock(int32_t starCount) {
     const BlockAngle angle = chosen->GetRandomAngle();
     std::vector<GridCoordinate> stars = chosen->GetChildrenCoordinatesByAngle(angle);
     IListExtensions::Shuffle(stars);
-    stars.resize(static_cast<size_t>(
-        std::clamp<int32_t>(starCount, 0, static_cast<int32_t>(stars.size()))));
+    stars.resize(
+        static_cast<size_t>(std::clamp<int32_t>(starCount, 0, static_cast<int32_t>(stars.size()))));
 
     Block* block = TakeFromPool(*chosen);
     if (!block) return nullptr;
@@ -144,7 +144,8 @@ GridElementTypeData BlockSpawner::WoodType() const {
 void BlockSpawner::PutInSlot(int index, Block* block) {
     m_Blocks[static_cast<size_t>(index)] = block;
     if (block && m_SpawningPositions[static_cast<size_t>(index)])
-        block->ConfigureOriginalPosition(m_SpawningPositions[static_cast<size_t>(index)]->localPosition);
+        block->ConfigureOriginalPosition(
+            m_SpawningPositions[static_cast<size_t>(index)]->localPosition);
 }
 
 void BlockSpawner::DespawnSlot(int index) {
@@ -167,7 +168,9 @@ void BlockSpawner::SpawnBlocksWithStarBudget() {
     }
 }
 
-void BlockSpawner::SpawnAndShowBlocks() { StartSequence(DoSpawnAndShowBlocks()); }
+void BlockSpawner::SpawnAndShowBlocks() {
+    StartSequence(DoSpawnAndShowBlocks());
+}
 
 engine::Sequence BlockSpawner::DoSpawnAndShowBlocks() {
     SpawnBlocksWithStarBudget();
@@ -227,9 +230,13 @@ void BlockSpawner::MoveTo(float localY, float duration) {
         .SetTarget(node->GetLife());
 }
 
-void BlockSpawner::Show(float duration) { MoveTo(-6.13f, duration); }
+void BlockSpawner::Show(float duration) {
+    MoveTo(-6.13f, duration);
+}
 
-void BlockSpawner::Hide(float duration) { MoveTo(-15.f, duration); }
+void BlockSpawner::Hide(float duration) {
+    MoveTo(-15.f, duration);
+}
 
 void BlockSpawner::Reset() {
     m_SpawnedCount = 0;

@@ -6,6 +6,7 @@
 #include "engine/RectTransform.h"
 #include "engine/SpriteRenderer.h"
 #include "engine/Text.h"
+#include "engine/TextRenderer.h"
 
 namespace engine {
 
@@ -57,6 +58,13 @@ Tween& TweenAlpha(CanvasGroup& g, float alpha, float d) {
     CanvasGroup* p = &g;
     return Tweens::To<float>([p] { return p->alpha; }, [p](float v) { p->alpha = v; }, alpha, d)
         .SetTarget(g.GetLife());
+}
+
+Tween& TweenAlpha(TextRenderer& t, float alpha, float d) {
+    TextRenderer* p = &t;
+    return Tweens::To<float>([p] { return p->color.a; }, [p](float v) { p->color.a = v; }, alpha,
+                             d)
+        .SetTarget(t.GetLife());
 }
 
 Tween& TweenColor(Text& t, Color to, float d) {

@@ -10,6 +10,7 @@ class SpriteRenderer;
 class Image;
 class CanvasGroup;
 class Text;
+class TextRenderer;
 class RectTransform;
 
 // Tweens of common properties, each bound to the life of what it animates.
@@ -21,6 +22,7 @@ Tween& TweenRotation(Node& node, float degrees, float duration);
 Tween& TweenAlpha(SpriteRenderer& sprite, float alpha, float duration);
 Tween& TweenAlpha(Image& image, float alpha, float duration);
 Tween& TweenAlpha(CanvasGroup& group, float alpha, float duration);
+Tween& TweenAlpha(TextRenderer& text, float alpha, float duration);
 Tween& TweenColor(Text& text, Color to, float duration);
 Tween& TweenFill(Image& image, float fill, float duration);
 Tween& TweenAnchorPosition(RectTransform& rect, Vec2 to, float duration);

@@ -1,6 +1,11 @@
 #include "scene/GamePlayScene.h"
 
+#include <string>
+#include <vector>
+
 #include "ads/AdsController.h"
+#include "blocks/Block.h"
+#include "blocks/BlockConfigures.h"
 #include "blocks/BlockSpawner.h"
 #include "board/Board.h"
 #include "board/GridElement.h"
@@ -132,6 +137,43 @@ GridElementTypeConfigures& CellTypes() {
     return types;
 }
 
+// One pooled template per catalogue shape, named by its id: a sprite child per cell on the unit
+// lattice, centred on the piece so that it grows and shrinks about its middle.
+void RegisterBlockTemplates(Pool& pool, const BlockConfigures& catalogue) {
+    for (const BlockData& data : catalogue.blocks) {
+        const std::vector<GridCoordinate> cells =
+            data.childrenCoordinateByAngleList.front().childrenCoordinate;
+        const std::string name = data.shapeTemplate;
+        pool.Register(name, [name, cells](Node& parent) -> Node& {
+            Node& piece = parent.AddChild(name);
+            for (const GridCoordinate& c : cells)
+                AddSprite(piece, "Element", "cell_wood", {1, 1}, Block::CONFIGURED_ORDER,
+                          Vec3(static_cast<float>(c.x), static_cast<float>(c.y), 0));
+            auto& block = piece.AddComponent<Block>();
+            block.CalculateBlockRect();
+            block.CalculateChildrenPositions();
+            return piece;
+        });
+    }
+}
+
+// The tray under the board: three slot anchors, a tray width apart, in the pieces' container.
+void BuildTray(Node& blockGroup, BlockSpawner& spawner) {
+    constexpr float kSlotX[BlockSpawner::SLOT_COUNT] = {-3.6f, 0, 3.6f};
+    Node& container = blockGroup.AddChild("Blocks");
+    for (int i = 0; i < BlockSpawner::SLOT_COUNT; ++i) {
+        Node& anchor = container.AddChild("Slot " + std::to_string(i));
+        anchor.localPosition = {kSlotX[i], 0, 0};
+        spawner.m_SpawningPositions[static_cast<size_t>(i)] = &anchor;
+    }
+    spawner.m_BlockContainer = &container;
+    spawner.m_Configures = &GameAssets::Blocks();
+    spawner.m_GridElementTypeConfigures = &CellTypes();
+    spawner.m_RotateIndicatorTemplate = "RotateIndicator";
+    spawner.m_BombTemplate = "BlockBomb";
+    spawner.OnValidate();
+}
+
 GUILoading& BuildLoading(Node& root) {
     Canvas& canvas = AddScreenCanvas(root, "LoadingCanvas", 50);
     canvas.coversScreen = true;
@@ -217,7 +259,8 @@ bool BuildBootstrapScene(Scene& scene, std::string*) {
 
 bool BuildGamePlayScene(Scene& scene, std::string*) {
     Node& root = scene.Root();
-    root.AddChild("Pool").AddComponent<Pool>();
+    Pool& pool = root.AddChild("Pool").AddComponent<Pool>();
+    RegisterBlockTemplates(pool, GameAssets::Blocks());
 
     // Input first, then the controller and the UI event system: the order of their updates.
     auto& input = root.AddChild("PlayerInput").AddComponent<PlayerInput>();
@@ -245,6 +288,7 @@ bool BuildGamePlayScene(Scene& scene, std::string*) {
     Node& blocks = root.AddChild("BlockGroup");
     AddSprite(blocks, "TrayPanel", "tray_panel", {10.8f, 3.45f}, kTrayOrder);
     auto& spawner = blocks.AddComponent<BlockSpawner>();
+    BuildTray(blocks, spawner);
 
     RectTransform* headerRect = nullptr;
     GUIMenu& menu = BuildHeader(root, camera, headerRect);

@@ -1,11 +1,14 @@
 #include "score/ScoreController.h"
 
+#include "engine/Animator.h"
+#include "engine/Node.h"
+#include "engine/Pool.h"
 #include "foundation/Consts.h"
 #include "foundation/PrefsUtils.h"
 #include "game/GameManager.h"
+#include "score/FloatingScore.h"
 #include "screens/GUIMenu.h"
-
-// Adding points and the new-best banner arrive with drag and drop.
+#include "sound/SoundManager.h"
 
 void ScoreController::LoadSavedData() {
     m_CurrentScore = PrefsUtils::GetInt(Consts::PREFS_LAST_SCORE, 0);
@@ -27,6 +30,44 @@ void ScoreController::HandleLose() {
     m_CurrentScore = 0;
     PrefsUtils::SetInt(Consts::PREFS_LAST_SCORE, 0);
     PrefsUtils::SetInt(Consts::PREFS_HIGH_SCORE, m_HighScore);
+}
+
+int ScoreController::GetScoreByBrokenRowColCount(int lines) {
+    static constexpr int kTable[] = {0, 100, 300, 600, 1000};
+    if (lines < 0) return 0;
+    if (lines < 5) return kTable[lines];
+    if (lines == 5) return 1500;
+    return lines * 400;
+}
+
+void ScoreController::AddScore(int bonusScore) {
+    m_CurrentScore += bonusScore;
+    if (m_CurrentScore > m_HighScore) {
+        // The stored best, not the running one: a first game, never saved, shows no banner.
+        if (!m_HasShownNewBestScore && PrefsUtils::GetInt(Consts::PREFS_HIGH_SCORE, 0) > 0) {
+            m_HasShownNewBestScore = true;
+            if (m_NewBestAnimator) m_NewBestAnimator->Play("new_best_show");
+            SoundManager::Instance().PlayHighscore();
+        }
+        m_HighScore = m_CurrentScore;
+    }
+    UpdateGUI(false);
+}
+
+void ScoreController::AddScoreText(int lines, engine::Vec3 position, GridElementType type) {
+    const int score = GetScoreByBrokenRowColCount(lines);
+    m_CurrentScore += score;
+    if (m_CurrentScore > m_HighScore) m_HighScore = m_CurrentScore;
+    engine::Pool* pool = engine::Pool::Current();
+    if (engine::Node* n = pool ? pool->Spawn(m_FloatingScoreTemplate, position) : nullptr)
+        if (auto* floating = n->GetComponent<FloatingScore>()) floating->Show(score, type);
+    UpdateGUI(false);
+}
+
+void ScoreController::AddHighlightText(int brokenRowColCount, engine::Vec3 position) {
+    // The praise pictures and voices arrive with the score feedback.
+    (void)brokenRowColCount;
+    (void)position;
 }
 
 void ScoreController::UpdateGUI(bool forceUpdate) {

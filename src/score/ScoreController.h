@@ -1,20 +1,40 @@
 #pragma once
 
+#include <string>
+
+#include "board/GridElementType.h"
+#include "engine/Math.h"
 #include "foundation/BaseBehaviour.h"
 
-class GUIMenu;
+namespace engine {
+class Animator;
+class Sprite;
+}  // namespace engine
 
-// The current and the best score, with their storage.
+// The current and the best score, the line points, the new-best banner, and their storage.
 class ScoreController : public BaseBehaviour {
 public:
+    // Set in the scene.
+    engine::Animator* m_NewBestAnimator = nullptr;
+    std::string m_FloatingScoreTemplate;
+    std::string m_HighlightTextTemplate;
+    const engine::Sprite* m_GoodSprite = nullptr;
+    const engine::Sprite* m_GreatSprite = nullptr;
+    const engine::Sprite* m_PerfectSprite = nullptr;
+
     void LoadSavedData();
     void Reset();
     void HandleLose();
+    void AddScore(int bonusScore);
+    void AddScoreText(int brokenRowColCount, engine::Vec3 position, GridElementType type);
+    void AddHighlightText(int brokenRowColCount, engine::Vec3 position);
+    static int GetScoreByBrokenRowColCount(int brokenRowColCount);
     void UpdateGUI(bool forceUpdate);
     void OnApplicationFocus(bool focused) override;
 
     int currentScore() const { return m_CurrentScore; }
     int highScore() const { return m_HighScore; }
+    bool hasShownNewBestScore() const { return m_HasShownNewBestScore; }
 
 private:
     int m_CurrentScore = 0;

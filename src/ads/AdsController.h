@@ -2,9 +2,15 @@
 
 #include "foundation/BaseBehaviour.h"
 
-// The advertising controller. Placeholder until advertising is built: shows nothing.
+// The advertising controller. Placeholder until advertising is built: shows nothing, and no
+// rewarded video is ever ready, so a game with no room left is lost.
 class AdsController : public BaseBehaviour {
 public:
     static AdsController* instance;
+    void Awake() override { instance = this; }
+    void OnDestroy() override {
+        if (instance == this) instance = nullptr;
+    }
     void ShowInterstitial() {}
+    bool CheckRewardBasedVideo() const { return false; }
 };

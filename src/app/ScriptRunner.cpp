@@ -7,6 +7,10 @@
 
 #include "app/Runtime.h"
 #include "app/Snapshot.h"
+#include "blocks/Block.h"
+#include "blocks/BlockSpawner.h"
+#include "board/Board.h"
+#include "engine/BoxCollider2D.h"
 #include "engine/Button.h"
 #include "engine/Camera.h"
 #include "engine/EventSystem.h"
@@ -162,6 +166,63 @@ bool ScriptRunner::Tap(const std::string& name, std::string& error) {
     return true;
 }
 
+bool ScriptRunner::Drag(int slot, int x, int y, std::string& error) {
+    GameManager* gm = Game();
+    if (!gm) return error = "no game is running", false;
+    const std::string tag = "Selection Area " + std::to_string(slot + 1);
+    const engine::BoxCollider2D* area = engine::BoxCollider2D::FindByTag(tag);
+    if (!area) return error = "\"" + tag + "\" is not on screen", false;
+    Block* block = gm->spawner().GetBlock(slot);
+    if (!block) return error = "tray slot " + std::to_string(slot) + " is empty", false;
+    const GridElement* cell = gm->board().GetElement(x, y);
+    if (!cell) return error = "(" + std::to_string(x) + ", " + std::to_string(y) + ") is off the board", false;
+    const engine::Vec3 goal = cell->WorldPosition();
+
+    engine::Vec3 finger(area->WorldCenter());
+    engine::Input::FingerDown(kScriptFinger, WorldToScreen(finger.x, finger.y));
+    Frames(1);
+    // Steer the finger until the piece's first cell, once settled, lies over the goal.
+    for (int i = 0;; ++i) {
+        if (i > 600) return error = "the piece did not reach the cell", false;
+        if (gm->spawner().GetBlock(slot) != block || block->elements().empty())
+            return error = "the piece left its slot while dragged", false;
+        const engine::Vec3 pos = block->GetNode().Position();
+        const engine::Vec3 lag = pos - block->targetPosition();
+        const engine::Vec3 delta = goal - block->elements().front()->Position() + lag;
+        const float d = engine::Vec2(delta.x, delta.y).Magnitude();
+        if (d < 0.02f && engine::Vec2(lag.x, lag.y).Magnitude() < 0.01f) break;
+        if (d < 0.02f) {
+            Frames(1);  // the finger rests while the piece catches up
+            continue;
+        }
+        const float step = std::min(d, 0.5f) / d;
+        finger = finger + engine::Vec3(delta.x * step, delta.y * step, 0);
+        engine::Input::FingerMove(kScriptFinger, WorldToScreen(finger.x, finger.y));
+        Frames(1);
+    }
+    engine::Input::FingerUp(kScriptFinger, WorldToScreen(finger.x, finger.y));
+    Frames(1);
+    for (int i = 0; i < 600; ++i) {
+        if (gm->state() != GameState::Playing) break;
+        const bool backHome = gm->spawner().GetBlock(slot) != block || !block->shouldMove();
+        if (!gm->placingBlock() && backHome) break;
+        Frames(1);
+    }
+    return true;
+}
+
+bool ScriptRunner::PressTag(const std::string& tag, bool release, std::string& error) {
+    const engine::BoxCollider2D* c = engine::BoxCollider2D::FindByTag(tag);
+    if (!c) return error = "no collider tagged \"" + tag + "\" is on screen", false;
+    const engine::Vec2 at = c->WorldCenter();
+    engine::Input::FingerDown(kScriptFinger, WorldToScreen(at.x, at.y));
+    Frames(1);
+    if (!release) return true;
+    engine::Input::FingerUp(kScriptFinger, WorldToScreen(at.x, at.y));
+    Frames(1);
+    return true;
+}
+
 bool ScriptRunner::Execute(const std::string& line, std::string& error) {
     std::vector<std::string> w;
     if (!SplitScriptLine(line, w, error)) return false;
@@ -259,6 +320,16 @@ bool ScriptRunner::Execute(const std::string& line, std::string& error) {
         if (!args(0)) return false;
         engine::Input::FingerCancel(kScriptFinger);
         Frames(1);
+    } else if (cmd == "drag") {
+        if (!args(3)) return false;
+        long long slot, x, y;
+        if (!ParseInt(w[1], slot) || !ParseInt(w[2], x) || !ParseInt(w[3], y) || slot < 0 ||
+            slot > 2)
+            return error = "drag takes SLOT (0 to 2) X Y", false;
+        return Drag(static_cast<int>(slot), static_cast<int>(x), static_cast<int>(y), error);
+    } else if (cmd == "press-tag" || cmd == "touch-down-tag") {
+        if (!args(1)) return false;
+        return PressTag(w[1], cmd == "press-tag", error);
     } else if (cmd == "state") {
         if (!args(0)) return false;
         m_Out << MakeSnapshot() << "\n";

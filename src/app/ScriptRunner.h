@@ -23,6 +23,8 @@ private:
     bool Execute(const std::string& line, std::string& error);
     void Frames(int count);
     bool Tap(const std::string& name, std::string& error);
+    bool Drag(int slot, int x, int y, std::string& error);
+    bool PressTag(const std::string& tag, bool release, std::string& error);
 
     Runtime& m_Runtime;
     std::ostream& m_Out;

@@ -103,6 +103,8 @@ engine::Sequence GameManager::DoStartUp() {
     m_Input->Configure();
     m_CheckingElements.clear();
     m_WillBreakElements.clear();
+    m_CheckingElements.reserve(25);
+    m_WillBreakElements.reserve(64);
     m_BrokenLines = 0;
     m_Score->LoadSavedData();
     m_Tutorial->Configure();
@@ -220,23 +222,3 @@ void GameManager::ShowRating() {
 
 void GameManager::CleanBoard() { m_Board->ResetAllElements(); }
 
-void GameManager::ShakeCamera(int brokenLines) {
-    // The shake for each number of cleared lines arrives with drag and drop.
-    (void)brokenLines;
-}
-
-bool GameManager::CheckAvailableSpaceForBlocks() {
-    // The fit test over the tray arrives with the pieces and drag and drop.
-    return true;
-}
-
-void GameManager::MoveBackBlock(int slot) {
-    // Pieces going back to their slots arrive with drag and drop.
-    (void)slot;
-}
-
-void GameManager::MoveBackAllBlocks() {
-    MoveBackBlock(0);
-    MoveBackBlock(1);
-    MoveBackBlock(2);
-}

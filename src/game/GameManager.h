@@ -5,6 +5,7 @@
 
 #include "engine/Sequence.h"
 #include "foundation/Singleton.h"
+#include "blocks/BlockAngle.h"
 #include "game/GameState.h"
 
 namespace engine {
@@ -28,6 +29,8 @@ class BoosterController;
 class BombHighlightTargetHandler;
 class GridElementTypeConfigures;
 class GridElement;
+class Block;
+struct GridElementTypeData;
 struct TutorialData;
 
 // Sequences a game from start-up to loss and replay. It alone starts the long operations.
@@ -70,17 +73,37 @@ public:
     void ShowRating();
     void CleanBoard();
     void ShakeCamera(int brokenLines);
-    // The drag-and-place pipeline arrives with drag and drop; start-up already asks it to grey
-    // the tray pieces that do not fit.
-    bool CheckAvailableSpaceForBlocks();
-    void MoveBackBlock(int slot);
+    // Drag and place.
+    void SelectBlock(int index, engine::Vec3 worldPos);
+    void MoveBlock(int index, engine::Vec3 worldPos);
+    void UnselectBlock(int index, engine::Vec3 worldPos, bool hasCanceled);
+    void HandleMovingBlock(Block& block, engine::Vec3 worldPos);
+    void HighlightCheckingElements(const GridElementTypeData& typeData);
+    void UnhighlightCheckingElements();
+    void MoveBackBlock(int index);
     void MoveBackAllBlocks();
+    engine::Sequence DoPlaceBlock(int index);
+    bool CheckAvailableSpaceForBlocks();
+    std::vector<GridElement*> GetGridCellGotStarByBlock(Block& block);
+
+    // Booster actions in play.
+    void SelectBoosterRotate();
+    void SelectBoosterSwitch();
+    void SelectBoosterBomb();
+    void ShowRotateRewardedVideoPopup();
+    void ShowSwitchRewardedVideoPopup();
+    void ShowBombRewardedVideoPopup();
+    void ConfirmPlacedRotatedBlock(int index, BlockAngle angle);
 
     engine::Sequence DoReplayAfterGameOver();
 
     GameState state() const { return m_State; }
     TaskState taskState() const { return m_TaskState; }
     bool placingBlock() const { return m_PlacingBlock; }
+    bool canPlaceBlock() const { return m_CanPlaceBlock; }
+    int brokenLines() const { return m_BrokenLines; }
+    const std::vector<GridElement*>& checkingElements() const { return m_CheckingElements; }
+    const std::vector<GridElement*>& willBreakElements() const { return m_WillBreakElements; }
     Board& board() const { return *m_Board; }
     BlockSpawner& spawner() const { return *m_Spawner; }
     GUIMenu& header() const { return *m_Menu; }

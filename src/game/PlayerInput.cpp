@@ -1,11 +1,107 @@
 #include "game/PlayerInput.h"
 
+#include <string_view>
+
+#include "boosters/BoosterController.h"
+#include "engine/BoxCollider2D.h"
+#include "engine/Camera.h"
 #include "engine/EventSystem.h"
 #include "engine/Input.h"
+#include "engine/Node.h"
+#include "game/GameManager.h"
+
+using engine::TouchPhase;
+using engine::Vec2;
+using engine::Vec3;
 
 void PlayerInput::Configure() {
     engine::Input::SetMultiTouchEnabled(false);
     m_CanTouch = true;
 }
 
-void PlayerInput::EnableEventSystem(bool enabled) { engine::EventSystem::SetEnabled(enabled); }
+void PlayerInput::EnableEventSystem(bool enable) { engine::EventSystem::SetEnabled(enable); }
+
+Vec3 PlayerInput::ToWorld(Vec2 screen) const {
+    const engine::Camera* cam = m_MainCamera ? m_MainCamera : engine::Camera::Main();
+    const Vec3 w = cam ? cam->ScreenToWorldPoint({screen.x, screen.y, 0}) : Vec3{};
+    return {w.x, w.y, 0};
+}
+
+void PlayerInput::Update() {
+    if (!m_CanTouch) return;
+    if (engine::Input::TouchCount() == 1) {
+        const engine::Touch touch = engine::Input::GetTouch(0);
+        if (m_CurrentTouchState == FingerTouchState::RELEASED) m_CurrentFingerId = touch.fingerId;
+        if (touch.fingerId == m_CurrentFingerId) {
+            if (touch.phase == TouchPhase::Began) {
+                m_CurrentTouchState = FingerTouchState::PRESSED;
+                HandlePressed(touch.position);
+            }
+            if (touch.phase == TouchPhase::Moved) {
+                m_CurrentTouchState = FingerTouchState::HOLD;
+                HandleMove(touch.position);
+            }
+            if (touch.phase == TouchPhase::Ended) {
+                m_CurrentTouchState = FingerTouchState::RELEASED;
+                HandleRelease(touch.position);
+            }
+            return;
+        }
+    }
+    if (m_CurrentTouchState != FingerTouchState::RELEASED) {
+        m_CurrentTouchState = FingerTouchState::RELEASED;
+        m_HasSelected = false;
+        EnableEventSystem(true);
+        // The last slot ever selected, even when this touch pressed a control.
+        if (m_SelectedIndex >= 0) GameManager::Instance().UnselectBlock(m_SelectedIndex, {}, true);
+    }
+}
+
+void PlayerInput::HandlePressed(Vec2 screen) {
+    const Vec3 world = ToWorld(screen);
+    const engine::BoxCollider2D* hit = engine::BoxCollider2D::OverlapPoint(world.xy());
+    if (!hit) return;
+    const std::string_view tag = hit->GetNode().Tag();
+    GameManager& gm = GameManager::Instance();
+    static constexpr std::string_view kAreas[] = {"Selection Area 1", "Selection Area 2",
+                                                  "Selection Area 3"};
+    bool area = false;
+    for (int i = 0; i < 3; ++i)
+        if (tag == kAreas[i]) {
+            m_SelectedIndex = i;
+            m_HasSelected = true;
+            gm.SelectBlock(m_SelectedIndex, world);
+            area = true;
+            break;
+        }
+    if (!area) {
+        if (tag == "Use Rotate")
+            gm.SelectBoosterRotate();
+        else if (tag == "Buy Rotate")
+            gm.ShowRotateRewardedVideoPopup();
+        else if (tag == "Buy Switch")
+            gm.ShowSwitchRewardedVideoPopup();
+        else if (tag == "Buy Bomb")
+            gm.ShowBombRewardedVideoPopup();
+        else if (tag == "Use Switch")
+            gm.SelectBoosterSwitch();
+        else if (tag == "Use Bomb")
+            gm.SelectBoosterBomb();
+        else if (tag == "Chest")
+            gm.pBoosterController().OnChestPressed();
+    }
+    // A press on anything with a collider keeps the finger away from the UI until it lifts.
+    EnableEventSystem(false);
+}
+
+void PlayerInput::HandleMove(Vec2 screen) {
+    if (m_HasSelected) GameManager::Instance().MoveBlock(m_SelectedIndex, ToWorld(screen));
+}
+
+void PlayerInput::HandleRelease(Vec2 screen) {
+    if (m_HasSelected) {
+        GameManager::Instance().UnselectBlock(m_SelectedIndex, ToWorld(screen), false);
+        m_HasSelected = false;
+    }
+    EnableEventSystem(true);
+}

@@ -1,16 +1,39 @@
 #pragma once
 
+#include "engine/Math.h"
 #include "foundation/BaseBehaviour.h"
 
-// Touch input for play. Following a finger over the tray and the controls arrives with drag and
-// drop; for now it keeps the switches that the game controller sets.
+namespace engine {
+class Camera;
+}
+
+enum class FingerTouchState : int32_t { PRESSED = 0, HOLD = 1, RELEASED = 2 };
+
+// Follows one finger and turns it into presses, moves and lifts on the tray and the in-play
+// controls, by a hit test in the world.
 class PlayerInput : public BaseBehaviour {
 public:
+    engine::Camera* m_MainCamera = nullptr;  // set in the scene
+
     void Configure();
-    void EnableTouch(bool enabled) { m_CanTouch = enabled; }
-    void EnableEventSystem(bool enabled);
+    void EnableTouch(bool enable) { m_CanTouch = enable; }
+    void EnableEventSystem(bool enable);
+    void Update() override;
+    void HandlePressed(engine::Vec2 screen);
+    void HandleMove(engine::Vec2 screen);
+    void HandleRelease(engine::Vec2 screen);
+
     bool canTouch() const { return m_CanTouch; }
+    bool hasSelected() const { return m_HasSelected; }
+    int selectedIndex() const { return m_SelectedIndex; }
+    FingerTouchState currentTouchState() const { return m_CurrentTouchState; }
 
 private:
+    engine::Vec3 ToWorld(engine::Vec2 screen) const;
+
     bool m_CanTouch = false;
+    bool m_HasSelected = false;
+    int m_SelectedIndex = -1;
+    int m_CurrentFingerId = 0;
+    FingerTouchState m_CurrentTouchState = FingerTouchState::RELEASED;
 };

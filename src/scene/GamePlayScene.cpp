@@ -39,7 +39,9 @@
 #include "screens/GUIPausePopup.h"
 #include "screens/GUITransition.h"
 #include "screens/MultipleResolutionCamera.h"
+#include "sound/SoundLibrary.h"
 #include "sound/SoundManager.h"
+#include "scene/PlayControls.h"
 
 using namespace engine;
 
@@ -266,7 +268,7 @@ bool BuildGamePlayScene(Scene& scene, std::string*) {
     auto& input = root.AddChild("PlayerInput").AddComponent<PlayerInput>();
     Node& managerNode = root.AddChild("GameManager");
     root.AddChild("EventSystem").AddComponent<EventSystem>();
-    root.AddChild("SoundManager").AddComponent<SoundManager>();
+    ConfigureSoundManager(root.AddChild("SoundManager").AddComponent<SoundManager>());
     root.AddChild("AdsController").AddComponent<AdsController>();
 
     Node& camNode = root.AddChild("Main Camera");
@@ -289,6 +291,8 @@ bool BuildGamePlayScene(Scene& scene, std::string*) {
     AddSprite(blocks, "TrayPanel", "tray_panel", {10.8f, 3.45f}, kTrayOrder);
     auto& spawner = blocks.AddComponent<BlockSpawner>();
     BuildTray(blocks, spawner);
+    BuildSelectionAreas(blocks);
+    BuildControlColliders(bonus);
 
     RectTransform* headerRect = nullptr;
     GUIMenu& menu = BuildHeader(root, camera, headerRect);
@@ -303,6 +307,8 @@ bool BuildGamePlayScene(Scene& scene, std::string*) {
     manager.m_Loading = &loading;
     manager.m_Tutorial = &root.AddChild("Tutorial").AddComponent<TutorialController>();
     manager.m_Score = &root.AddChild("ScoreController").AddComponent<ScoreController>();
+    BuildScoreFeedback(root, pool, *manager.m_Score);
+    input.m_MainCamera = &camera;
     manager.m_Menu = &menu;
     manager.m_GameOver = &root.AddChild("GameOver").AddComponent<GUIGameOver>();
     manager.m_Continue = &root.AddChild("Continue").AddComponent<GUIContinue>();

@@ -1,0 +1,236 @@
+// The drag-and-place pipeline of the game controller: what happens while a finger holds a tray
+// piece, and the placement sequence that runs when it is dropped on a legal spot.
+#include "ads/AdsController.h"
+#include "blocks/Block.h"
+#include "blocks/BlockSpawnRule.h"
+#include "blocks/BlockSpawner.h"
+#include "board/Board.h"
+#include "boosters/BoosterController.h"
+#include "engine/Camera.h"
+#include "engine/Node.h"
+#include "engine/Pool.h"
+#include "engine/Tweening.h"
+#include "game/GameManager.h"
+#include "game/PlayerInput.h"
+#include "game/TutorialController.h"
+#include "score/ScoreController.h"
+#include "sound/SoundManager.h"
+
+using engine::NextFrame;
+using engine::Seconds;
+using engine::Until;
+using engine::Vec3;
+
+namespace {
+
+bool Contains(const std::vector<GridElement*>& cells, const GridElement* cell) {
+    for (const GridElement* c : cells)
+        if (c->coordinate().Compare(cell->coordinate())) return true;
+    return false;
+}
+
+}  // namespace
+
+void GameManager::SelectBlock(int index, Vec3 worldPos) {
+    if (m_BoosterController->isBombMode()) {
+        // The bomb piece is picked up in the middle slot; it comes with the bomb booster.
+        return;
+    }
+    Block* block = m_Spawner->GetBlock(index);
+    if (!block) return;
+    SoundManager::Instance().PlayChooseBlock();
+    block->HandleSelected(worldPos);
+    // The tutorial's hand hides here once the tutorial is built.
+}
+
+void GameManager::MoveBlock(int index, Vec3 worldPos) {
+    if (m_BoosterController->isBombMode()) return;  // the bomb follows with the bomb booster
+    if (Block* block = m_Spawner->GetBlock(index)) HandleMovingBlock(*block, worldPos);
+}
+
+void GameManager::HandleMovingBlock(Block& block, Vec3 worldPos) {
+    block.HandleMoving(worldPos);
+    // A piece may be dragged while the last placement finishes, but it previews nothing.
+    if (m_PlacingBlock) return;
+    m_Board->UnhighlightAllElements();
+    m_CheckingElements.clear();
+    m_WillBreakElements.clear();
+    const auto& cells = block.elements();
+    for (const engine::Node* cell : cells) {
+        GridElement* e = m_Board->GetElementByWorldPosition(cell->Position());
+        if (e && !e->typeData() && !Contains(m_CheckingElements, e)) m_CheckingElements.push_back(e);
+    }
+    if (m_CheckingElements.size() != cells.size()) {
+        m_CanPlaceBlock = false;
+        return;
+    }
+    HighlightCheckingElements(block.typeData());
+    // A tutorial board accepts only its target cells; that test comes with the tutorial.
+    const auto& breaking =
+        m_Board->HandleBreakingElements(m_CheckingElements, block.typeData(), m_BrokenLines);
+    m_WillBreakElements.insert(m_WillBreakElements.end(), breaking.begin(), breaking.end());
+    m_CanPlaceBlock = true;
+}
+
+void GameManager::HighlightCheckingElements(const GridElementTypeData& typeData) {
+    for (GridElement* e : m_CheckingElements) e->Highlight(typeData);
+}
+
+void GameManager::UnhighlightCheckingElements() {
+    for (GridElement* e : m_CheckingElements) e->Unhighlight();
+}
+
+void GameManager::UnselectBlock(int index, Vec3 worldPos, bool hasCanceled) {
+    (void)worldPos;
+    if (m_BoosterController->isBombMode()) return;  // the bomb explodes with the bomb booster
+    Block* block = m_Spawner->GetBlock(index);
+    if (!block) return;
+    block->HandleRelease();
+    if (!m_CanPlaceBlock || m_PlacingBlock || hasCanceled || m_CheckingElements.empty()) {
+        SoundManager::Instance().PlayPlacedFailed();
+        UnhighlightCheckingElements();
+        block->MoveBack();
+        m_CheckingElements.clear();
+        m_BrokenLines = 0;
+        return;
+    }
+    m_CanPlaceBlock = false;
+    m_PlacingBlock = true;
+    StartSequence(DoPlaceBlock(index));
+}
+
+void GameManager::MoveBackBlock(int index) {
+    Block* block = m_Spawner ? m_Spawner->GetBlock(index) : nullptr;
+    if (!block) return;
+    UnhighlightCheckingElements();
+    block->MoveBack();
+    m_CheckingElements.clear();
+    m_BrokenLines = 0;
+}
+
+void GameManager::MoveBackAllBlocks() {
+    MoveBackBlock(0);
+    MoveBackBlock(1);
+    MoveBackBlock(2);
+}
+
+std::vector<GridElement*> GameManager::GetGridCellGotStarByBlock(Block& block) {
+    std::vector<GridElement*> cells;
+    for (const Vec3& p : block.starWorldPositions())
+        if (GridElement* e = m_Board->GetElementByWorldPosition(p)) cells.push_back(e);
+    return cells;
+}
+
+engine::Sequence GameManager::DoPlaceBlock(int index) {
+    Block* block = m_Spawner->GetBlock(index);
+    m_Spawner->RemoveBlock(index);
+    const GridElementTypeData typeData = block->typeData();
+    std::vector<GridElement*> localCheckingElements = m_CheckingElements;
+    m_CheckingElements.clear();
+    for (GridElement* e : localCheckingElements) e->Unhighlight();
+    std::vector<GridElement*> gotStarElements = GetGridCellGotStarByBlock(*block);
+    m_Input->EnableTouch(false);
+    if (!m_WillBreakElements.empty())
+        SoundManager::Instance().PlayBreakSingleBlock();
+    else
+        SoundManager::Instance().PlayPlacedBlock();
+    m_Score->AddScore(static_cast<int>(block->elements().size()));
+
+    // The piece's cells land exactly on the covered cells.
+    const Vec3 targetPos = localCheckingElements.front()->WorldPosition() -
+                           block->elements().front()->Position() + block->GetNode().Position();
+    bool blockMoving = true;
+    block->PlaceBlock(targetPos, [&blockMoving] { blockMoving = false; });
+    co_await Until([&] { return !blockMoving; });
+    bool animating = true;
+    block->ScaleWithChildren(1, 1, 0.1f, [&animating] { animating = false; });
+    co_await Until([&] { return !animating; });
+
+    for (GridElement* e : localCheckingElements) e->FillWithData(typeData);
+    for (GridElement* e : gotStarElements) e->FillStar();
+    m_Input->EnableTouch(true);
+    ConfirmPlacedRotatedBlock(index, block->blockAngle());
+    block->Reset();
+    if (engine::Pool* pool = engine::Pool::Current()) pool->Despawn(block->NodePtr());
+    if (m_Spawner->CheckIfShouldBeSpawnMore()) m_Spawner->SpawnAndShowBlocks();
+
+    if (m_WillBreakElements.empty()) {
+        co_await Seconds(0.1);
+    } else {
+        m_Score->AddScoreText(m_BrokenLines, targetPos, typeData.type);
+        m_Score->AddHighlightText(m_BrokenLines, targetPos);
+        ShakeCamera(m_BrokenLines);
+        std::vector<Vec3> stars;
+        stars.reserve(3);
+        for (GridElement* e : m_WillBreakElements) {
+            if (e->containStar()) stars.push_back(e->WorldPosition());
+            e->Break(&typeData);
+        }
+        if (!stars.empty()) m_BoosterController->CollectStars(stars);
+        co_await Seconds(0.2);
+        co_await Seconds(0.1);
+    }
+    m_WillBreakElements.clear();
+    localCheckingElements.clear();
+    gotStarElements.clear();
+    m_BrokenLines = 0;
+
+    if (CheckAvailableSpaceForBlocks()) {
+        m_PlacingBlock = false;
+    } else if (AdsController::instance && AdsController::instance->CheckRewardBasedVideo()) {
+        // The continue offer comes with the end-of-game screens; until then no video is ready.
+        m_Input->EnableTouch(false);
+        Lose();
+        m_Input->EnableEventSystem(true);
+    } else {
+        Lose();
+        m_Input->EnableEventSystem(true);
+        m_Input->EnableTouch(false);
+    }
+    m_Tutorial->HandleTutorial();
+}
+
+bool GameManager::CheckAvailableSpaceForBlocks() {
+    bool result = false;
+    for (int i = 0; i < 3; ++i) {
+        Block* block = m_Spawner->GetBlock(i);
+        if (!block) continue;
+        if (m_Board->CheckIfAvailableForBlock(block->relativeGridCoordinates())) {
+            block->Activate();
+            result = true;
+            continue;
+        }
+        block->Deactivate();
+        if (result || !m_BoosterController->IsAvailableRotateTurn()) continue;
+        const BlockSpawnRule* rule = m_Spawner->GetSpawnRuleById(block->Id());
+        if (!rule) continue;
+        // A turn in stock keeps the game alive, though the piece stays greyed.
+        for (BlockAngle angle : kAllBlockAngles) {
+            if (angle == block->blockAngle()) continue;
+            if (m_Board->CheckIfAvailableForBlock(rule->GetChildrenCoordinatesByAngle(angle))) {
+                result = true;
+                break;
+            }
+        }
+    }
+    return result;
+}
+
+void GameManager::ShakeCamera(int brokenLines) {
+    if (brokenLines <= 1 || !m_Camera) return;
+    const float s = brokenLines == 2 ? 0.1f : brokenLines == 3 ? 0.115f : 0.13f;
+    const int v = brokenLines == 2 ? 20 : brokenLines == 3 ? 25 : 30;
+    engine::ShakePosition(m_Camera->GetNode(), 0.3f, {s, s, 0}, v, 0, true);
+}
+
+// Booster actions arrive with the boosters; the controls already reach them.
+void GameManager::SelectBoosterRotate() {}
+void GameManager::SelectBoosterSwitch() {}
+void GameManager::SelectBoosterBomb() {}
+void GameManager::ShowRotateRewardedVideoPopup() {}
+void GameManager::ShowSwitchRewardedVideoPopup() {}
+void GameManager::ShowBombRewardedVideoPopup() {}
+void GameManager::ConfirmPlacedRotatedBlock(int index, BlockAngle angle) {
+    (void)index;
+    (void)angle;
+}

@@ -1,0 +1,98 @@
+#include "scene/PlayControls.h"
+
+#include <string>
+
+#include "engine/Animator.h"
+#include "engine/BoxCollider2D.h"
+#include "engine/Node.h"
+#include "engine/Pool.h"
+#include "engine/SpriteRenderer.h"
+#include "engine/TextRenderer.h"
+#include "engine/Tween.h"
+#include "engine/Tweening.h"
+#include "scene/GameAssets.h"
+#include "score/FloatingScore.h"
+#include "score/ScoreController.h"
+
+using namespace engine;
+
+namespace {
+constexpr Color kGold = Color::Rgba8(255, 214, 102);
+constexpr Color kCream = Color::Rgba8(255, 246, 226);
+constexpr int kFeedbackOrder = 40;
+}  // namespace
+
+void BuildSelectionAreas(Node& blockGroup) {
+    // As wide as a slot and as tall as the tray, so that a thumb never misses a small piece.
+    constexpr float kSlotX[3] = {-3.6f, 0, 3.6f};
+    for (int i = 0; i < 3; ++i) {
+        Node& area = blockGroup.AddChild("Selection Area " + std::to_string(i + 1));
+        area.SetTag("Selection Area " + std::to_string(i + 1));
+        area.localPosition = {kSlotX[i], 0, 0};
+        auto& box = area.AddComponent<BoxCollider2D>();
+        box.size = {3.6f, 3.6f};
+    }
+}
+
+void BuildControlColliders(Node& bonusGroup) {
+    // Where the booster buttons, their shop buttons and the chest will stand.
+    struct Control {
+        const char* tag;
+        float x, y, w, h;
+    };
+    constexpr Control kControls[] = {
+        {"Use Rotate", -3.2f, 0, 1.3f, 1.1f}, {"Buy Rotate", -2.3f, 0.45f, 0.5f, 0.45f},
+        {"Use Switch", -1.4f, 0, 1.3f, 1.1f}, {"Buy Switch", -0.5f, 0.45f, 0.5f, 0.45f},
+        {"Use Bomb", 0.4f, 0, 1.3f, 1.1f},    {"Buy Bomb", 1.3f, 0.45f, 0.5f, 0.45f},
+        {"Chest", 3.8f, 0, 1.4f, 1.2f},
+    };
+    for (const Control& c : kControls) {
+        Node& n = bonusGroup.AddChild(c.tag);
+        n.SetTag(c.tag);
+        n.localPosition = {c.x, c.y, 0};
+        auto& box = n.AddComponent<BoxCollider2D>();
+        box.size = {c.w, c.h};
+        box.order = 1;
+    }
+}
+
+void BuildScoreFeedback(Node& root, Pool& pool, ScoreController& score) {
+    score.m_FloatingScoreTemplate = "FloatingScore";
+    pool.Register("FloatingScore", [](Node& parent) -> Node& {
+        Node& n = parent.AddChild("FloatingScore");
+        auto& text = n.AddComponent<TextRenderer>();
+        text.fontSize = 0.9f;
+        text.color = kCream;
+        text.sortingOrder = kFeedbackOrder + 1;
+        n.AddComponent<FloatingScore>().m_Text = &text;
+        return n;
+    });
+
+    // The banner over the board when the best score is passed.
+    Node& banner = root.AddChild("NewBest");
+    banner.localPosition = {0, 3.2f, 0};
+    banner.localScale = {0, 0, 1};
+    auto& plate = banner.AddComponent<SpriteRenderer>();
+    plate.sprite = GameAssets::Sprite("white");
+    plate.color = Color::Rgba8(40, 22, 10, 200);
+    plate.size = {6.4f, 1.5f};
+    plate.sortingOrder = kFeedbackOrder;
+    Node& label = banner.AddChild("Label");
+    auto& text = label.AddComponent<TextRenderer>();
+    text.text = "NEW BEST!";
+    text.fontSize = 0.95f;
+    text.color = kGold;
+    text.sortingOrder = kFeedbackOrder + 1;
+    auto& animator = banner.AddComponent<Animator>();
+    animator.AddState("new_best_show", [&plate, &text](Timeline& t, Node& n) {
+        n.localScale = {0, 0, 1};
+        plate.color.a = 200 / 255.f;
+        text.color.a = 1;
+        t.Insert(0, TweenScale(n, Vec3{1.15f, 1.15f, 1}, 0.25f).SetEase(Ease::OutBack));
+        t.Insert(0.25f, TweenScale(n, Vec3{1, 1, 1}, 0.15f));
+        t.Insert(1.4f, TweenAlpha(plate, 0, 0.35f));
+        t.Insert(1.4f, TweenAlpha(text, 0, 0.35f));
+        t.InsertCallback(1.75f, [&n] { n.localScale = {0, 0, 1}; });
+    });
+    score.m_NewBestAnimator = &animator;
+}

@@ -190,7 +190,13 @@ bool ScriptRunner::Drag(int slot, int x, int y, std::string& error) {
         const engine::Vec3 lag = pos - block->targetPosition();
         const engine::Vec3 delta = goal - block->elements().front()->Position() + lag;
         const float d = engine::Vec2(delta.x, delta.y).Magnitude();
-        if (d < 0.02f && engine::Vec2(lag.x, lag.y).Magnitude() < 0.01f) break;
+        if (d < 0.02f && engine::Vec2(lag.x, lag.y).Magnitude() < 0.01f) {
+            // The preview is worked out on each move from where the piece stands; move once more
+            // now that it has come to rest over the goal.
+            engine::Input::FingerMove(kScriptFinger, WorldToScreen(finger.x, finger.y));
+            Frames(1);
+            break;
+        }
         if (d < 0.02f) {
             Frames(1);  // the finger rests while the piece catches up
             continue;

@@ -1,0 +1,85 @@
+#include "score/ScoreController.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/Animator.h"
+#include "engine/Store.h"
+#include "engine/Text.h"
+#include "screens/GUIMenu.h"
+#include "support/GameFixture.h"
+
+namespace {
+
+TEST(ScoreTable, LinePoints) {
+    const int expected[] = {0, 100, 300, 600, 1000, 1500, 2400, 2800};
+    for (int lines = 0; lines < 8; ++lines)
+        EXPECT_EQ(ScoreController::GetScoreByBrokenRowColCount(lines), expected[lines]) << lines;
+}
+
+struct ScoreTest : ::testing::Test, GameFixture {
+    ScoreController& score() { return game().scoreController(); }
+    int Banners() { return score().m_NewBestAnimator->PlayCount("new_best_show"); }
+    void Start(int last, int best) {
+        runtime->Store().SetInt("prefs_last_score", last);
+        runtime->Store().SetInt("prefs_high_score", best);
+        ASSERT_EQ(Script("until-state Playing\n"), 0) << err.str();
+    }
+};
+
+TEST_F(ScoreTest, StoredBestOfZeroNeverShowsTheBanner) {
+    Start(0, 0);
+    for (int i = 0; i < 20; ++i) score().AddScore(50);
+    EXPECT_EQ(Banners(), 0);
+    EXPECT_EQ(score().highScore(), 1000);
+}
+
+TEST_F(ScoreTest, PassingAStoredBestShowsTheBannerOnce) {
+    Start(48, 50);
+    score().AddScore(3);
+    EXPECT_EQ(Banners(), 1);
+    EXPECT_EQ(score().highScore(), 51);
+    score().AddScore(3);
+    score().AddScoreText(2, {}, GridElementType::Wood);
+    score().AddScore(3);
+    EXPECT_EQ(Banners(), 1);
+}
+
+TEST_F(ScoreTest, AFirstPassByALineClearShowsTheBannerAtTheNextDrop) {
+    Start(40, 50);
+    score().AddScore(4);
+    score().AddScoreText(1, {}, GridElementType::Wood);  // 144: past the best, no banner here
+    EXPECT_EQ(Banners(), 0);
+    EXPECT_EQ(score().highScore(), 144);
+    score().AddScore(2);
+    EXPECT_EQ(Banners(), 1);
+}
+
+TEST_F(ScoreTest, AResumedGameThatHoldsTheRecordShowsNoBanner) {
+    Start(120, 120);
+    score().AddScore(5);
+    EXPECT_EQ(Banners(), 0);
+}
+
+TEST_F(ScoreTest, LoseStoresBothAndLeavesTheHeaderUntilTheNextReset) {
+    Start(0, 10);
+    score().AddScore(30);
+    Frames(60);
+    score().HandleLose();
+    EXPECT_EQ(score().currentScore(), 0);
+    EXPECT_EQ(runtime->Store().GetInt("prefs_last_score"), 0);
+    EXPECT_EQ(runtime->Store().GetInt("prefs_high_score"), 30);
+    EXPECT_EQ(game().header().m_ScoreText->text, "30");
+    score().Reset();
+    EXPECT_EQ(game().header().m_ScoreText->text, "0");
+    EXPECT_EQ(game().header().m_HighscoreText->text, "30");
+}
+
+TEST_F(ScoreTest, FocusLossWritesBothScores) {
+    Start(0, 0);
+    score().AddScore(77);
+    runtime->SetFocus(false);
+    EXPECT_EQ(runtime->Store().GetInt("prefs_last_score"), 77);
+    EXPECT_EQ(runtime->Store().GetInt("prefs_high_score"), 77);
+}
+
+}  // namespace

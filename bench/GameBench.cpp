@@ -5,6 +5,8 @@
 
 #include "AllocationCounter.h"
 #include "app/Runtime.h"
+#include "blocks/Block.h"
+#include "blocks/BlockSpawner.h"
 #include "board/Board.h"
 #include "engine/SceneManager.h"
 #include "engine/Time.h"
@@ -76,6 +78,57 @@ void BM_FitTestNothingFits(benchmark::State& state) {
         static_cast<double>(bench::Allocations() - before) / static_cast<double>(state.iterations()));
 }
 BENCHMARK(BM_FitTestNothingFits);
+
+// A busy board: a checkerboard-ish pattern with every row and column nearly full.
+void FillBusy(Board& board) {
+    const GridElementTypeData& wood =
+        *GameManager::Instance().gridElementTypeConfigures().GetDataByType(GridElementType::Wood);
+    for (int x = 0; x < 10; ++x)
+        for (int y = 0; y < 10; ++y)
+            if ((x * 7 + y * 3) % 5 != 0) board.GetElement(x, y)->FillWithData(wood);
+}
+
+// One move step of a dragged piece over a busy board: the board's look reset, the cell
+// look-ups under the piece and the line test.
+void BM_MoveStepBusyBoard(benchmark::State& state) {
+    auto runtime = BootToPlaying();
+    if (!runtime) {
+        state.SkipWithError("the game did not start");
+        return;
+    }
+    GameManager& gm = GameManager::Instance();
+    FillBusy(gm.board());
+    Block* piece = gm.spawner().GetBlock(0);
+    gm.SelectBlock(0, piece->GetNode().Position());
+    for (int i = 0; i < 60; ++i) runtime->Frame(1.f / 60.f);
+    const engine::Vec3 over = gm.board().GetElement(5, 5)->WorldPosition();
+    gm.HandleMovingBlock(*piece, over);
+    const uint64_t before = bench::Allocations();
+    for (auto _ : state) gm.HandleMovingBlock(*piece, over);
+    state.counters["allocs/step"] = benchmark::Counter(
+        static_cast<double>(bench::Allocations() - before) / static_cast<double>(state.iterations()));
+}
+BENCHMARK(BM_MoveStepBusyBoard);
+
+// The tray's fit check after a drop, with a rotate turn in stock, on a board with no room.
+void BM_CheckAvailableSpaceRotateInStock(benchmark::State& state) {
+    auto runtime = BootToPlaying();
+    if (!runtime) {
+        state.SkipWithError("the game did not start");
+        return;
+    }
+    GameManager& gm = GameManager::Instance();
+    Board& board = gm.board();
+    const GridElementTypeData wood{GridElementType::Wood};
+    for (int x = 0; x < 10; ++x)
+        for (int y = 0; y < 10; ++y)
+            if ((x + y) % 2 == 0) board.GetElement(x, y)->FillWithData(wood);
+    const uint64_t before = bench::Allocations();
+    for (auto _ : state) benchmark::DoNotOptimize(gm.CheckAvailableSpaceForBlocks());
+    state.counters["allocs/check"] = benchmark::Counter(
+        static_cast<double>(bench::Allocations() - before) / static_cast<double>(state.iterations()));
+}
+BENCHMARK(BM_CheckAvailableSpaceRotateInStock);
 
 }  // namespace
 

@@ -61,6 +61,8 @@ bool Block::IsStarCell(size_t index) const {
 void Block::ConfigureType(const GridElementTypeData& typeData) {
     m_TypeData = typeData;
     ++m_ColorGeneration;  // a greying still under way must not undo the white
+    m_ColorTarget = Color::White();
+    m_HasColorTarget = true;
     m_Active = true;
     for (size_t i = 0; i < m_ElementRenderers.size(); ++i) {
         m_ElementRenderers[i]->sprite = IsStarCell(i) ? m_TypeData.iconWithStar : m_TypeData.icon;
@@ -241,6 +243,10 @@ void Block::ScaleWithChildren(float blockScale, float childScale, float duration
 }
 
 void Block::AnimateColor(Color color) {
+    // The fit test asks after every drop; a piece already on its way to this colour stays put.
+    if (m_HasColorTarget && m_ColorTarget == color) return;
+    m_ColorTarget = color;
+    m_HasColorTarget = true;
     const uint32_t generation = ++m_ColorGeneration;
     for (SpriteRenderer* r : m_ElementRenderers)
         Tweens::To<Color>([r] { return r->color; },
@@ -281,6 +287,7 @@ void Block::Reset() {
     // A pooled piece must not be finished off by the animations of its last life.
     ++m_ScaleGeneration;
     ++m_ColorGeneration;
+    m_HasColorTarget = false;
     ++m_RotateGeneration;
     GetNode().localRotation = 0;
 }

@@ -128,4 +128,7 @@ private:
     uint32_t m_ScaleGeneration = 0;
     uint32_t m_RotateGeneration = 0;
     uint32_t m_ColorGeneration = 0;
+    // The colour the cells show or are fading to; asking for it again starts nothing.
+    engine::Color m_ColorTarget = engine::Color::White();
+    bool m_HasColorTarget = false;
 };

@@ -1,5 +1,7 @@
 #include "blocks/Block.h"
 
+#include "board/BreakBlockAnimation.h"
+
 #include "engine/Node.h"
 #include "engine/Pool.h"
 #include "engine/SpriteRenderer.h"
@@ -276,7 +278,7 @@ void Block::Break() {
         Node* node = pool->Spawn(effect, cell->Position());
         if (!node) continue;
         node->localScale = Vec3(0.5f, 0.5f, 1);
-        // The effect's own break sequence arrives with the board effects.
+        if (auto* flight = node->GetComponent<BreakBlockAnimation>()) flight->Break();
     }
 }
 

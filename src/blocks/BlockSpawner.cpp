@@ -28,10 +28,8 @@ engine::Sequence BlockSpawner::DoConfigure(std::function<void()> onComplete) {
         DespawnSlot(i);
     m_SpawnedCount = 0;
     ConfigureRules();
-    if (engine::Pool* pool = engine::Pool::Current())
-        for (Node* indicator : m_RotateAnimations)
-            pool->Despawn(indicator);
-    m_RotateAnimations.clear();
+    m_EnabledRotate = false;
+    ReturnRotateIndicators();
     m_OriginalAnglesBeforeRotating.reserve(SLOT_COUNT);
     if (!m_GridElementTypeConfigures)
         Logger::e("Block Spawner: no cell types set, pieces are dealt without sprites");
@@ -119,11 +117,15 @@ Block* BlockSpawner::SpawnRandomBlock(int32_t starCount) {
 }
 
 Block* BlockSpawner::TakeFromPool(const BlockSpawnRule& rule) {
+    return TakeFromPool(rule.shapeTemplate);
+}
+
+Block* BlockSpawner::TakeFromPool(const std::string& shapeTemplate) {
     engine::Pool* pool = engine::Pool::Current();
-    Node* node = pool ? pool->Spawn(rule.shapeTemplate, {}, m_BlockContainer) : nullptr;
+    Node* node = pool ? pool->Spawn(shapeTemplate, {}, m_BlockContainer) : nullptr;
     Block* block = node ? node->GetComponent<Block>() : nullptr;
     if (!block) {
-        Logger::e({"Block Spawner: no piece template named", rule.shapeTemplate});
+        Logger::e({"Block Spawner: no piece template named", shapeTemplate});
         if (node) pool->Despawn(node);
         return nullptr;
     }
@@ -134,11 +136,16 @@ Block* BlockSpawner::TakeFromPool(const BlockSpawnRule& rule) {
 }
 
 GridElementTypeData BlockSpawner::WoodType() const {
-    const GridElementTypeData* wood =
-        m_GridElementTypeConfigures
-            ? m_GridElementTypeConfigures->GetDataByType(GridElementType::Wood)
-            : nullptr;
-    return wood ? *wood : GridElementTypeData{};
+    return TypeData(GridElementType::Wood);
+}
+
+GridElementTypeData BlockSpawner::TypeData(GridElementType type) const {
+    const GridElementTypeData* data =
+        m_GridElementTypeConfigures ? m_GridElementTypeConfigures->GetDataByType(type) : nullptr;
+    if (data) return *data;
+    GridElementTypeData plain;
+    plain.type = type;
+    return plain;
 }
 
 void BlockSpawner::PutInSlot(int index, Block* block) {
@@ -243,10 +250,7 @@ void BlockSpawner::Reset() {
     for (int i = 0; i < SLOT_COUNT; ++i)
         DespawnSlot(i);
     m_EnabledRotate = false;
-    if (engine::Pool* pool = engine::Pool::Current())
-        for (Node* indicator : m_RotateAnimations)
-            pool->Despawn(indicator);
-    m_RotateAnimations.clear();
+    ReturnRotateIndicators();
     PrefsUtils::SetString(Consts::PREFS_BLOCK_SAVED_DATA, "");
     PrefsUtils::Save();
 }
@@ -259,23 +263,6 @@ void BlockSpawner::HandleLose() {
 Vec2 BlockSpawner::GetTutorialBlockWorldPosition() const {
     const Node* middle = m_SpawningPositions[1];
     return middle ? middle->Position().xy() : Vec2();
-}
-
-void BlockSpawner::SaveBlocks() {
-    // Writing the tray into the stored settings arrives with the tray save.
-}
-
-void BlockSpawner::LoadSavedBlocks() {
-    // Restoring a stored tray arrives with the tray save; until then every start deals a fresh
-    // tray without stars, as it does when nothing is stored.
-    for (int i = 0; i < SLOT_COUNT; ++i) {
-        DespawnSlot(i);
-        PutInSlot(i, SpawnRandomBlock(0));
-    }
-}
-
-void BlockSpawner::EnableRotate() {
-    // Rotate mode for the whole tray, with its slot indicators, arrives with the rotate booster.
 }
 
 void BlockSpawner::OnValidate() const {

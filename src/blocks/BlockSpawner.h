@@ -7,8 +7,11 @@
 #include <string_view>
 #include <vector>
 
+#include <nlohmann/json_fwd.hpp>
+
 #include "blocks/BlockAngle.h"
 #include "blocks/BlockSpawnRule.h"
+#include "board/GridElementType.h"
 #include "engine/Math.h"
 #include "engine/Sequence.h"
 #include "foundation/BaseBehaviour.h"
@@ -64,23 +67,50 @@ public:
         return m_SpawningPositions;
     }
 
+    // The saved tray: three piece records and the deal count, as compact JSON.
     void SaveBlocks();
+    // Restores the saved tray, or deals a fresh one when there is none; the caller shows it.
     void LoadSavedBlocks();
+    // Fills the three slots from a node with a "blocks" list of piece records.
+    void LoadBlocksByJsonNode(const nlohmann::ordered_json& dataNode);
+    // The switch booster: the tray breaks, a fresh one is dealt a frame later and shown the next.
+    void SwitchBlocks();
     void EnableRotate();
+    void DisableRotate();
+    void UpdateRotateStateOfAllBlocks();
+    bool CheckIfUserRotatedBlocks() const;
+    bool CheckIfUserRotatedBlock(int index, BlockAngle currentAngle) const;
+    // Debugging aids: a chosen shape, turn and look in one slot or all three.
+    void ChangeBlock(int blockIndex, std::string_view blockId, BlockAngle angle,
+                     GridElementType blockType);
+    void ChangeAllBlocks(std::string_view blockId, BlockAngle angle, GridElementType blockType);
 
     // The scene's check of its own wiring.
     void OnValidate() const;
 
     int32_t spawnedCount() const { return m_SpawnedCount; }
     const std::vector<BlockSpawnRule>& blockRules() const { return m_BlockRules; }
+    bool enabledRotate() const { return m_EnabledRotate; }
+    // One per slot while rotate mode is on; null where no indicator could be made.
+    const std::vector<engine::Node*>& rotateAnimations() const { return m_RotateAnimations; }
+    const std::vector<BlockAngle>& originalAnglesBeforeRotating() const {
+        return m_OriginalAnglesBeforeRotating;
+    }
 
 private:
     engine::Sequence DoConfigure(std::function<void()> onComplete);
     engine::Sequence DoSpawnAndShowBlocks();
+    engine::Sequence DoSwitchBlocks();
     // The star budget of a fresh tray, spread over slots 0, 1, 2.
     void SpawnBlocksWithStarBudget();
     Block* TakeFromPool(const BlockSpawnRule& rule);
+    Block* TakeFromPool(const std::string& shapeTemplate);
     GridElementTypeData WoodType() const;
+    GridElementTypeData TypeData(GridElementType type) const;
+    // A piece of the catalogue shape `id` (the first shape for an unknown id) keeping `id`.
+    Block* MakeBlock(const std::string& id, BlockAngle angle,
+                     const std::vector<GridCoordinate>& stars, GridElementType type);
+    void ReturnRotateIndicators();
     void PutInSlot(int index, Block* block);
     void DespawnSlot(int index);
     void MoveTo(float localY, float duration);

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json_fwd.hpp>
+
 #include "board/GridCoordinate.h"
 #include "board/GridElement.h"
 #include "engine/Math.h"
@@ -14,6 +16,7 @@
 namespace engine {
 class Node;
 }
+class GridElementTypeConfigures;
 
 // The 10 x 10 play field: the grid of cells, the world-to-cell mapping and the fit tests.
 class Board : public BaseBehaviour {
@@ -35,6 +38,11 @@ public:
                               const std::vector<GridCoordinate>& slots) const;
     void ResetAllElements();
     void UnhighlightAllElements();
+    // The wipe of a restart: every cell shrinks, clears and regrows along the diagonals;
+    // `onComplete` comes one frame later, while the cells still animate.
+    void Replay(std::function<void()> onComplete);
+    // Greys the filled cells one by one in a shuffled order and clears the saved board.
+    void HandleLose(std::function<void()> onComplete);
     // The cells of every row and column that would be full if `checkingElements` were filled,
     // highlighted with `data`, each cell once. The list is the board's own and is valid only
     // until the next call.
@@ -53,6 +61,16 @@ public:
     }
     void OnCellFilledChanged(GridCoordinate c, bool filled);
 
+    // The saved board: the filled cells as compact JSON, column by column.
+    std::string GetBoardData() const;
+    void SaveBoardData() const;
+    // Both fill cells with the game controller's cell types; the overloads take them directly.
+    void LoadBoardData();
+    void LoadBoardData(const GridElementTypeConfigures& types);
+    void LoadBoardDataByJsonNode(const nlohmann::ordered_json& rootNode);
+    void LoadBoardDataByJsonNode(const nlohmann::ordered_json& rootNode,
+                                 const GridElementTypeConfigures& types);
+
 protected:
     std::array<std::array<GridElement*, GRID_SIZE>, GRID_SIZE> m_Grid{};  // [x][y]
     engine::Rect m_BoardBound;
@@ -63,6 +81,8 @@ protected:
 
 private:
     engine::Sequence DoConfigure(std::function<void()> onComplete);
+    engine::Sequence DoReplay(std::function<void()> onComplete);
+    engine::Sequence DoHandleLose(std::function<void()> onComplete);
     bool IsLineFull(int x, int y, bool row) const;
     bool IsLineRecorded(engine::Vec2Int line) const;
     Bits m_Filled = 0;

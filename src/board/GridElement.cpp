@@ -1,6 +1,7 @@
 #include "board/GridElement.h"
 
 #include "board/Board.h"
+#include "board/BreakBlockAnimation.h"
 #include "engine/Pool.h"
 #include "engine/Random.h"
 #include "engine/SpriteRenderer.h"
@@ -58,12 +59,15 @@ void GridElement::FillStar() {
 }
 
 void GridElement::SpawnBreakEffect(bool byBomb, Vec3 explodingPoint) {
-    // The flying break effect arrives with the board effects; until then a cell just clears.
-    (void)byBomb;
-    (void)explodingPoint;
     engine::Pool* pool = engine::Pool::Current();
-    if (pool && !m_BreakEffectTemplate.empty() && pool->HasTemplate(m_BreakEffectTemplate))
-        pool->Spawn(m_BreakEffectTemplate, WorldPosition());
+    if (!pool || m_BreakEffectTemplate.empty() || !pool->HasTemplate(m_BreakEffectTemplate)) return;
+    engine::Node* effect = pool->Spawn(m_BreakEffectTemplate, WorldPosition());
+    auto* animation = effect ? effect->GetComponent<BreakBlockAnimation>() : nullptr;
+    if (!animation) return;
+    if (byBomb)
+        animation->BreakByBomb(explodingPoint);
+    else
+        animation->Break();
 }
 
 void GridElement::Break(const GridElementTypeData* typeData) {

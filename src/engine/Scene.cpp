@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/ParticleEmitter.h"
 #include "engine/Time.h"
 #include "engine/Tween.h"
 
@@ -82,6 +83,7 @@ void Scene::RunFrame() {
     // Tweens before sequences: a sequence waiting on a tween's callback goes on in the frame the
     // tween ends, so waits chained on animations keep their exact lengths.
     Tweens::Update(Time::DeltaTime());
+    ParticleEmitter::UpdateAll(Time::DeltaTime());
     m_Sequencer.Resume(Time::FrameCount(), Time::Now());
     for (size_t i = 0; i < m_Behaviours.size(); ++i) {
         Behaviour* b = m_Behaviours[i];

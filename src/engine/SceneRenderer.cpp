@@ -7,9 +7,11 @@
 #include "engine/CanvasGroup.h"
 #include "engine/Image.h"
 #include "engine/Node.h"
+#include "engine/ParticleEmitter.h"
 #include "engine/RectTransform.h"
 #include "engine/Renderer.h"
 #include "engine/Screen.h"
+#include "engine/SpriteLibrary.h"
 #include "engine/SpriteRenderer.h"
 #include "engine/Text.h"
 #include "engine/TextRenderer.h"
@@ -61,6 +63,24 @@ void DrawLabel(Renderer& r, const std::string& text, float pixelSize, bool bold,
     r.DrawText(d);
 }
 
+// Particles live in world space: their own positions, not the emitter's node placement.
+void DrawParticles(Renderer& r, const Camera& cam, const ParticleEmitter& e) {
+    const float ppu = cam.PixelsPerUnit();
+    for (const Particle& p : e.Particles()) {
+        if (!p.alive) continue;
+        const float left = p.life > 0 ? std::clamp(1 - p.age / p.life, 0.f, 1.f) : 0.f;
+        Color color = p.color;
+        // Fading over the second half only: a fresh burst stays bright.
+        if (e.fadeOut) color.a *= std::min(1.f, 2 * left);
+        // `size` is the width; a sprite keeps its own proportions (a splinter is long and thin).
+        const float w = (e.shrink ? p.size * left : p.size) * ppu;
+        float h = w;
+        if (p.sprite && p.sprite->NaturalSize().x > 0)
+            h = w * p.sprite->NaturalSize().y / p.sprite->NaturalSize().x;
+        DrawBox(r, p.sprite, cam.WorldToScreenPoint(p.position), {w, h}, p.rotation, color, 1);
+    }
+}
+
 }  // namespace
 
 void SceneRenderer::Draw(Renderer& r) {
@@ -107,6 +127,8 @@ void SceneRenderer::Draw(Renderer& r) {
                           t->color);
             } else if (auto* c = dynamic_cast<Canvas*>(d)) {
                 DrawCanvas(r, *c);
+            } else if (auto* e = dynamic_cast<ParticleEmitter*>(d)) {
+                DrawParticles(r, *cam, *e);
             }
         }
     }

@@ -112,7 +112,7 @@ engine::Sequence GameManager::DoStartUp() {
     if (m_CurrentTutorialData) {
         m_BoosterController->DisableAllRotate();
     } else {
-        // The saved board is restored with the board's save format; the tray with the spawner.
+        m_Board->LoadBoardData();
         m_Spawner->LoadSavedBlocks();
         m_Spawner->ShowBlocks();
     }
@@ -143,7 +143,7 @@ void GameManager::OnApplicationFocus(bool focused) {
         MoveBackBlock(1);
         MoveBackBlock(2);
     } else {
-        // The board's save arrives with the save format; the tray's with the spawner.
+        m_Board->SaveBoardData();
         m_Spawner->SaveBlocks();
     }
 }
@@ -161,8 +161,8 @@ engine::Sequence GameManager::DoLoseGame() {
     MoveBackAllBlocks();
     m_Score->HandleLose();
     m_Spawner->HandleLose();
-    // The greying of a lost board arrives with the board effects; until then it ends at once.
-    bool loseAnimating = false;
+    bool loseAnimating = true;
+    m_Board->HandleLose([&loseAnimating] { loseAnimating = false; });
     co_await Until([&] { return !loseAnimating; });
     if (AdsController::instance) AdsController::instance->ShowInterstitial();
     if (losingScore != m_Score->highScore()) {
@@ -184,8 +184,9 @@ engine::Sequence GameManager::DoReplay() {
     m_State = GameState::Replaying;
     m_Spawner->Reset();
     m_Score->Reset();
-    // The board's wipe arrives with the board effects; until then the board empties at once.
-    m_Board->ResetAllElements();
+    bool animatingReplay = true;
+    m_Board->Replay([&animatingReplay] { animatingReplay = false; });
+    co_await Until([&] { return !animatingReplay; });
     SoundManager::Instance().PlayStartGame();
     m_Input->EnableTouch(true);
     m_CanPlaceBlock = true;
@@ -194,7 +195,6 @@ engine::Sequence GameManager::DoReplay() {
     m_Spawner->ShowBlocks();
     m_State = GameState::Playing;
     m_TaskState = TaskState::Idle;
-    co_return;
 }
 
 void GameManager::ReplayAfterGameOver() { StartSequence(DoReplayAfterGameOver()); }

@@ -124,7 +124,10 @@ std::vector<GridElement*> GameManager::GetGridCellGotStarByBlock(Block& block) {
 engine::Sequence GameManager::DoPlaceBlock(int index) {
     Block* block = m_Spawner->GetBlock(index);
     m_Spawner->RemoveBlock(index);
-    const GridElementTypeData typeData = block->typeData();
+    // The cells keep a pointer to their type, so it must be the configured entry, which lives as
+    // long as the scene, not a copy held by the piece or by this sequence.
+    const GridElementTypeData& typeData =
+        *m_GridElementTypeConfigures->GetDataByType(block->typeData().type);
     std::vector<GridElement*> localCheckingElements = m_CheckingElements;
     m_CheckingElements.clear();
     for (GridElement* e : localCheckingElements) e->Unhighlight();

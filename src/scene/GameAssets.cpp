@@ -10,7 +10,7 @@ constexpr const char* kRequiredSprites[] = {
     "cell_wood_star",  "cell_wood_bright", "cell_wood_bright_star", "cell_gray",
     "cell_gray_star",  "white",           "loading_bar_back", "loading_bar_fill",
     "logo_blocks",     "header_panel",    "icon_crown",       "button_pause",
-    "tray_panel",
+    "tray_panel",      "splinter",        "splinter_chip",    "icon_rotate_small",
 };
 
 // The catalogue is read once: a live scene's spawn rules point into it.

@@ -54,7 +54,7 @@ TEST(TrayInGame, ReplayDealsAFreshTrayCountedFromZero) {
     spawner.DespawnBlock(2);  // the tray refills
     EXPECT_EQ(spawner.spawnedCount(), 6);
     g.game().Replay();
-    g.Frame();
+    g.Frames(2);  // the board calls back a frame later; the replay goes on the frame after
     EXPECT_EQ(g.game().state(), GameState::Playing);
     EXPECT_EQ(spawner.spawnedCount(), 3);
     for (int slot = 0; slot < 3; ++slot)

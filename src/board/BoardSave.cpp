@@ -1,0 +1,164 @@
+// The board's saved form: its filled cells as one compact JSON text in the stored settings.
+#include "board/Board.h"
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "board/GridElementType.h"
+#include "foundation/Consts.h"
+#include "foundation/Logger.h"
+#include "foundation/PrefsUtils.h"
+#include "game/GameManager.h"
+
+using Json = nlohmann::ordered_json;
+
+// Our own writer only ever produces whole numbers inside the grid. Anything else in the stored
+// text came from elsewhere (a damaged or hand-edited store), and is dealt with so that it never
+// reaches outside the grid:
+// - text that is not JSON, a root that is not an object, or a "grid" that is not an array:
+//   the whole saved board is dropped (nothing loads), because nothing in it can be trusted;
+// - an entry that is not an object, has a member of the wrong JSON type (a string or a
+//   boolean where a number goes, a number where "containStar" goes), or has coordinates
+//   outside 0..9: that entry alone is skipped, so one bad cell does not cost the whole board.
+// Real numbers are truncated toward zero; null reads as an absent member. Each case is logged.
+
+namespace {
+
+enum class Member { Absent, Read, WrongType };
+
+Member ReadInt(const Json& entry, const char* key, int32_t& out) {
+    const auto it = entry.find(key);
+    if (it == entry.end() || it->is_null()) return Member::Absent;
+    constexpr int64_t lo = std::numeric_limits<int32_t>::min();
+    constexpr int64_t hi = std::numeric_limits<int32_t>::max();
+    if (it->is_number_unsigned()) {
+        const uint64_t v = it->get<uint64_t>();
+        out = v > static_cast<uint64_t>(hi) ? static_cast<int32_t>(hi) : static_cast<int32_t>(v);
+    } else if (it->is_number_integer()) {
+        const int64_t v = it->get<int64_t>();
+        out = static_cast<int32_t>(v < lo ? lo : v > hi ? hi : v);
+    } else if (it->is_number_float()) {
+        // Clamped before the cast: a far-off real would be undefined to convert.
+        const double v = std::trunc(it->get<double>());
+        out = static_cast<int32_t>(v < static_cast<double>(lo)   ? lo
+                                   : v > static_cast<double>(hi) ? hi
+                                                                 : static_cast<int64_t>(v));
+    } else {
+        return Member::WrongType;
+    }
+    return Member::Read;
+}
+
+Member ReadBool(const Json& entry, const char* key, bool& out) {
+    const auto it = entry.find(key);
+    if (it == entry.end() || it->is_null()) return Member::Absent;
+    if (!it->is_boolean()) return Member::WrongType;
+    out = it->get<bool>();
+    return Member::Read;
+}
+
+const GridElementTypeConfigures* GameCellTypes() {
+    if (!GameManager::s_InstanceExists()) return nullptr;
+    return GameManager::Instance().m_GridElementTypeConfigures;
+}
+
+}  // namespace
+
+std::string Board::GetBoardData() const {
+    Json root = Json::object();
+    for (int x = 0; x < GRID_SIZE; ++x) {
+        for (int y = 0; y < GRID_SIZE; ++y) {
+            const GridElement* cell = GetElement(x, y);
+            if (!cell || !cell->typeData()) continue;
+            Json entry = Json::object();
+            entry["coordX"] = x;
+            entry["coordY"] = y;
+            entry["type"] = static_cast<int32_t>(cell->typeData()->type);
+            entry["containStar"] = cell->containStar();
+            root["grid"].push_back(std::move(entry));
+        }
+    }
+    return root.dump();
+}
+
+void Board::SaveBoardData() const {
+    PrefsUtils::SetString(Consts::PREFS_BOARD_SAVED_DATA, GetBoardData());
+    PrefsUtils::Save();
+}
+
+void Board::LoadBoardData() {
+    const GridElementTypeConfigures* types = GameCellTypes();
+    if (!types) {
+        Logger::e("Board: no cell types to load the saved board with");
+        return;
+    }
+    LoadBoardData(*types);
+}
+
+void Board::LoadBoardData(const GridElementTypeConfigures& types) {
+    const std::string text = PrefsUtils::GetString(Consts::PREFS_BOARD_SAVED_DATA, "");
+    if (text.empty()) return;
+    const Json root = Json::parse(text, nullptr, false);
+    if (root.is_discarded()) {
+        Logger::e("Board: the saved board is not JSON; starting with an empty board");
+        return;
+    }
+    LoadBoardDataByJsonNode(root, types);
+}
+
+void Board::LoadBoardDataByJsonNode(const Json& rootNode) {
+    const GridElementTypeConfigures* types = GameCellTypes();
+    if (!types) {
+        Logger::e("Board: no cell types to load the board with");
+        return;
+    }
+    LoadBoardDataByJsonNode(rootNode, *types);
+}
+
+void Board::LoadBoardDataByJsonNode(const Json& rootNode, const GridElementTypeConfigures& types) {
+    if (!rootNode.is_object()) {
+        Logger::e("Board: the saved board is not a JSON object; nothing loaded");
+        return;
+    }
+    const auto grid = rootNode.find("grid");
+    if (grid == rootNode.end() || grid->is_null()) return;
+    if (!grid->is_array()) {
+        Logger::e("Board: the saved board's \"grid\" is not an array; nothing loaded");
+        return;
+    }
+    int index = -1;
+    for (const Json& entry : *grid) {
+        ++index;
+        if (!entry.is_object()) {
+            Logger::e("Board: saved cell " + std::to_string(index) + " is not an object; skipped");
+            continue;
+        }
+        int32_t type = 0, x = 0, y = 0;
+        bool star = false;
+        if (ReadInt(entry, "type", type) == Member::WrongType ||
+            ReadInt(entry, "coordX", x) == Member::WrongType ||
+            ReadInt(entry, "coordY", y) == Member::WrongType ||
+            ReadBool(entry, "containStar", star) == Member::WrongType) {
+            Logger::e("Board: saved cell " + std::to_string(index) +
+                      " has a value of the wrong type; skipped");
+            continue;
+        }
+        GridElement* cell = GetElement(x, y);
+        if (!cell) {
+            Logger::e("Board: saved cell " + std::to_string(index) + " at (" + std::to_string(x) +
+                      ", " + std::to_string(y) + ") lies outside the grid; skipped");
+            continue;
+        }
+        const GridElementTypeData* data = types.GetDataByType(static_cast<GridElementType>(type));
+        if (!data) {
+            Logger::e("Board: the cell types list fewer than two entries; nothing loaded");
+            return;
+        }
+        cell->FillWithData(*data);
+        if (star) cell->FillStar();
+    }
+}

@@ -1,0 +1,9 @@
+#pragma once
+
+namespace engine {
+class Pool;
+}
+
+// The board's pooled effects: "BreakEffect", the wooden block a cleared cell throws off,
+// with its burst of splinters.
+void RegisterBoardEffects(engine::Pool& pool);

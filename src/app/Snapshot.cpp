@@ -15,6 +15,8 @@
 #include "game/GameManager.h"
 #include "game/PlayerInput.h"
 #include "score/ScoreController.h"
+#include "screens/GUIGameOver.h"
+#include "screens/GUIHighscore.h"
 #include "screens/GUILoading.h"
 #include "screens/GUIMenu.h"
 #include "sound/SoundManager.h"
@@ -120,6 +122,13 @@ std::string MakeSnapshot() {
         screens["header"] = {{"visible", header.IsVisible()},
                              {"scoreText", header.m_ScoreText->text},
                              {"highscoreText", header.m_HighscoreText->text}};
+        if (const GUIGameOver* over = gm->m_GameOver;
+            over && over->m_CurrentScoreText && over->m_HighscoreText)
+            screens["gameOver"] = {{"visible", over->IsVisible()},
+                                   {"currentScoreText", over->m_CurrentScoreText->text},
+                                   {"highscoreText", over->m_HighscoreText->text}};
+        if (const GUIHighscore* best = gm->m_Highscore)
+            screens["highscore"] = {{"visible", best->IsVisible()}, {"title", best->TitleText()}};
         j["screens"] = screens;
     }
     j["prefs"] = Prefs();

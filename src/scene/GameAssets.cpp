@@ -11,6 +11,9 @@ constexpr const char* kRequiredSprites[] = {
     "cell_gray_star",  "white",           "loading_bar_back", "loading_bar_fill",
     "logo_blocks",     "header_panel",    "icon_crown",       "button_pause",
     "tray_panel",      "splinter",        "splinter_chip",    "icon_rotate_small",
+    "gameover_panel",  "gameover_ribbon", "gameover_inset",   "button_replay",
+    "icon_replay",     "cup",             "highlight_rays",   "spark",
+    "glitter",         "paper_rect",      "paper_curl",
 };
 
 // The catalogue is read once: a live scene's spawn rules point into it.

@@ -42,6 +42,7 @@
 #include "sound/SoundLibrary.h"
 #include "sound/SoundManager.h"
 #include "scene/BoardEffects.h"
+#include "scene/EndScreens.h"
 #include "scene/PlayControls.h"
 
 using namespace engine;
@@ -312,9 +313,10 @@ bool BuildGamePlayScene(Scene& scene, std::string*) {
     BuildScoreFeedback(root, pool, *manager.m_Score);
     input.m_MainCamera = &camera;
     manager.m_Menu = &menu;
-    manager.m_GameOver = &root.AddChild("GameOver").AddComponent<GUIGameOver>();
+    const EndScreens endScreens = BuildEndScreens(root, camera);
+    manager.m_GameOver = endScreens.gameOver;
     manager.m_Continue = &root.AddChild("Continue").AddComponent<GUIContinue>();
-    manager.m_Highscore = &root.AddChild("Highscore").AddComponent<GUIHighscore>();
+    manager.m_Highscore = endScreens.highscore;
     manager.m_PausePopup = &pause;
     manager.m_Camera = &camera;
     manager.m_Transition = &transition;

@@ -1,13 +1,41 @@
 #pragma once
 
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "foundation/BaseBehaviour.h"
 
-// The new-best celebration. Placeholder until the end-of-game screens are built: it ends at once.
+namespace engine {
+class Canvas;
+class Image;
+class Node;
+class RectTransform;
+}  // namespace engine
+
+// The new-best celebration before the game-over screen: the cup, the turning highlight, the
+// title letter by letter, fireworks and paper.
 class GUIHighscore : public BaseBehaviour {
 public:
-    void Show(std::function<void()> onCompleted) {
-        if (onCompleted) onCompleted();
-    }
+    static constexpr const char* HIGHLIGHT_ROTATE_ID = "highscore_highlight_rotate";
+    static constexpr float HIGHLIGHT_TURN_DURATION = 10;
+
+    // Set in the scene; the canvas is taken from the screen's own object when not set.
+    engine::RectTransform* m_CupContainerRectTrans = nullptr;
+    engine::Image* m_ShadowImage = nullptr;
+    engine::RectTransform* m_HighlightRectTrans = nullptr;
+    std::vector<engine::RectTransform*> m_TitleArrayRectTrans;
+    engine::Node* m_FireworkObject = nullptr;
+    engine::Node* m_PaperObject = nullptr;
+    engine::Canvas* m_Canvas = nullptr;
+
+    void Awake() override;
+    void Show(std::function<void()> onCompleted);
+
+    bool IsVisible() const;
+    // The title as its letters spell it.
+    std::string TitleText() const;
+
+private:
+    void TakeCanvas();
 };

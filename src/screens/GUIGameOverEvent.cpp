@@ -1,0 +1,7 @@
+#include "screens/GUIGameOverEvent.h"
+
+#include "screens/GUIGameOver.h"
+
+void GUIGameOverEvent::OnHided() {
+    m_Manager->OnHided();
+}

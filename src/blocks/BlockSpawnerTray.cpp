@@ -13,6 +13,7 @@
 #include "engine/Node.h"
 #include "engine/Pool.h"
 #include "foundation/Consts.h"
+#include "foundation/JsonFields.h"
 #include "foundation/Logger.h"
 #include "foundation/PrefsUtils.h"
 
@@ -37,31 +38,6 @@ namespace {
 
 constexpr int32_t kMaxSpawnedCount = 1'000'000'000;
 
-enum class Member { Absent, Read, WrongType };
-
-Member ReadInt(const Json& node, const char* key, int32_t& out) {
-    const auto it = node.find(key);
-    if (it == node.end() || it->is_null()) return Member::Absent;
-    constexpr int64_t lo = std::numeric_limits<int32_t>::min();
-    constexpr int64_t hi = std::numeric_limits<int32_t>::max();
-    if (it->is_number_unsigned()) {
-        const uint64_t v = it->get<uint64_t>();
-        out = v > static_cast<uint64_t>(hi) ? static_cast<int32_t>(hi) : static_cast<int32_t>(v);
-    } else if (it->is_number_integer()) {
-        const int64_t v = it->get<int64_t>();
-        out = static_cast<int32_t>(v < lo ? lo : v > hi ? hi : v);
-    } else if (it->is_number_float()) {
-        // Clamped before the cast: a far-off real would be undefined to convert.
-        const double v = std::trunc(it->get<double>());
-        out = static_cast<int32_t>(v < static_cast<double>(lo)   ? lo
-                                   : v > static_cast<double>(hi) ? hi
-                                                                 : static_cast<int64_t>(v));
-    } else {
-        return Member::WrongType;
-    }
-    return Member::Read;
-}
-
 // One piece record as read; `valid` is false when the slot must be dealt afresh.
 struct PieceRecord {
     bool valid = false;
@@ -83,8 +59,8 @@ PieceRecord ReadRecord(const Json& entry, int slot) {
     const auto stars = entry.find("starCoords");
     const bool idOk = id == entry.end() || id->is_null() || id->is_string();
     const bool starsOk = stars == entry.end() || stars->is_null() || stars->is_array();
-    if (!idOk || !starsOk || ReadInt(entry, "type", record.type) == Member::WrongType ||
-        ReadInt(entry, "blockAngle", angle) == Member::WrongType) {
+    if (!idOk || !starsOk || ReadJsonInt(entry, "type", record.type) == JsonMember::WrongType ||
+        ReadJsonInt(entry, "blockAngle", angle) == JsonMember::WrongType) {
         Logger::e(where + " has a value of the wrong type; dealing a fresh one");
         return record;
     }
@@ -97,8 +73,8 @@ PieceRecord ReadRecord(const Json& entry, int slot) {
     if (stars != entry.end() && stars->is_array()) {
         for (const Json& star : *stars) {
             GridCoordinate c;
-            if (!star.is_object() || ReadInt(star, "x", c.x) == Member::WrongType ||
-                ReadInt(star, "y", c.y) == Member::WrongType) {
+            if (!star.is_object() || ReadJsonInt(star, "x", c.x) == JsonMember::WrongType ||
+                ReadJsonInt(star, "y", c.y) == JsonMember::WrongType) {
                 Logger::e(where + " has a star that is not a cell; dropped");
                 continue;
             }
@@ -117,7 +93,7 @@ std::string TrayProblem(const Json& root) {
     if (blocks != root.end() && !blocks->is_null() && !blocks->is_array())
         return "has a \"blocks\" that is not a list";
     int32_t count = 0;
-    if (ReadInt(root, "spawnedCount", count) == Member::WrongType)
+    if (ReadJsonInt(root, "spawnedCount", count) == JsonMember::WrongType)
         return "has a \"spawnedCount\" that is not a number";
     return {};
 }
@@ -152,7 +128,7 @@ void BlockSpawner::LoadSavedBlocks() {
         const std::string problem = TrayProblem(root);
         if (problem.empty()) {
             int32_t count = 0;
-            ReadInt(root, "spawnedCount", count);
+            ReadJsonInt(root, "spawnedCount", count);
             if (count < 0 || count > kMaxSpawnedCount)
                 Logger::e("Block Spawner: the saved deal count " + std::to_string(count) +
                           " is out of range");

@@ -10,6 +10,7 @@
 
 #include "board/GridElementType.h"
 #include "foundation/Consts.h"
+#include "foundation/JsonFields.h"
 #include "foundation/Logger.h"
 #include "foundation/PrefsUtils.h"
 #include "game/GameManager.h"
@@ -27,39 +28,6 @@ using Json = nlohmann::ordered_json;
 // Real numbers are truncated toward zero; null reads as an absent member. Each case is logged.
 
 namespace {
-
-enum class Member { Absent, Read, WrongType };
-
-Member ReadInt(const Json& entry, const char* key, int32_t& out) {
-    const auto it = entry.find(key);
-    if (it == entry.end() || it->is_null()) return Member::Absent;
-    constexpr int64_t lo = std::numeric_limits<int32_t>::min();
-    constexpr int64_t hi = std::numeric_limits<int32_t>::max();
-    if (it->is_number_unsigned()) {
-        const uint64_t v = it->get<uint64_t>();
-        out = v > static_cast<uint64_t>(hi) ? static_cast<int32_t>(hi) : static_cast<int32_t>(v);
-    } else if (it->is_number_integer()) {
-        const int64_t v = it->get<int64_t>();
-        out = static_cast<int32_t>(v < lo ? lo : v > hi ? hi : v);
-    } else if (it->is_number_float()) {
-        // Clamped before the cast: a far-off real would be undefined to convert.
-        const double v = std::trunc(it->get<double>());
-        out = static_cast<int32_t>(v < static_cast<double>(lo)   ? lo
-                                   : v > static_cast<double>(hi) ? hi
-                                                                 : static_cast<int64_t>(v));
-    } else {
-        return Member::WrongType;
-    }
-    return Member::Read;
-}
-
-Member ReadBool(const Json& entry, const char* key, bool& out) {
-    const auto it = entry.find(key);
-    if (it == entry.end() || it->is_null()) return Member::Absent;
-    if (!it->is_boolean()) return Member::WrongType;
-    out = it->get<bool>();
-    return Member::Read;
-}
 
 const GridElementTypeConfigures* GameCellTypes() {
     if (!GameManager::s_InstanceExists()) return nullptr;
@@ -139,10 +107,10 @@ void Board::LoadBoardDataByJsonNode(const Json& rootNode, const GridElementTypeC
         }
         int32_t type = 0, x = 0, y = 0;
         bool star = false;
-        if (ReadInt(entry, "type", type) == Member::WrongType ||
-            ReadInt(entry, "coordX", x) == Member::WrongType ||
-            ReadInt(entry, "coordY", y) == Member::WrongType ||
-            ReadBool(entry, "containStar", star) == Member::WrongType) {
+        if (ReadJsonInt(entry, "type", type) == JsonMember::WrongType ||
+            ReadJsonInt(entry, "coordX", x) == JsonMember::WrongType ||
+            ReadJsonInt(entry, "coordY", y) == JsonMember::WrongType ||
+            ReadJsonBool(entry, "containStar", star) == JsonMember::WrongType) {
             Logger::e("Board: saved cell " + std::to_string(index) +
                       " has a value of the wrong type; skipped");
             continue;

@@ -188,13 +188,7 @@ engine::Sequence GameManager::DoReplay() {
     m_Board->Replay([&animatingReplay] { animatingReplay = false; });
     co_await Until([&] { return !animatingReplay; });
     SoundManager::Instance().PlayStartGame();
-    m_Input->EnableTouch(true);
-    m_CanPlaceBlock = true;
-    m_PlacingBlock = false;
-    m_Spawner->LoadSavedBlocks();
-    m_Spawner->ShowBlocks();
-    m_State = GameState::Playing;
-    m_TaskState = TaskState::Idle;
+    BeginNewGame();
 }
 
 void GameManager::ReplayAfterGameOver() { StartSequence(DoReplayAfterGameOver()); }
@@ -204,6 +198,11 @@ engine::Sequence GameManager::DoReplayAfterGameOver() {
     m_Spawner->Reset();
     m_Score->Reset();
     co_await NextFrame();
+    BeginNewGame();
+}
+
+// The common end of both replays: touch back on, a fresh tray dealt, play resumes.
+void GameManager::BeginNewGame() {
     m_Input->EnableTouch(true);
     m_CanPlaceBlock = true;
     m_PlacingBlock = false;

@@ -126,6 +126,7 @@ private:
     engine::Sequence DoStartUp();
     engine::Sequence DoLoseGame();
     engine::Sequence DoReplay();
+    void BeginNewGame();
 
     GameState m_State = GameState::StartUp;
     TaskState m_TaskState = TaskState::Idle;

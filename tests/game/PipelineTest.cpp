@@ -4,6 +4,7 @@
 
 #include "blocks/Block.h"
 #include "blocks/BlockSpawner.h"
+#include "boosters/BoosterController.h"
 #include "board/Board.h"
 #include "engine/BoxCollider2D.h"
 #include "engine/Camera.h"
@@ -172,7 +173,8 @@ TEST_F(PipelineTest, APieceThatFitsOnlyWhenTurnedKeepsTheGameAliveYetShowsGreyed
         for (int y = 0; y < 10; ++y)
             if (!(x == 9 && (y == 0 || y == 1))) Fill(x, y);
     tray().DespawnBlock(2);  // the third piece of this tray is a corner, which fits nowhere
-    ASSERT_FALSE(game().CheckAvailableSpaceForBlocks() && tray().GetBlock(0)->active());
+    EXPECT_FALSE(game().CheckAvailableSpaceForBlocks());  // no turn in stock: lost
+    game().pBoosterController().SetRotateRemainingCount(1);
     EXPECT_TRUE(game().CheckAvailableSpaceForBlocks());  // a rotate turn is in stock
     EXPECT_FALSE(tray().GetBlock(0)->active());
 }

@@ -22,6 +22,10 @@ const char* UsageText() {
            "\n"
            "  --headless           run without a window (with --script)\n"
            "  --script FILE        run the commands of a script file (headless)\n"
+           "  --autoplay N         play N whole games by touch and print one JSON line each\n"
+           "                       and a summary (headless)\n"
+           "  --policy P           how the autoplay chooses its drops: greedy (default) or\n"
+           "                       random\n"
            "  --seed N             seed the shared random source\n"
            "  --size WxH           window size, or the virtual screen when headless\n"
            "                       (default 450x800)\n"
@@ -75,6 +79,22 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
         } else if (a == "--script") {
             if (!value(v)) return false;
             o.script = v;
+        } else if (a == "--autoplay") {
+            if (!value(v)) return false;
+            int games = 0;
+            auto r = std::from_chars(v.data(), v.data() + v.size(), games);
+            if (r.ec != std::errc{} || r.ptr != v.data() + v.size() || games < 1) {
+                error = "--autoplay takes a number of games (1 or more), not \"" + v + "\"";
+                return false;
+            }
+            o.autoplay = games;
+        } else if (a == "--policy") {
+            if (!value(v)) return false;
+            if (v != "greedy" && v != "random") {
+                error = "--policy takes greedy or random, not \"" + v + "\"";
+                return false;
+            }
+            o.policy = v;
         } else if (a == "--assets") {
             if (!value(v)) return false;
             o.assetDir = v;
@@ -85,6 +105,14 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
     }
     if (o.script && !o.headless) {
         error = "--script runs headless: add --headless";
+        return false;
+    }
+    if (o.autoplay && !o.headless) {
+        error = "--autoplay runs headless: add --headless";
+        return false;
+    }
+    if (o.autoplay && o.script) {
+        error = "--autoplay and --script do not go together";
         return false;
     }
     return true;

@@ -14,6 +14,9 @@ struct Options {
     bool sizeGiven = false;
     std::optional<std::string> dataDir;
     std::optional<std::string> script;
+    // Whole games played by the autoplay, and how it chooses its drops.
+    std::optional<int> autoplay;
+    std::string policy = "greedy";
     std::string assetDir;
     bool help = false;
     bool version = false;

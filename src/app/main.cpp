@@ -1,8 +1,12 @@
 #include <iostream>
 
+#include "app/Autoplay.h"
 #include "app/Options.h"
 #include "app/Runtime.h"
 #include "app/ScriptRunner.h"
+#include "engine/Random.h"
+#include "engine/Store.h"
+#include "foundation/Consts.h"
 
 int main(int argc, char** argv) {
     Options options;
@@ -19,14 +23,30 @@ int main(int argc, char** argv) {
         std::cout << "tenfold " << TENFOLD_VERSION << "\n";
         return 0;
     }
+    AutoplaySettings autoplay;
+    if (options.autoplay) {
+        autoplay.games = *options.autoplay;
+        autoplay.seed = options.seed.value_or(1);
+        ParseAutoplayPolicy(options.policy, autoplay.policy);
+        // The same seed must give the same games, effects included.
+        options.seed = autoplay.seed;
+        engine::Random::FixClockSeed(true, autoplay.seed);
+    }
     Runtime runtime(options);
-    if (!runtime.Init(error) || !runtime.Boot(error)) {
+    if (!runtime.Init(error)) {
+        std::cerr << "tenfold: " << error << "\n";
+        return 1;
+    }
+    // The autoplay plays the real game as a player who has done the tutorial.
+    if (options.autoplay) runtime.Store().SetInt(Consts::PREFS_SHOWN_TUTORIAL, 1);
+    if (!runtime.Boot(error)) {
         std::cerr << "tenfold: " << error << "\n";
         return 1;
     }
     if (options.headless) {
+        if (options.autoplay) return Autoplay(runtime, autoplay, std::cout, std::cerr).Run();
         if (!options.script) {
-            std::cerr << "tenfold: --headless needs --script FILE\n";
+            std::cerr << "tenfold: --headless needs --script FILE or --autoplay N\n";
             return 2;
         }
         ScriptRunner runner(runtime, std::cout, std::cerr);

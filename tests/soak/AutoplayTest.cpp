@@ -1,0 +1,230 @@
+#include "app/Autoplay.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "app/Options.h"
+#include "engine/Random.h"
+#include "support/GameFixture.h"
+
+namespace {
+
+// Rows drawn top row (y = 9) first: '#' filled.
+BoardRows Rows(const std::vector<std::string>& text) {
+    BoardRows rows{};
+    for (int r = 0; r < 10; ++r)
+        for (int x = 0; x < 10; ++x)
+            if (text[static_cast<size_t>(r)][static_cast<size_t>(x)] == '#')
+                rows[static_cast<size_t>(9 - r)] |= static_cast<uint16_t>(1u << x);
+    return rows;
+}
+
+const std::vector<GridCoordinate> kSingle{{0, 0}};
+const std::vector<GridCoordinate> kBar3{{0, 0}, {1, 0}, {2, 0}};
+
+const std::vector<std::string> kEmpty(10, "..........");
+
+TEST(AutoplayDrop, FitsOnlyOnEmptyCellsInsideTheBoard) {
+    const BoardRows rows =
+        Rows({"..........", "..........", "..........", "..........", "..........", "..........",
+              "..........", "..........", "..........", "...#......"});
+    DropOutcome out;
+    EXPECT_TRUE(EvaluateDrop(rows, kBar3.data(), 3, 0, 0, out));
+    EXPECT_FALSE(EvaluateDrop(rows, kBar3.data(), 3, 1, 0, out)) << "covers the filled cell";
+    EXPECT_FALSE(EvaluateDrop(rows, kBar3.data(), 3, 8, 5, out)) << "sticks out on the right";
+    EXPECT_FALSE(EvaluateDrop(rows, kBar3.data(), 3, -1, 5, out)) << "sticks out on the left";
+    EXPECT_FALSE(EvaluateDrop(rows, kSingle.data(), 1, 4, 10, out)) << "above the top";
+    EXPECT_TRUE(EvaluateDrop(rows, kBar3.data(), 3, 7, 9, out));
+}
+
+TEST(AutoplayDrop, CountsLinesHolesAndContact) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> board;
+        std::vector<GridCoordinate> shape;
+        int x, y;
+        int lines, holes, contact;
+        std::vector<std::string> after;
+    };
+    const std::vector<Case> cases = {
+        {"a corner touches two walls",
+         kEmpty,
+         kSingle,
+         0,
+         0,
+         0,
+         0,
+         2,
+         {"..........", "..........", "..........", "..........", "..........", "..........",
+          "..........", "..........", "..........", "#........."}},
+        {"a row clears",
+         {"..........", "..........", "..........", "..........", "..........", "..........",
+          "..........", "..........", "#.........", "#########."},
+         kSingle,
+         9,
+         0,
+         1,
+         0,
+         3,
+         {"..........", "..........", "..........", "..........", "..........", "..........",
+          "..........", "..........", "#.........", ".........."}},
+        {"a row and a column clear, the crossing cell once",
+         {"#.........", "#.........", "#.........", "#.........", "#.........", "#.........",
+          "#.........", "#.........", "#.........", ".#########"},
+         kSingle,
+         0,
+         0,
+         2,
+         0,
+         4,
+         kEmpty},
+        {"a cell shut in by the piece and the walls is a hole",
+         {"..........", "..........", "..........", "..........", "..........", "..........",
+          "..........", "..........", "..........", ".#........"},
+         kSingle,
+         0,
+         1,
+         0,
+         1,
+         1,
+         {"..........", "..........", "..........", "..........", "..........", "..........",
+          "..........", "..........", "#.........", ".#........"}},
+        {"holes are counted after the clear",
+         {"..........", "..........", "..........", "..........", "..........", "..........",
+          "..........", ".#........", "#.#.......", "#######.##"},
+         kSingle,
+         7,
+         0,
+         1,
+         0,
+         3,
+         {"..........", "..........", "..........", "..........", "..........", "..........",
+          "..........", ".#........", "#.#.......", ".........."}},
+    };
+    for (const Case& c : cases) {
+        DropOutcome out;
+        ASSERT_TRUE(EvaluateDrop(Rows(c.board), c.shape.data(), static_cast<int>(c.shape.size()),
+                                 c.x, c.y, out))
+            << c.name;
+        EXPECT_EQ(out.lines, c.lines) << c.name;
+        EXPECT_EQ(out.holes, c.holes) << c.name;
+        EXPECT_EQ(out.contact, c.contact) << c.name;
+        EXPECT_EQ(out.after, Rows(c.after)) << c.name;
+    }
+}
+
+TEST(AutoplayOptions, ParsesGamesAndPolicyAndRefusesBadOnes) {
+    auto parse = [](std::vector<const char*> args, Options& o, std::string& error) {
+        args.insert(args.begin(), "tenfold");
+        return ParseOptions(static_cast<int>(args.size()), const_cast<char**>(args.data()), o,
+                            error);
+    };
+    Options o;
+    std::string error;
+    ASSERT_TRUE(
+        parse({"--headless", "--autoplay", "12", "--policy", "random", "--seed", "5"}, o, error))
+        << error;
+    EXPECT_EQ(o.autoplay, 12);
+    EXPECT_EQ(o.policy, "random");
+    EXPECT_EQ(o.seed, 5u);
+    for (std::vector<const char*> bad : {std::vector<const char*>{"--autoplay", "3"},
+                                         {"--headless", "--autoplay", "0"},
+                                         {"--headless", "--autoplay", "x"},
+                                         {"--headless", "--autoplay"},
+                                         {"--headless", "--autoplay", "2", "--policy", "smart"},
+                                         {"--headless", "--autoplay", "2", "--script", "a.tfs"}}) {
+        Options bo;
+        EXPECT_FALSE(parse(bad, bo, error)) << bad.back();
+        EXPECT_FALSE(error.empty());
+    }
+    AutoplayPolicy p = AutoplayPolicy::Random;
+    EXPECT_TRUE(ParseAutoplayPolicy("greedy", p));
+    EXPECT_EQ(p, AutoplayPolicy::Greedy);
+    EXPECT_FALSE(ParseAutoplayPolicy("Greedy", p));
+}
+
+// Whole games through the real touch path; the lines, not the summary's rates, must repeat.
+std::vector<std::string> PlayGames(AutoplayPolicy policy, int games, uint64_t seed,
+                                   AutoplayTotals* totals = nullptr, int restartPerMille = 0,
+                                   std::string* faults = nullptr) {
+    engine::Random::FixClockSeed(true, seed);
+    GameFixture game(450, 800, seed);
+    AutoplaySettings settings;
+    settings.games = games;
+    settings.seed = seed;
+    settings.policy = policy;
+    settings.restartPerMille = restartPerMille;
+    std::ostringstream out, err;
+    Autoplay autoplay(*game.runtime, settings, out, err);
+    const int status = autoplay.Run();
+    if (faults)
+        *faults = err.str();
+    else
+        EXPECT_EQ(status, 0) << err.str();
+    if (totals) *totals = autoplay.totals();
+    engine::Random::FixClockSeed(false);
+    std::vector<std::string> lines;
+    std::istringstream in(out.str());
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+TEST(AutoplayGames, GreedyGamesRepeatForTheSameSeedAndPrintTheirFields) {
+    AutoplayTotals totals;
+    const auto first = PlayGames(AutoplayPolicy::Greedy, 2, 7, &totals);
+    const auto again = PlayGames(AutoplayPolicy::Greedy, 2, 7);
+    ASSERT_EQ(first.size(), 3u);
+    ASSERT_EQ(again.size(), 3u);
+    EXPECT_EQ(first[0], again[0]);
+    EXPECT_EQ(first[1], again[1]);
+    const auto game = nlohmann::json::parse(first[0]);
+    for (const char* field :
+         {"seed", "score", "placements", "lines", "maxLinesAtOnce", "gameSeconds", "frames"})
+        EXPECT_TRUE(game.contains(field)) << field;
+    EXPECT_EQ(game["seed"], 7);
+    EXPECT_EQ(nlohmann::json::parse(first[1])["seed"], 8);
+    EXPECT_GT(game["placements"].get<int>(), 10);
+    EXPECT_GE(game["score"].get<int>(), game["placements"].get<int>());
+    const auto summary = nlohmann::json::parse(first[2]);
+    EXPECT_EQ(summary["games"], 2);
+    EXPECT_GT(summary["framesPerSecond"].get<double>(), 0);
+    EXPECT_EQ(totals.games, 2);
+    EXPECT_EQ(totals.faults, 0);
+    EXPECT_GT(totals.lines, 0);
+    int64_t dealt = 0;
+    for (int64_t n : totals.dealtByShape)
+        dealt += n;
+    EXPECT_GE(dealt, totals.placements) << "every placed piece was dealt";
+}
+
+TEST(AutoplayGames, RandomGamesPlayOnlyLegalDropsAndDifferFromGreedy) {
+    AutoplayTotals totals;
+    const auto random = PlayGames(AutoplayPolicy::Random, 2, 3, &totals);
+    ASSERT_EQ(random.size(), 3u);
+    EXPECT_EQ(totals.faults, 0);
+    EXPECT_GT(totals.placements, 0);
+    const auto greedy = PlayGames(AutoplayPolicy::Greedy, 1, 3);
+    EXPECT_NE(nlohmann::json::parse(random[0])["placements"],
+              nlohmann::json::parse(greedy[0])["placements"]);
+}
+
+TEST(AutoplayGames, QuitsInTheMiddleOfAGameResumeItAsLeft) {
+    // Quits between drops must bring the board, the tray and the score back; quits during a
+    // drag or a placement must let the game start again and play on. What the soak makes of a
+    // quit during a placement is the soak's to judge.
+    AutoplayTotals totals;
+    std::string faults;
+    PlayGames(AutoplayPolicy::Greedy, 2, 11, &totals, 150, &faults);
+    EXPECT_GT(totals.restarts, 3);
+    EXPECT_EQ(totals.games, 2);
+    EXPECT_EQ(faults.find("a restarted game"), std::string::npos) << faults;
+    EXPECT_EQ(faults.find("did not"), std::string::npos) << faults;
+}
+
+}  // namespace

@@ -1,0 +1,79 @@
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "app/Runtime.h"
+#include "engine/Random.h"
+#include "engine/Store.h"
+#include "engine/Time.h"
+#include "foundation/Consts.h"
+#include "foundation/Logger.h"
+#include "game/GameManager.h"
+#include "sound/SoundManager.h"
+
+// The real game, headless, booted once for a fuzz target and brought to play.
+class FuzzGame {
+public:
+    static FuzzGame& Get() {
+        static FuzzGame game;
+        return game;
+    }
+
+    Runtime& runtime() { return *m_Runtime; }
+    GameManager& game() { return GameManager::Instance(); }
+    void Frame() { m_Runtime->Frame(1.f / 60.f); }
+
+    // A fresh install played from the start, so that an input's outcome never hangs on the
+    // inputs before it and a finding reproduces on its own.
+    void Restart() {
+        engine::Random::Seed(1);
+        m_Runtime->SetFocus(false);  // leaving saves: forget it afterwards
+        m_Runtime->Store().DeleteAll();
+        m_Runtime->Store().SetInt(Consts::PREFS_SHOWN_TUTORIAL, 1);
+        std::string error;
+        if (!m_Runtime->Restart(error)) Die("restart: " + error);
+        ReachPlay();
+    }
+
+    // What the game keeps for a snapshot that never comes.
+    static void DropRecords() {
+        Logger::TakeCapturedLines();
+        SoundManager::TakePlayedNames();
+    }
+
+    [[noreturn]] static void Die(const std::string& why) {
+        std::fprintf(stderr, "fuzz: %s\n", why.c_str());
+        std::abort();
+    }
+
+private:
+    FuzzGame() {
+        engine::Random::FixClockSeed(true, 1);
+        Options o;
+        o.headless = true;
+        o.seed = 1;
+        m_Runtime = std::make_unique<Runtime>(o);
+        std::string error;
+        if (!m_Runtime->Init(error)) Die(error);
+        m_Runtime->Store().SetInt(Consts::PREFS_SHOWN_TUTORIAL, 1);
+        if (!m_Runtime->Boot(error)) Die(error);
+        ReachPlay();
+    }
+
+    void ReachPlay() {
+        for (int i = 0; i < 1800; ++i) {
+            if (GameManager::s_InstanceExists() && game().state() == GameState::Playing) {
+                DropRecords();
+                return;
+            }
+            Frame();
+        }
+        Die("the game did not reach Playing");
+    }
+
+    std::unique_ptr<Runtime> m_Runtime;
+};

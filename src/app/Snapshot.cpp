@@ -134,5 +134,6 @@ std::string MakeSnapshot() {
     j["prefs"] = Prefs();
     j["sounds"] = SoundManager::TakePlayedNames();
     j["log"] = Logger::TakeCapturedLines();
-    return j.dump();
+    // A stored string need not be UTF-8: print it with replacement characters, never throw.
+    return j.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
 }

@@ -104,6 +104,8 @@ void GameManager::MoveBackBlock(int index) {
     if (!block) return;
     UnhighlightCheckingElements();
     block->MoveBack();
+    // A running placement owns the line count until it ends; zeroing it would drop the points.
+    if (m_PlacingBlock) return;
     m_CheckingElements.clear();
     m_BrokenLines = 0;
 }

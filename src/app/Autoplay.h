@@ -12,7 +12,6 @@
 
 class Runtime;
 class Block;
-class GameManager;
 
 enum class AutoplayPolicy { Greedy, Random };
 
@@ -84,7 +83,7 @@ private:
         int slot = -1;
         BlockAngle angle = BlockAngle::ANGLE_0;
         bool rotated = false;
-        // The covered cells and the board cell of the piece's first cell, once it is turned.
+        // The board cells the piece will cover, in the order of its shape's list.
         std::array<GridCoordinate, 25> cells{};
         int count = 0;
         DropOutcome outcome;
@@ -97,6 +96,12 @@ private:
         RestartBetween,
         RestartDuringDrag,
         RestartDuringPlacement
+    };
+    // The game as a drop found it.
+    struct DropStart {
+        BoardRows rows{};
+        int score = 0;
+        std::string id;
     };
     struct GameRecord {
         uint64_t seed = 0;
@@ -118,12 +123,6 @@ private:
     Drop Perform(const Move& move, GameRecord& game);
     bool TurnPiece(const Move& move);
     bool SetRotateMode(bool on);
-    // The game as a drop found it.
-    struct DropStart {
-        BoardRows rows{};
-        int score = 0;
-        std::string id;
-    };
     Drop DragAndRelease(const Move& move, const Block& block, Disturbance disturbance,
                         const DropStart& start);
     void CheckPlacementResumed(const Move& move, const DropStart& start);
@@ -155,7 +154,6 @@ private:
     int m_GameIndex = 0;
     int64_t m_GameFrames = 0;
     double m_GameSeconds = 0;
-    int m_ExpectedScore = 0;
     int32_t m_LastSpawnedCount = 0;
     bool m_RotateRoadBroken = false;
     bool m_ReplayButtonMissing = false;

@@ -23,6 +23,7 @@ public:
     // The topmost active collider at a world point (higher order first, then the newest).
     static BoxCollider2D* OverlapPoint(Vec2 world);
     static BoxCollider2D* FindByTag(std::string_view tag);
+    static const std::vector<BoxCollider2D*>& All() { return s_All; }
 
 private:
     static inline std::vector<BoxCollider2D*> s_All;

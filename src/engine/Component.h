@@ -45,7 +45,8 @@ public:
 
     bool Enabled() const { return m_Enabled; }
     void SetEnabled(bool enabled);
-    bool IsActiveAndEnabled() const;
+    // Asked of every behaviour three times a frame: kept here, not looked up on the node.
+    bool IsActiveAndEnabled() const { return m_Enabled && m_NodeActive; }
 
     void OnAttach() override;
     void OnActiveChanged(bool active) override;
@@ -54,6 +55,7 @@ public:
 private:
     friend class Scene;
     bool m_Enabled = true;
+    bool m_NodeActive = false;  // the node's active-in-hierarchy, told by every change
     bool m_Awoken = false;
     bool m_Started = false;
     bool m_EnableCalled = false;

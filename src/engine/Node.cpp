@@ -10,19 +10,29 @@ namespace engine {
 namespace {
 constexpr float kDegToRad = 3.14159265358979323846f / 180.f;
 
+// Most nodes are not turned: skip the trigonometry for them.
+void Turn(float degrees, float& c, float& s) {
+    if (degrees == 0) {
+        c = 1, s = 0;
+        return;
+    }
+    const float r = degrees * kDegToRad;
+    c = std::cos(r), s = std::sin(r);
+}
+
 Vec3 Apply(const Node& n, Vec3 p) {
     // scale, then rotate (counter-clockwise), then translate
     const float sx = p.x * n.localScale.x, sy = p.y * n.localScale.y;
-    const float r = n.localRotation * kDegToRad;
-    const float c = std::cos(r), s = std::sin(r);
+    float c, s;
+    Turn(n.localRotation, c, s);
     return {n.localPosition.x + sx * c - sy * s, n.localPosition.y + sx * s + sy * c,
             n.localPosition.z + p.z * n.localScale.z};
 }
 
 Vec3 Unapply(const Node& n, Vec3 p) {
     const float dx = p.x - n.localPosition.x, dy = p.y - n.localPosition.y;
-    const float r = -n.localRotation * kDegToRad;
-    const float c = std::cos(r), s = std::sin(r);
+    float c, s;
+    Turn(-n.localRotation, c, s);
     const float rx = dx * c - dy * s, ry = dx * s + dy * c;
     auto div = [](float a, float b) { return b == 0 ? 0.f : a / b; };
     return {div(rx, n.localScale.x), div(ry, n.localScale.y),
@@ -43,32 +53,37 @@ Node::~Node() {
     m_Life.reset();
 }
 
-bool Node::ActiveInHierarchy() const {
-    for (const Node* n = this; n; n = n->m_Parent)
-        if (!n->m_Active) return false;
-    return true;
-}
-
 void Node::SetActive(bool active) {
     if (m_Active == active) return;
-    const bool was = ActiveInHierarchy();
+    const bool was = m_ActiveInHierarchy;
     m_Active = active;
+    RefreshActiveInHierarchy();
     PropagateActive(was);
 }
 
-void Node::PropagateActive(bool wasActive) {
-    const bool now = ActiveInHierarchy();
-    if (now == wasActive) return;
-    for (auto& c : m_Components)
-        c->OnActiveChanged(now);
+void Node::RefreshActiveInHierarchy() {
+    m_ActiveInHierarchy = m_Active && (!m_Parent || m_Parent->m_ActiveInHierarchy);
     for (auto& child : m_Children)
-        if (child->m_Active) child->PropagateActive(wasActive);
+        child->RefreshActiveInHierarchy();
+}
+
+void Node::PropagateActive(bool wasActive) {
+    // The whole subtree's flags are already right, so a callback sees every node as it stands.
+    const bool now = m_ActiveInHierarchy;
+    if (now == wasActive) return;
+    // By index: a callback may add components or children. A callback that turns this node back
+    // has told the rest itself.
+    for (size_t i = 0; i < m_Components.size() && m_ActiveInHierarchy == now; ++i)
+        m_Components[i]->OnActiveChanged(now);
+    for (size_t i = 0; i < m_Children.size() && m_ActiveInHierarchy == now; ++i)
+        if (m_Children[i]->m_Active) m_Children[i]->PropagateActive(wasActive);
 }
 
 Node& Node::AddChild(std::string name) {
     auto child = std::make_unique<Node>(std::move(name));
     child->m_Parent = this;
     child->m_Scene = m_Scene;
+    child->m_ActiveInHierarchy = m_ActiveInHierarchy;
     Node& ref = *child;
     m_Children.push_back(std::move(child));
     return ref;
@@ -85,7 +100,7 @@ void Node::SetParent(Node* parent, bool worldPositionStays) {
     for (Node* p = parent; p; p = p->m_Parent)
         if (p == this) return;  // never under its own subtree
     const Vec3 world = Position();
-    const bool was = ActiveInHierarchy();
+    const bool was = m_ActiveInHierarchy;
     auto& siblings = m_Parent->m_Children;
     auto it = std::find_if(siblings.begin(), siblings.end(),
                            [this](const auto& c) { return c.get() == this; });
@@ -94,6 +109,7 @@ void Node::SetParent(Node* parent, bool worldPositionStays) {
     m_Parent = parent;
     parent->m_Children.push_back(std::move(self));
     if (worldPositionStays) SetPosition(world);
+    RefreshActiveInHierarchy();
     PropagateActive(was);
 }
 
@@ -170,15 +186,13 @@ Vec3 Node::LossyScale() const {
 
 Behaviour::~Behaviour() = default;
 
-bool Behaviour::IsActiveAndEnabled() const {
-    return m_Enabled && NodePtr() && GetNode().ActiveInHierarchy();
-}
-
 void Behaviour::OnAttach() {
+    m_NodeActive = GetNode().ActiveInHierarchy();
     if (Scene* s = GetNode().GetScene()) s->Register(this);
 }
 
 void Behaviour::OnActiveChanged(bool active) {
+    m_NodeActive = active;
     if (m_Pending) return;
     if (active && !m_Awoken) {
         m_Awoken = true;

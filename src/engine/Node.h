@@ -30,7 +30,7 @@ public:
     void SetTag(std::string tag) { m_Tag = std::move(tag); }
 
     bool ActiveSelf() const { return m_Active; }
-    bool ActiveInHierarchy() const;
+    bool ActiveInHierarchy() const { return m_ActiveInHierarchy; }
     void SetActive(bool active);
 
     Vec3 localPosition;
@@ -72,12 +72,14 @@ public:
 private:
     friend class Scene;
     void AttachComponent(std::unique_ptr<Component> component);
+    void RefreshActiveInHierarchy();
     void PropagateActive(bool wasActive);
     void SetSceneRecursive(Scene* scene);
 
     std::string m_Name;
     std::string m_Tag = "Untagged";
     bool m_Active = true;
+    bool m_ActiveInHierarchy = true;  // kept by SetActive and SetParent for every descendant
     Node* m_Parent = nullptr;
     Scene* m_Scene = nullptr;
     std::vector<std::unique_ptr<Node>> m_Children;

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/BoxCollider2D.h"
 #include "engine/Node.h"
 #include "engine/Scene.h"
 
@@ -88,7 +87,7 @@ void ParticleEmitter::OnActiveChanged(bool active) {
         Clear();  // a hidden effect leaves nothing behind for its next use
 }
 
-void ParticleEmitter::Step(float dt) {
+void ParticleEmitter::Step(float dt, ColliderSnapshot& colliders, bool& captured) {
     if (m_PendingBurst) {
         m_PendingBurst = false;
         Emit(burstOnEnable);
@@ -122,10 +121,15 @@ void ParticleEmitter::Step(float dt) {
             p.velocity.y = impact * bounce;
         }
         if (collideWithColliders) {
-            const BoxCollider2D* box = BoxCollider2D::OverlapPoint(p.position.xy());
+            // Colliders stand still while particles move, so one look at them serves the step.
+            if (!captured) {
+                colliders.Capture();
+                captured = true;
+            }
+            const int box = colliders.OverlapPoint(p.position.xy());
             // Only entering counts: a particle born inside a box flies out freely.
-            if (box && !box->Contains(from.xy())) {
-                if (box->Contains({from.x, p.position.y})) {
+            if (box >= 0 && !colliders.Contains(box, from.xy())) {
+                if (colliders.Contains(box, {from.x, p.position.y})) {
                     // The vertical move alone brought it in: it struck the top or bottom.
                     impact = std::max(impact, std::fabs(p.velocity.y));
                     p.position.y = from.y;
@@ -142,11 +146,12 @@ void ParticleEmitter::Step(float dt) {
 }
 
 void ParticleEmitter::UpdateAll(float dt) {
+    bool captured = false;
     // By index: a callback may add or remove emitters.
     for (size_t i = 0; i < s_All.size(); ++i) {
         ParticleEmitter* e = s_All[i];
         if (!e->GetNode().ActiveInHierarchy()) continue;
-        e->Step(dt);
+        e->Step(dt, s_Colliders, captured);
         if (e->rate > 0 || e->AliveCount() > 0)
             if (Scene* scene = e->GetNode().GetScene()) scene->RequestFrames();
     }

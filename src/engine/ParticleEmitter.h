@@ -3,6 +3,7 @@
 #include <functional>
 #include <vector>
 
+#include "engine/ColliderSnapshot.h"
 #include "engine/Drawable.h"
 #include "engine/Math.h"
 #include "engine/Random.h"
@@ -54,7 +55,7 @@ public:
     static const std::vector<ParticleEmitter*>& All() { return s_All; }
 
 private:
-    void Step(float dt);
+    void Step(float dt, ColliderSnapshot& colliders, bool& captured);
     void EnsurePool();
 
     std::vector<Particle> m_Particles;
@@ -62,6 +63,7 @@ private:
     bool m_PendingBurst = false;
 
     static inline std::vector<ParticleEmitter*> s_All;
+    static inline ColliderSnapshot s_Colliders;
     // Effects draw from their own source, so they never shift what a seeded game deals.
     static RandomGenerator& Rng();
 };

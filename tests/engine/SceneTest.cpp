@@ -63,6 +63,42 @@ TEST_F(SceneTest, InactiveNodesSkipUpdatesAndWakeWhenActivated) {
     EXPECT_EQ(g_Log.back(), "c.OnDisable");
 }
 
+// Whether a node counts as active is kept on every node and behaviour, not looked up: moving a
+// subtree or a callback that hides its own node must leave no stale answer behind.
+struct HidesOwnNode : engine::Behaviour {
+    void OnEnable() override { GetNode().SetActive(false); }
+};
+
+TEST_F(SceneTest, ActiveStateFollowsMovesAndCallbacksThatUndoTheChange) {
+    engine::Node& off = world.Root().AddChild("off");
+    off.SetActive(false);
+    engine::Node& on = world.Root().AddChild("on");
+    engine::Node& child = on.AddChild("child");
+    Probe& probe = child.AddChild("grandchild").AddComponent<Probe>("g");
+    EXPECT_TRUE(probe.IsActiveAndEnabled());
+    child.SetParent(&off);
+    EXPECT_FALSE(child.Child(0)->ActiveInHierarchy());
+    EXPECT_FALSE(probe.IsActiveAndEnabled());
+    EXPECT_EQ(g_Log.back(), "g.OnDisable");
+    child.SetParent(&on);
+    EXPECT_TRUE(probe.IsActiveAndEnabled());
+
+    engine::Node& fickle = world.Root().AddChild("fickle");
+    fickle.SetActive(false);
+    fickle.AddComponent<HidesOwnNode>();
+    Probe& sibling = fickle.AddComponent<Probe>("s");
+    fickle.AddChild("kid").AddComponent<Probe>("k");
+    g_Log.clear();
+    fickle.SetActive(true);  // the first component hides the node again at once
+    EXPECT_FALSE(fickle.ActiveInHierarchy());
+    EXPECT_FALSE(sibling.IsActiveAndEnabled());
+    world.Frame();
+    for (const std::string& line : g_Log)
+        if (line[0] == 's' || line[0] == 'k') {
+            EXPECT_TRUE(line.find("Update") == std::string::npos) << line;
+        }
+}
+
 TEST_F(SceneTest, DestroyDuringAFrameWaitsForItsEnd) {
     engine::Node& a = world.Root().AddChild("a");
     a.AddComponent<Probe>("a");

@@ -303,6 +303,8 @@ bool Autoplay::WaitForPlay(bool freshGame) {
     for (int i = 0;; ++i) {
         const GameManager* gm = Game();
         if (gm && gm->state() == GameState::Playing) break;
+        // A game resumed with no room left ends as soon as play begins, still as it was left.
+        if (gm && gm->state() == GameState::Lose && !freshGame) return true;
         if (i >= 60 * kFramesPerSecond) return Fault("the game did not reach Playing in 60 s");
         Step();
     }

@@ -67,8 +67,9 @@ public:
         return m_SpawningPositions;
     }
 
-    // The saved tray: three piece records and the deal count, as compact JSON.
-    void SaveBlocks();
+    // The saved tray: three piece records and the deal count, as compact JSON. A piece taken out
+    // of its slot but not yet on the board (landing, from landingSlot) is saved back in its slot.
+    void SaveBlocks(const Block* landing = nullptr, int landingSlot = -1);
     // Restores the saved tray, or deals a fresh one when there is none; the caller shows it.
     void LoadSavedBlocks();
     // Fills the three slots from a node with a "blocks" list of piece records.

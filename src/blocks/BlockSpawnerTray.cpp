@@ -100,11 +100,13 @@ std::string TrayProblem(const Json& root) {
 
 }  // namespace
 
-void BlockSpawner::SaveBlocks() {
+void BlockSpawner::SaveBlocks(const Block* landing, int landingSlot) {
     Json root = Json::object();
     Json& blocks = root["blocks"] = Json::array();
     bool any = false;
-    for (Block* block : m_Blocks) {
+    for (int i = 0; i < SLOT_COUNT; ++i) {
+        const Block* block = m_Blocks[static_cast<size_t>(i)];
+        if (!block && i == landingSlot) block = landing;
         if (block) {
             blocks.push_back(block->ToJSON());
             any = true;

@@ -116,7 +116,9 @@ engine::Sequence GameManager::DoStartUp() {
         m_Spawner->LoadSavedBlocks();
         m_Spawner->ShowBlocks();
     }
-    CheckAvailableSpaceForBlocks();
+    // A game saved in the last moments of its last drop comes back with no room: it ends as it
+    // would have, once play has begun, rather than waiting for a drop that can never come.
+    const bool room = CheckAvailableSpaceForBlocks() || m_CurrentTutorialData != nullptr;
     co_await NextFrame();
 
     bool loading = true;
@@ -134,6 +136,7 @@ engine::Sequence GameManager::DoStartUp() {
     m_Transition->Hide();
     m_State = GameState::Playing;
     m_TaskState = TaskState::Idle;
+    if (!room) HandleOutOfRoom();
 }
 
 void GameManager::OnApplicationFocus(bool focused) {
@@ -144,7 +147,7 @@ void GameManager::OnApplicationFocus(bool focused) {
         MoveBackBlock(2);
     } else {
         m_Board->SaveBoardData();
-        m_Spawner->SaveBlocks();
+        m_Spawner->SaveBlocks(m_LandingBlock, m_LandingSlot);
     }
 }
 
@@ -206,6 +209,8 @@ void GameManager::BeginNewGame() {
     m_Input->EnableTouch(true);
     m_CanPlaceBlock = true;
     m_PlacingBlock = false;
+    m_LandingBlock = nullptr;  // a piece still landing belongs to the game that ended
+    m_LandingSlot = -1;
     m_Spawner->LoadSavedBlocks();
     m_Spawner->ShowBlocks();
     m_State = GameState::Playing;

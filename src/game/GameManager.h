@@ -84,6 +84,8 @@ public:
     void MoveBackAllBlocks();
     engine::Sequence DoPlaceBlock(int index);
     bool CheckAvailableSpaceForBlocks();
+    // No tray piece fits: the continue offer when a video is ready, or the end of the game.
+    void HandleOutOfRoom();
     std::vector<GridElement*> GetGridCellGotStarByBlock(Block& block);
 
     // Booster actions in play.
@@ -135,6 +137,10 @@ private:
     int m_BrokenLines = 0;
     bool m_CanPlaceBlock = false;
     bool m_PlacingBlock = false;
+    // The piece of a drop between leaving its slot and filling its cells, and its slot: a save
+    // meanwhile keeps it in the tray, so a game quit then comes back as it stood before the drop.
+    Block* m_LandingBlock = nullptr;
+    int m_LandingSlot = -1;
     const TutorialData* m_CurrentTutorialData = nullptr;
     std::vector<GridElement*> m_AffectedElementsByBomb;
     float m_LaidOutAspect = -1;

@@ -126,6 +126,8 @@ std::vector<GridElement*> GameManager::GetGridCellGotStarByBlock(Block& block) {
 engine::Sequence GameManager::DoPlaceBlock(int index) {
     Block* block = m_Spawner->GetBlock(index);
     m_Spawner->RemoveBlock(index);
+    m_LandingBlock = block;
+    m_LandingSlot = index;
     // The cells keep a pointer to their type, so it must be the configured entry, which lives as
     // long as the scene, not a copy held by the piece or by this sequence.
     const GridElementTypeData& typeData =
@@ -139,7 +141,7 @@ engine::Sequence GameManager::DoPlaceBlock(int index) {
         SoundManager::Instance().PlayBreakSingleBlock();
     else
         SoundManager::Instance().PlayPlacedBlock();
-    m_Score->AddScore(static_cast<int>(block->elements().size()));
+    m_Score->AddLandingScore(static_cast<int>(block->elements().size()));
 
     // The piece's cells land exactly on the covered cells.
     const Vec3 targetPos = localCheckingElements.front()->WorldPosition() -
@@ -153,6 +155,9 @@ engine::Sequence GameManager::DoPlaceBlock(int index) {
 
     for (GridElement* e : localCheckingElements) e->FillWithData(typeData);
     for (GridElement* e : gotStarElements) e->FillStar();
+    m_LandingBlock = nullptr;
+    m_LandingSlot = -1;
+    m_Score->ConfirmLanding();
     m_Input->EnableTouch(true);
     ConfirmPlacedRotatedBlock(index, block->blockAngle());
     block->Reset();
@@ -180,9 +185,15 @@ engine::Sequence GameManager::DoPlaceBlock(int index) {
     gotStarElements.clear();
     m_BrokenLines = 0;
 
-    if (CheckAvailableSpaceForBlocks()) {
+    if (CheckAvailableSpaceForBlocks())
         m_PlacingBlock = false;
-    } else if (AdsController::instance && AdsController::instance->CheckRewardBasedVideo()) {
+    else
+        HandleOutOfRoom();
+    m_Tutorial->HandleTutorial();
+}
+
+void GameManager::HandleOutOfRoom() {
+    if (AdsController::instance && AdsController::instance->CheckRewardBasedVideo()) {
         // The continue offer comes with the end-of-game screens; until then no video is ready.
         m_Input->EnableTouch(false);
         Lose();
@@ -192,7 +203,6 @@ engine::Sequence GameManager::DoPlaceBlock(int index) {
         m_Input->EnableEventSystem(true);
         m_Input->EnableTouch(false);
     }
-    m_Tutorial->HandleTutorial();
 }
 
 bool GameManager::CheckAvailableSpaceForBlocks() {

@@ -13,6 +13,7 @@
 void ScoreController::LoadSavedData() {
     m_CurrentScore = PrefsUtils::GetInt(Consts::PREFS_LAST_SCORE, 0);
     m_HighScore = PrefsUtils::GetInt(Consts::PREFS_HIGH_SCORE, 0);
+    m_Landing = false;
     UpdateGUI(true);
     // A resumed game that holds the record shows no banner.
     if (m_CurrentScore == m_HighScore) m_HasShownNewBestScore = true;
@@ -20,6 +21,7 @@ void ScoreController::LoadSavedData() {
 
 void ScoreController::Reset() {
     m_CurrentScore = 0;
+    m_Landing = false;
     PrefsUtils::SetInt(Consts::PREFS_LAST_SCORE, 0);
     m_HighScore = PrefsUtils::GetInt(Consts::PREFS_HIGH_SCORE, 0);
     UpdateGUI(true);
@@ -28,6 +30,7 @@ void ScoreController::Reset() {
 
 void ScoreController::HandleLose() {
     m_CurrentScore = 0;
+    m_Landing = false;
     PrefsUtils::SetInt(Consts::PREFS_LAST_SCORE, 0);
     PrefsUtils::SetInt(Consts::PREFS_HIGH_SCORE, m_HighScore);
 }
@@ -52,6 +55,13 @@ void ScoreController::AddScore(int bonusScore) {
         m_HighScore = m_CurrentScore;
     }
     UpdateGUI(false);
+}
+
+void ScoreController::AddLandingScore(int cells) {
+    m_ScoreBeforeLanding = m_CurrentScore;
+    m_HighScoreBeforeLanding = m_HighScore;
+    m_Landing = true;
+    AddScore(cells);
 }
 
 void ScoreController::AddScoreText(int lines, engine::Vec3 position, GridElementType type) {
@@ -79,6 +89,8 @@ void ScoreController::OnApplicationFocus(bool focused) {
     // Before start-up has loaded the saved scores, writing would put zeros over them.
     if (!GameManager::s_InstanceExists() || GameManager::Instance().state() == GameState::StartUp)
         return;
-    PrefsUtils::SetInt(Consts::PREFS_LAST_SCORE, m_CurrentScore);
-    PrefsUtils::SetInt(Consts::PREFS_HIGH_SCORE, m_HighScore);
+    PrefsUtils::SetInt(Consts::PREFS_LAST_SCORE,
+                       m_Landing ? m_ScoreBeforeLanding : m_CurrentScore);
+    PrefsUtils::SetInt(Consts::PREFS_HIGH_SCORE,
+                       m_Landing ? m_HighScoreBeforeLanding : m_HighScore);
 }

@@ -26,6 +26,11 @@ public:
     void Reset();
     void HandleLose();
     void AddScore(int bonusScore);
+    // A drop's cell points, counted while its piece is still on its way to the board: until
+    // ConfirmLanding, a save stores the scores as they stood before the drop, as the board and
+    // the tray do.
+    void AddLandingScore(int cells);
+    void ConfirmLanding() { m_Landing = false; }
     void AddScoreText(int brokenRowColCount, engine::Vec3 position, GridElementType type);
     void AddHighlightText(int brokenRowColCount, engine::Vec3 position);
     static int GetScoreByBrokenRowColCount(int brokenRowColCount);
@@ -40,4 +45,7 @@ private:
     int m_CurrentScore = 0;
     int m_HighScore = 0;
     bool m_HasShownNewBestScore = false;
+    bool m_Landing = false;
+    int m_ScoreBeforeLanding = 0;
+    int m_HighScoreBeforeLanding = 0;
 };

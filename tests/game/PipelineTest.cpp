@@ -198,6 +198,46 @@ TEST_F(PipelineTest, ADropDuringThePreviousPlacementsTailFails) {
     EXPECT_EQ(tray().GetBlock(1), second);
 }
 
+// A quit while the piece flies in finds the game as it stood before the drop, piece in its slot;
+// a quit once its cells have filled finds the drop made, lines and points included.
+TEST_F(PipelineTest, AQuitDuringAPlacementComesBackWithTheDropWholeOrNotAtAll) {
+    for (int x = 2; x < 10; ++x) Fill(x, 9);
+    const int scoreBefore = game().scoreController().currentScore();
+    const std::string id = tray().GetBlock(0)->Id();
+    PressAndSteer(0, 0, 9);
+    ASSERT_EQ(Script("touch-up\n"), 0);
+    Frame();
+    ASSERT_EQ(tray().GetBlock(0), nullptr);
+    ASSERT_FALSE(Filled(0, 9)) << "still on its way";
+    ASSERT_EQ(Script("focus lost\nrestart\nuntil-state Playing\n"), 0) << err.str();
+    ASSERT_NE(tray().GetBlock(0), nullptr);
+    EXPECT_EQ(tray().GetBlock(0)->Id(), id);
+    EXPECT_EQ(game().scoreController().currentScore(), scoreBefore);
+    EXPECT_FALSE(Filled(0, 9));
+    EXPECT_TRUE(Filled(2, 9));
+
+    PressAndSteer(0, 0, 9);
+    ASSERT_EQ(Script("touch-up\n"), 0);
+    for (int i = 0; i < 120 && Filled(2, 9); ++i) Frame();
+    ASSERT_TRUE(game().placingBlock()) << "in the tail after the line broke";
+    ASSERT_EQ(Script("focus lost\nrestart\nuntil-state Playing\n"), 0) << err.str();
+    EXPECT_EQ(game().scoreController().currentScore(),
+              scoreBefore + 2 + ScoreController::GetScoreByBrokenRowColCount(1));
+    for (int x = 0; x < 10; ++x) EXPECT_FALSE(Filled(x, 9)) << x;
+    EXPECT_EQ(tray().GetBlock(0), nullptr);
+}
+
+TEST_F(PipelineTest, AGameResumedWithNoRoomLeftEndsOncePlayBegins) {
+    // One hole, and the first tray holds only two- and three-cell pieces.
+    for (int x = 0; x < 10; ++x)
+        for (int y = 0; y < 10; ++y)
+            if (x != 0 || y != 0) Fill(x, y);
+    ASSERT_EQ(Script("focus lost\nrestart\nuntil-state Lose\n"), 0) << err.str();
+    ASSERT_TRUE(Filled(5, 5));
+    ASSERT_EQ(Script("seconds 12\nstate\n"), 0) << err.str();
+    EXPECT_TRUE(LastState()["screens"]["gameOver"]["visible"].get<bool>());
+}
+
 TEST_F(PipelineTest, ShakesFollowTheLineCount) {
     engine::Node& cam = engine::Camera::Main()->GetNode();
     const engine::Vec3 home = cam.localPosition;

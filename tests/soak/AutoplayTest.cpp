@@ -215,16 +215,15 @@ TEST(AutoplayGames, RandomGamesPlayOnlyLegalDropsAndDifferFromGreedy) {
 }
 
 TEST(AutoplayGames, QuitsInTheMiddleOfAGameResumeItAsLeft) {
-    // Quits between drops must bring the board, the tray and the score back; quits during a
-    // drag or a placement must let the game start again and play on. What the soak makes of a
-    // quit during a placement is the soak's to judge.
+    // Quits between drops bring the board, the tray and the score back; a quit during a drag
+    // lets the game start again and play on; a quit during a placement comes back with the drop
+    // made in full or not at all.
     AutoplayTotals totals;
     std::string faults;
     PlayGames(AutoplayPolicy::Greedy, 2, 11, &totals, 150, &faults);
     EXPECT_GT(totals.restarts, 3);
     EXPECT_EQ(totals.games, 2);
-    EXPECT_EQ(faults.find("a restarted game"), std::string::npos) << faults;
-    EXPECT_EQ(faults.find("did not"), std::string::npos) << faults;
+    EXPECT_EQ(totals.faults, 0) << faults;
 }
 
 }  // namespace

@@ -54,8 +54,12 @@ public:
 
 private:
     friend class Scene;
+    friend class Node;
     bool m_Enabled = true;
     bool m_NodeActive = false;  // the node's active-in-hierarchy, told by every change
+    // Whether the class has an Update or LateUpdate of its own; set by Node::AddComponent.
+    bool m_HasUpdate = true;
+    bool m_HasLateUpdate = true;
     bool m_Awoken = false;
     bool m_Started = false;
     bool m_EnableCalled = false;

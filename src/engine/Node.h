@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "engine/Math.h"
@@ -97,6 +98,12 @@ template <class T, class... Args>
 T& Node::AddComponent(Args&&... args) {
     auto component = std::make_unique<T>(std::forward<Args>(args)...);
     T& ref = *component;
+    if constexpr (std::is_base_of_v<Behaviour, T>) {
+        // Naming the member finds the nearest class that defines it: Behaviour's own is empty.
+        ref.Behaviour::m_HasUpdate = !std::is_same_v<decltype(&T::Update), void (Behaviour::*)()>;
+        ref.Behaviour::m_HasLateUpdate =
+            !std::is_same_v<decltype(&T::LateUpdate), void (Behaviour::*)()>;
+    }
     AttachComponent(std::move(component));
     return ref;
 }

@@ -35,6 +35,8 @@ void Scene::EndBuild() {
 
 void Scene::Register(Behaviour* b) {
     m_Behaviours.push_back(b);
+    if (b->m_HasUpdate) m_Updaters.push_back(b);
+    if (b->m_HasLateUpdate) m_LateUpdaters.push_back(b);
     if (m_BuildDepth > 0) {
         b->m_Pending = true;
         m_PendingLifecycle.push_back(b);
@@ -43,11 +45,20 @@ void Scene::Register(Behaviour* b) {
 }
 
 void Scene::Unregister(Behaviour* b) {
-    auto it = std::find(m_Behaviours.begin(), m_Behaviours.end(), b);
-    if (it != m_Behaviours.end()) *it = nullptr;  // compacted after the frame
+    for (auto* list : {&m_Behaviours, &m_Updaters, &m_LateUpdaters}) {
+        auto it = std::find(list->begin(), list->end(), b);
+        if (it != list->end()) *it = nullptr;  // compacted after the frame
+    }
+    m_Unregistered = true;
     std::erase(m_PendingLifecycle, b);
     m_Sequencer.StopAllOf(b);
-    if (!m_InFrame) std::erase(m_Behaviours, nullptr);
+    if (!m_InFrame) CompactBehaviours();
+}
+
+void Scene::CompactBehaviours() {
+    if (!std::exchange(m_Unregistered, false)) return;
+    for (auto* list : {&m_Behaviours, &m_Updaters, &m_LateUpdaters})
+        std::erase(*list, nullptr);
 }
 
 void Scene::FlushPendingLifecycle() {
@@ -76,8 +87,9 @@ void Scene::RunFrame() {
             b->Start();
         }
     }
-    for (size_t i = 0; i < count; ++i) {
-        Behaviour* b = m_Behaviours[i];
+    // Behaviours made during the frame start in the next one, so they are not updated in this.
+    for (size_t i = 0, n = m_Updaters.size(); i < n; ++i) {
+        Behaviour* b = m_Updaters[i];
         if (b && b->m_Started && b->IsActiveAndEnabled()) b->Update();
     }
     // Tweens before sequences: a sequence waiting on a tween's callback goes on in the frame the
@@ -85,13 +97,13 @@ void Scene::RunFrame() {
     Tweens::Update(Time::DeltaTime());
     ParticleEmitter::UpdateAll(Time::DeltaTime());
     m_Sequencer.Resume(Time::FrameCount(), Time::Now());
-    for (size_t i = 0; i < m_Behaviours.size(); ++i) {
-        Behaviour* b = m_Behaviours[i];
+    for (size_t i = 0; i < m_LateUpdaters.size(); ++i) {
+        Behaviour* b = m_LateUpdaters[i];
         if (b && b->m_Started && b->IsActiveAndEnabled()) b->LateUpdate();
     }
     m_InFrame = false;
     FlushDestroys();
-    std::erase(m_Behaviours, nullptr);
+    CompactBehaviours();
 }
 
 void Scene::SetFocus(bool focused) {

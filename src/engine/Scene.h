@@ -58,12 +58,18 @@ private:
     void Register(Behaviour* b);
     void Unregister(Behaviour* b);
     void FlushPendingLifecycle();
+    void CompactBehaviours();
     void FlushDestroys();
     void DestroyNow(Node* node);
 
     std::string m_Name;
     std::unique_ptr<Node> m_Root;
     std::vector<Behaviour*> m_Behaviours;
+    // The behaviours with an Update or a LateUpdate of their own, in creation order: most have
+    // neither, and the frame need not touch them.
+    std::vector<Behaviour*> m_Updaters;
+    std::vector<Behaviour*> m_LateUpdaters;
+    bool m_Unregistered = false;  // holes to compact after the frame
     std::vector<Behaviour*> m_PendingLifecycle;
     std::vector<std::pair<Node*, Life>> m_PendingDestroy;
     Sequencer m_Sequencer;

@@ -99,6 +99,26 @@ TEST_F(SceneTest, ActiveStateFollowsMovesAndCallbacksThatUndoTheChange) {
         }
 }
 
+// The frame calls only the updates a class has, its own or inherited from a base between it and
+// Behaviour; a class with none still starts.
+struct Updating : engine::Behaviour {
+    void Update() override { g_Log.push_back("Updating.Update"); }
+};
+struct InheritsUpdate : Updating {
+    void LateUpdate() override { g_Log.push_back("InheritsUpdate.LateUpdate"); }
+};
+struct StartsOnly : engine::Behaviour {
+    void Start() override { g_Log.push_back("StartsOnly.Start"); }
+};
+
+TEST_F(SceneTest, InheritedUpdatesRunAndClassesWithoutAnyStillStart) {
+    world.Root().AddChild("a").AddComponent<InheritsUpdate>();
+    world.Root().AddChild("b").AddComponent<StartsOnly>();
+    world.Frame();
+    EXPECT_EQ(g_Log, (std::vector<std::string>{"StartsOnly.Start", "Updating.Update",
+                                               "InheritsUpdate.LateUpdate"}));
+}
+
 TEST_F(SceneTest, DestroyDuringAFrameWaitsForItsEnd) {
     engine::Node& a = world.Root().AddChild("a");
     a.AddComponent<Probe>("a");
@@ -113,7 +133,8 @@ TEST_F(SceneTest, DestroyDuringAFrameWaitsForItsEnd) {
     world.Root().AddChild("k").AddComponent<Killer>().victim = &a;
     g_Log.clear();
     world.Frame();
-    EXPECT_EQ(g_Log, (std::vector<std::string>{"a.Start", "a.Update", "a.OnDisable", "a.OnDestroy"}));
+    EXPECT_EQ(g_Log,
+              (std::vector<std::string>{"a.Start", "a.Update", "a.OnDisable", "a.OnDestroy"}));
     EXPECT_EQ(world.Root().Find("a"), nullptr);
 }
 
@@ -143,9 +164,8 @@ TEST_F(SceneTest, WorldPlacementRoundTrips) {
 
 TEST_F(SceneTest, PoolReusesGivenBackNodesAndIgnoresDoubleReturns) {
     auto& pool = world.Root().AddChild("Pool").AddComponent<engine::Pool>();
-    pool.Register("Spark", [](engine::Node& parent) -> engine::Node& {
-        return parent.AddChild("Spark");
-    });
+    pool.Register("Spark",
+                  [](engine::Node& parent) -> engine::Node& { return parent.AddChild("Spark"); });
     engine::Node* a = pool.Spawn("Spark", {1, 2, 0});
     ASSERT_NE(a, nullptr);
     EXPECT_TRUE(a->ActiveInHierarchy());

@@ -17,14 +17,14 @@ TEST(ColliderSnapshotTest, AgreesWithTheCollidersOwnTests) {
     parent.localPosition = {1.5f, -0.5f, 0};
     parent.localRotation = 30;
     parent.localScale = {2, 0.5f, 1};
-    struct Spec {
+    struct BoxCase {
         Node* under;
         Vec3 position;
         float rotation;
         Vec2 scale, size, offset;
         int order;
     };
-    const Spec specs[] = {
+    const BoxCase cases[] = {
         {&world.Root(), {0, 0, 0}, 0, {1, 1}, {2, 2}, {0, 0}, 0},
         {&world.Root(), {0.5f, 0.5f, 0}, 45, {1, 1}, {1, 3}, {0.2f, 0}, 0},
         {&parent, {0, 1, 0}, -60, {1.5f, 1}, {1, 1}, {0, 0.5f}, 2},
@@ -33,7 +33,7 @@ TEST(ColliderSnapshotTest, AgreesWithTheCollidersOwnTests) {
         {&world.Root(), {-1, -1, 0}, 0, {0, 1}, {4, 0.4f}, {0, 0}, 9},  // squashed flat
     };
     std::vector<BoxCollider2D*> boxes;
-    for (const Spec& s : specs) {
+    for (const BoxCase& s : cases) {
         Node& n = s.under->AddChild("Box");
         n.localPosition = s.position;
         n.localRotation = s.rotation;

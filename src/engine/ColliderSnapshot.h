@@ -21,15 +21,13 @@ public:
 
 private:
     struct Box {
-        // local = inverse * (world - origin); the box spans min..max in local space.
-        float i00 = 1, i01 = 0, i10 = 0, i11 = 1;
-        Vec2 origin, min, max;
-        Vec2 worldMin, worldMax;  // the box's bounds in the world, a quick first test
+        Affine2D worldToLocal;
+        Vec2 min, max;            // the box in its node's space
+        Vec2 worldMin, worldMax;  // its bounds in the world, a quick first test
         int order = 0;
     };
-    std::vector<Box> m_Boxes;
-    Vec2 m_WorldMin, m_WorldMax;  // around every box  // kept between captures, so a warm capture
-                                  // allocates nothing
+    std::vector<Box> m_Boxes;     // kept between captures, so a warm capture allocates nothing
+    Vec2 m_WorldMin, m_WorldMax;  // around every box
 };
 
 }  // namespace engine

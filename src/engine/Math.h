@@ -6,6 +6,17 @@
 
 namespace engine {
 
+inline constexpr float kDegToRad = 3.14159265358979323846f / 180.f;
+
+// Cosine and sine of an angle in degrees; most nodes are not turned, and skip the trigonometry.
+inline void CosSinDegrees(float degrees, float& c, float& s) {
+    if (degrees == 0) {
+        c = 1, s = 0;
+        return;
+    }
+    c = std::cos(degrees * kDegToRad), s = std::sin(degrees * kDegToRad);
+}
+
 struct Vec2 {
     float x = 0, y = 0;
     constexpr Vec2() = default;
@@ -73,9 +84,18 @@ struct Affine2D {
     static Affine2D Scale(Vec2 s) { return {s.x, 0, 0, s.y, 0, 0}; }
     // Counter-clockwise, in degrees.
     static Affine2D Rotate(float degrees) {
-        const float r = degrees * 3.14159265358979323846f / 180.f;
-        const float cs = std::cos(r), sn = std::sin(r);
+        float cs, sn;
+        CosSinDegrees(degrees, cs, sn);
         return {cs, sn, -sn, cs, 0, 0};
+    }
+    // False, leaving out untouched, when the map squashes the plane flat.
+    bool Inverse(Affine2D& out) const {
+        const float det = a * d - b * c;
+        if (det == 0 || !std::isfinite(det)) return false;
+        out = {d / det, -b / det, -c / det, a / det, 0, 0};
+        const Vec2 t = out.ApplyVector({tx, ty});
+        out.tx = -t.x, out.ty = -t.y;
+        return true;
     }
     // Counter-clockwise rotation in degrees carried by this map.
     float Angle() const { return std::atan2(b, a) * 180.f / 3.14159265358979323846f; }

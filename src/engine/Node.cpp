@@ -8,23 +8,12 @@
 namespace engine {
 
 namespace {
-constexpr float kDegToRad = 3.14159265358979323846f / 180.f;
-
-// Most nodes are not turned: skip the trigonometry for them.
-void Turn(float degrees, float& c, float& s) {
-    if (degrees == 0) {
-        c = 1, s = 0;
-        return;
-    }
-    const float r = degrees * kDegToRad;
-    c = std::cos(r), s = std::sin(r);
-}
 
 Vec3 Apply(const Node& n, Vec3 p) {
     // scale, then rotate (counter-clockwise), then translate
     const float sx = p.x * n.localScale.x, sy = p.y * n.localScale.y;
     float c, s;
-    Turn(n.localRotation, c, s);
+    CosSinDegrees(n.localRotation, c, s);
     return {n.localPosition.x + sx * c - sy * s, n.localPosition.y + sx * s + sy * c,
             n.localPosition.z + p.z * n.localScale.z};
 }
@@ -32,7 +21,7 @@ Vec3 Apply(const Node& n, Vec3 p) {
 Vec3 Unapply(const Node& n, Vec3 p) {
     const float dx = p.x - n.localPosition.x, dy = p.y - n.localPosition.y;
     float c, s;
-    Turn(-n.localRotation, c, s);
+    CosSinDegrees(-n.localRotation, c, s);
     const float rx = dx * c - dy * s, ry = dx * s + dy * c;
     auto div = [](float a, float b) { return b == 0 ? 0.f : a / b; };
     return {div(rx, n.localScale.x), div(ry, n.localScale.y),

@@ -9,7 +9,6 @@
 namespace engine {
 
 namespace {
-constexpr float kDegToRad = 3.14159265358979323846f / 180.f;
 // Slower impacts are a particle coming to rest, not a hit: no report, so a splinter lying on a
 // box does not sound every frame.
 constexpr float kMinHitSpeed = 0.5f;

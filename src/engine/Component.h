@@ -45,7 +45,7 @@ public:
 
     bool Enabled() const { return m_Enabled; }
     void SetEnabled(bool enabled);
-    // Asked of every behaviour three times a frame: kept here, not looked up on the node.
+    // Asked in every pass of the frame: kept here, not looked up on the node.
     bool IsActiveAndEnabled() const { return m_Enabled && m_NodeActive; }
 
     void OnAttach() override;

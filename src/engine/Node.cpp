@@ -51,7 +51,10 @@ void Node::SetActive(bool active) {
 }
 
 void Node::RefreshActiveInHierarchy() {
-    m_ActiveInHierarchy = m_Active && (!m_Parent || m_Parent->m_ActiveInHierarchy);
+    const bool now = m_Active && (!m_Parent || m_Parent->m_ActiveInHierarchy);
+    // The descendants' flags hang on this one alone: unchanged, they are right already.
+    if (now == m_ActiveInHierarchy) return;
+    m_ActiveInHierarchy = now;
     for (auto& child : m_Children)
         child->RefreshActiveInHierarchy();
 }

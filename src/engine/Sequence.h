@@ -24,7 +24,8 @@ struct SequenceRoot;
 
 // A timed sequence: a C++20 coroutine that runs its first step at once, then resumes from the
 // frame loop after each wait. Awaiting another Sequence runs it to its end before going on.
-class Sequence {
+// A sequence made and neither started nor awaited would never run: the build refuses it.
+class [[nodiscard]] Sequence {
 public:
     struct promise_type {
         SequenceRoot* root = nullptr;
@@ -89,7 +90,9 @@ struct Seconds {
     void await_resume() const noexcept {}
 };
 
-// Tests the predicate at once; when it does not hold yet, tests it again once per frame.
+// Tests the predicate at once; when it does not hold yet, tests it again once per frame. The
+// predicate lives as long as the wait, so it must not reach into what a stop may free: to wait
+// for another object's callback, await a Completion (engine/Completion.h) instead of a flag.
 struct Until {
     explicit Until(std::function<bool()> p) : predicate(std::move(p)) {}
     std::function<bool()> predicate;

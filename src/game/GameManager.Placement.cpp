@@ -7,6 +7,7 @@
 #include "board/Board.h"
 #include "boosters/BoosterController.h"
 #include "engine/Camera.h"
+#include "engine/Completion.h"
 #include "engine/Node.h"
 #include "engine/Pool.h"
 #include "engine/Tweening.h"
@@ -16,10 +17,9 @@
 #include "score/ScoreController.h"
 #include "sound/SoundManager.h"
 
-using engine::NextFrame;
 using engine::Seconds;
-using engine::Until;
 using engine::Vec3;
+using engine::WhenDone;
 
 namespace {
 
@@ -146,12 +146,8 @@ engine::Sequence GameManager::DoPlaceBlock(int index) {
     // The piece's cells land exactly on the covered cells.
     const Vec3 targetPos = localCheckingElements.front()->WorldPosition() -
                            block->elements().front()->Position() + block->GetNode().Position();
-    bool blockMoving = true;
-    block->PlaceBlock(targetPos, [&blockMoving] { blockMoving = false; });
-    co_await Until([&] { return !blockMoving; });
-    bool animating = true;
-    block->ScaleWithChildren(1, 1, 0.1f, [&animating] { animating = false; });
-    co_await Until([&] { return !animating; });
+    co_await WhenDone([&](auto done) { block->PlaceBlock(targetPos, done); });
+    co_await WhenDone([&](auto done) { block->ScaleWithChildren(1, 1, 0.1f, done); });
 
     for (GridElement* e : localCheckingElements) e->FillWithData(typeData);
     for (GridElement* e : gotStarElements) e->FillStar();

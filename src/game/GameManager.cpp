@@ -6,6 +6,7 @@
 #include "boosters/BombHighlightTargetHandler.h"
 #include "boosters/BoosterController.h"
 #include "engine/Camera.h"
+#include "engine/Completion.h"
 #include "engine/Node.h"
 #include "engine/Platform.h"
 #include "engine/RectTransform.h"
@@ -24,10 +25,11 @@
 #include "screens/GUITransition.h"
 #include "sound/SoundManager.h"
 
+using engine::AllOf;
 using engine::NextFrame;
 using engine::Seconds;
-using engine::Until;
 using engine::Vec3;
+using engine::WhenDone;
 
 void GameManager::Awake() {
     Singleton<GameManager>::Awake();
@@ -91,11 +93,8 @@ engine::Sequence GameManager::DoStartUp() {
     m_Loading->Show();
     m_Loading->UpdateProgress(10, 0.5f);
 
-    bool boardConfigured = false;
-    m_Board->Configure([&boardConfigured] { boardConfigured = true; });
-    bool spawnerConfigured = false;
-    m_Spawner->Configure([&spawnerConfigured] { spawnerConfigured = true; });
-    co_await Until([&] { return boardConfigured && spawnerConfigured; });
+    co_await AllOf(WhenDone([&](auto done) { m_Board->Configure(done); }),
+                   WhenDone([&](auto done) { m_Spawner->Configure(done); }));
 
     m_Spawner->ShowBlocks();
     m_Loading->UpdateProgress(80, 0.5f);
@@ -121,14 +120,10 @@ engine::Sequence GameManager::DoStartUp() {
     const bool room = CheckAvailableSpaceForBlocks() || m_CurrentTutorialData != nullptr;
     co_await NextFrame();
 
-    bool loading = true;
-    m_Loading->UpdateProgress(100, 1, [&loading] { loading = false; });
-    co_await Until([&] { return !loading; });
+    co_await WhenDone([&](auto done) { m_Loading->UpdateProgress(100, 1, done); });
     co_await Seconds(0.5);
 
-    bool showing = true;
-    m_Transition->Show([&showing] { showing = false; });
-    co_await Until([&] { return !showing; });
+    co_await WhenDone([&](auto done) { m_Transition->Show(done); });
 
     m_Loading->Hide();
     m_Menu->Show();
@@ -164,17 +159,13 @@ engine::Sequence GameManager::DoLoseGame() {
     MoveBackAllBlocks();
     m_Score->HandleLose();
     m_Spawner->HandleLose();
-    bool loseAnimating = true;
-    m_Board->HandleLose([&loseAnimating] { loseAnimating = false; });
-    co_await Until([&] { return !loseAnimating; });
+    co_await WhenDone([&](auto done) { m_Board->HandleLose(done); });
     if (AdsController::instance) AdsController::instance->ShowInterstitial();
     if (losingScore != m_Score->highScore()) {
         m_GameOver->Show(losingScore, highscore);
         co_return;
     }
-    bool showingHighscore = true;
-    m_Highscore->Show([&showingHighscore] { showingHighscore = false; });
-    co_await Until([&] { return !showingHighscore; });
+    co_await WhenDone([&](auto done) { m_Highscore->Show(done); });
     m_GameOver->Show(losingScore, highscore);
 }
 
@@ -187,9 +178,7 @@ engine::Sequence GameManager::DoReplay() {
     m_State = GameState::Replaying;
     m_Spawner->Reset();
     m_Score->Reset();
-    bool animatingReplay = true;
-    m_Board->Replay([&animatingReplay] { animatingReplay = false; });
-    co_await Until([&] { return !animatingReplay; });
+    co_await WhenDone([&](auto done) { m_Board->Replay(done); });
     SoundManager::Instance().PlayStartGame();
     BeginNewGame();
 }

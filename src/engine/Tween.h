@@ -170,7 +170,8 @@ private:
 };
 
 // The manager that owns and drives every tween. Update runs once per frame, after the game's
-// per-frame updates and timed sequences. A tween created during a frame, by game code or by a
+// per-frame updates and before the timed sequences resume, so that a sequence waiting on a
+// tween's completion goes on in the frame the tween ends. A tween created during a frame, by game code or by a
 // callback inside Update, makes its first step in the next Update, so a 0.2 s tween started in
 // frame N lands in frame N + 12 at 60 fps.
 class Tweens {

@@ -51,6 +51,25 @@ TEST_F(SceneTest, FrameRunsStartsThenUpdatesInCreationOrderThenLateUpdates) {
                                                "a.LateUpdate", "b.LateUpdate"}));
 }
 
+// Tweens advance before sequences resume, so a sequence waiting on a tween's callback goes on in
+// the frame the tween ends; LateUpdate comes last, to follow what both moved.
+TEST_F(SceneTest, FrameRunsUpdatesThenTweensThenSequencesThenLateUpdates) {
+    world.Root().AddChild("a").AddComponent<Probe>("a");
+    world.Frame();
+    float value = 0;
+    engine::Tweens::To<float>([&] { return value; }, [&](float v) { value = v; }, 1, 0)
+        .OnComplete([] { g_Log.push_back("tween.Complete"); });
+    auto body = []() -> engine::Sequence {
+        co_await engine::NextFrame();
+        g_Log.push_back("sequence.Resume");
+    };
+    world.scene->Sequences().Start(body());
+    g_Log.clear();
+    world.Frame();
+    EXPECT_EQ(g_Log, (std::vector<std::string>{"a.Update", "tween.Complete", "sequence.Resume",
+                                               "a.LateUpdate"}));
+}
+
 TEST_F(SceneTest, InactiveNodesSkipUpdatesAndWakeWhenActivated) {
     engine::Node& parent = world.Root().AddChild("p");
     parent.SetActive(false);

@@ -32,6 +32,7 @@ char CellChar(const GridElement* e) {
 
 char StateChar(const GridElement* e) {
     if (!e) return 'n';
+    if (e->grayed()) return 'g';
     switch (e->state()) {
         case GridElementState::EMPTY_HIGHLIGHT: return 'e';
         case GridElementState::FILLED_HIGHLIGHT: return 'f';

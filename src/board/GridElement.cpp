@@ -103,6 +103,8 @@ void GridElement::AnimateClean() {
     t.SetTarget(self.GetLife());
 }
 
+bool GridElement::grayed() const { return m_GrayRenderer && m_GrayRenderer->sprite; }
+
 void GridElement::ResetRender() {
     m_ForegroundRenderer->sprite = nullptr;
     m_ForegroundRenderer->color = m_WhiteColor;

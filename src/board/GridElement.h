@@ -55,6 +55,8 @@ public:
     BrokenElementState brokenState() const { return m_BrokenState; }
     void setBrokenState(BrokenElementState s) { m_BrokenState = s; }
     bool containStar() const { return m_ContainStar; }
+    // The lost game's grey overlay is on this cell (it stays until the cell is drawn afresh).
+    bool grayed() const;
     engine::Vec3 WorldPosition() const;
 
     // The board keeps a bitboard of filled cells beside the grid; each cell reports its changes.

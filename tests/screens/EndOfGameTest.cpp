@@ -127,6 +127,25 @@ TEST_F(EndOfGame, ReplayStartsANewGameWithoutTheStartSound) {
     EXPECT_EQ(Count(gone["sounds"], "PlaySpin"), 0);
 }
 
+TEST_F(EndOfGame, SnapshotShowsTheLostBoardGreyedUntilTheReplay) {
+    ASSERT_EQ(g.Script("prefs-set prefs_shown_tutorial int 1\n"
+                       "prefs-set prefs_board_saved_data string "
+                       R"({"grid":[{"coordX":0,"coordY":0,"type":1},{"coordX":9,"coordY":9,"type":1}]})"
+                       "\n"
+                       "until-state Playing\n"),
+              0)
+        << g.err.str();
+    g.game().Lose();
+    bool celebrated = false;
+    ASSERT_GE(FramesUntilGameOver(celebrated), 0);
+    const auto lost = State();
+    EXPECT_EQ(lost["cellStates"][0], "nnnnnnnnng");  // the top row, y = 9, first
+    EXPECT_EQ(lost["cellStates"][9], "gnnnnnnnnn");
+    const auto replayed = State("seconds 1\nclick ReplayButton\nuntil-state Playing 2\n");
+    for (const auto& row : replayed["cellStates"])
+        EXPECT_EQ(row.get<std::string>().find('g'), std::string::npos) << row;
+}
+
 TEST_F(EndOfGame, ASecondTapWhileTheScreenGoesStartsNoSecondGame) {
     StartAndLose(300, 1500);
     bool celebrated = false;

@@ -4,6 +4,7 @@
 
 #include <fstream>
 #include <sstream>
+#include <string>
 
 #include "blocks/BlockShapeList.h"
 #include "blocks/BlockTestSupport.h"
@@ -17,6 +18,14 @@ struct TurnCase {
     A angle;
     Cells out;
 };
+void PrintTo(const TurnCase& c, std::ostream* os) {
+    *os << c.in.size() << " cells by " << static_cast<int>(c.angle);
+}
+std::string TurnName(const ::testing::TestParamInfo<TurnCase>& info) {
+    const int angle = static_cast<int>(info.param.angle);
+    return std::string(info.param.in.size() == 1 ? "OneCell" : "LShape") + "By" +
+           (angle < 0 ? "Minus" : "") + std::to_string(angle < 0 ? -angle : angle);
+}
 
 class RotationFormula : public ::testing::TestWithParam<TurnCase> {};
 
@@ -40,7 +49,8 @@ INSTANTIATE_TEST_SUITE_P(
                       TurnCase{kL, A::ANGLE_270, {{0, 0}, {-1, 0}, {-2, 0}, {0, 1}}},
                       // Not a quarter: no turn at all.
                       TurnCase{kL, static_cast<A>(45), kL}, TurnCase{kL, static_cast<A>(360), kL},
-                      TurnCase{kL, static_cast<A>(-90), kL}));
+                      TurnCase{kL, static_cast<A>(-90), kL}),
+    TurnName);
 
 TEST(RotationFormula, QuarterTurnsComeBackToTheStartInOrder) {
     const Cells start{{0, 0}, {2, 1}, {-1, 3}, {1, -2}};

@@ -71,6 +71,7 @@ struct StoreFactory {
     const char* name;
     std::function<std::unique_ptr<Store>(const std::string& folder)> make;
 };
+void PrintTo(const StoreFactory& f, std::ostream* os) { *os << f.name; }
 
 class StoreContractTest : public ::testing::TestWithParam<StoreFactory> {
 protected:
@@ -246,6 +247,7 @@ struct DamageCase {
     // SQLite itself replays or drops a log beside a real database while reading it.
     bool walUntouched = false;
 };
+void PrintTo(const DamageCase& c, std::ostream* os) { *os << c.name; }
 
 void CreateWithSql(const std::string& path, const char* sql) {
     sqlite3* db = nullptr;

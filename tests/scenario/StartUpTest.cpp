@@ -129,7 +129,10 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(LayoutCase{450, 800, false, -15, -5.59f, -7.55f, 9.84f},    // 16:9
                       LayoutCase{720, 1440, true, -80, -5.9f, -8.18f, 11.08f},   // exactly 0.5
                       LayoutCase{720, 1560, true, -80, -5.9f, -8.18f, 11.75f},   // 19.5:9
-                      LayoutCase{768, 1024, false, -15, -5.59f, -7.55f, 9.84f}));  // 4:3
+                      LayoutCase{768, 1024, false, -15, -5.59f, -7.55f, 9.84f}),  // 4:3
+    [](const auto& info) {
+        return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
+    });
 
 TEST(StartUp, ResolutionIsSevenHundredTwentyWide) {
     GameFixture g(720, 1440);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "engine/Camera.h"
 #include "engine/Canvas.h"
 #include "engine/CanvasGroup.h"
@@ -35,7 +37,12 @@ INSTANTIATE_TEST_SUITE_P(Screens, CameraSize,
                                            CameraCase{0.5f, 11.08f}, CameraCase{0.47f, 11.08f},
                                            CameraCase{9 / 19.5f, 11.75f},
                                            CameraCase{0.45f, 11.75f}, CameraCase{0.44f, 11.75f},
-                                           CameraCase{0.75f, 9.84f}));
+                                           CameraCase{0.75f, 9.84f}),
+                         [](const auto& info) {
+                             const int tenThousandths =
+                                 static_cast<int>(info.param.aspect * 10000 + 0.5f);
+                             return "Aspect0_" + std::to_string(tenThousandths);
+                         });
 
 TEST(CameraSize, NarrowerThanTwentyOneByNineKeepsTheBoardInView) {
     // The board frame is 10.6 units wide; the view must never be narrower than at 0.44.

@@ -6,7 +6,7 @@
 # A finding is shown again with its report and fails the run.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-dir="$root/build-fuzz"
+dir="$root/build/fuzz-build"
 runs=3000
 seconds=""
 build=1

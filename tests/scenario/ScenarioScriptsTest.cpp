@@ -1,0 +1,70 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "support/GameFixture.h"
+
+// The scenario scripts also run as they are under CTest, where only their exit status counts;
+// here each is checked for what its first comment says it shows.
+namespace {
+
+struct Scenario {
+    int status = 0;
+    std::vector<nlohmann::json> states;
+    std::string err;
+};
+
+Scenario RunScenario(const std::string& name) {
+    GameFixture g;
+    ScriptRunner runner(*g.runtime, g.out, g.err);
+    Scenario s;
+    s.status = runner.RunFile(std::string(TENFOLD_SCENARIO_DIR) + "/" + name);
+    std::istringstream lines(g.out.str());
+    for (std::string line; std::getline(lines, line);)
+        if (!line.empty()) s.states.push_back(nlohmann::json::parse(line));
+    s.err = g.err.str();
+    return s;
+}
+
+TEST(ScenarioScripts, StartUpReachesPlayAndStoresNothingUntilFocusGoes) {
+    const Scenario s = RunScenario("startup.tfs");
+    ASSERT_EQ(s.status, 0) << s.err;
+    ASSERT_EQ(s.states.size(), 2u);
+    const auto& started = s.states[0];
+    EXPECT_EQ(started["state"], "Playing");
+    EXPECT_TRUE(started["screens"]["header"]["visible"]);
+    EXPECT_TRUE(started["prefs"].empty()) << started["prefs"];
+    EXPECT_GT(std::filesystem::file_size("startup.png"), 0u);
+    std::filesystem::remove("startup.png");
+    // The focus loss saves the game and play goes on.
+    const auto& refocused = s.states[1];
+    EXPECT_EQ(refocused["state"], "Playing");
+    EXPECT_TRUE(refocused["prefs"].contains("prefs_board_saved_data"));
+    EXPECT_TRUE(refocused["prefs"].contains("prefs_block_saved_data"));
+}
+
+TEST(ScenarioScripts, RestartKeepsTheStoredScoresInTheHeaderAndTheTray) {
+    const Scenario s = RunScenario("restart.tfs");
+    ASSERT_EQ(s.status, 0) << s.err;
+    ASSERT_EQ(s.states.size(), 2u);
+    for (const auto& state : s.states) {
+        EXPECT_EQ(state["state"], "Playing");
+        EXPECT_EQ(state["highScore"], 1200);
+        EXPECT_EQ(state["screens"]["header"]["highscoreText"], "1200");
+        EXPECT_EQ(state["screens"]["header"]["scoreText"], "300");
+    }
+    EXPECT_EQ(s.states[1]["tray"], s.states[0]["tray"]);
+}
+
+TEST(ScenarioScripts, BadCommandStopsTheRunNamingItsLine) {
+    const Scenario s = RunScenario("bad_command.tfs");
+    EXPECT_EQ(s.status, 2);
+    EXPECT_NE(s.err.find("bad_command.tfs:3: no button named \"NoSuchButton\""), std::string::npos)
+        << s.err;
+    EXPECT_TRUE(s.states.empty());
+}
+
+}  // namespace

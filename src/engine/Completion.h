@@ -36,7 +36,6 @@ public:
     void await_resume() const noexcept {}
 
 private:
-    friend class AllOf;
     std::shared_ptr<bool> m_Done;
 };
 

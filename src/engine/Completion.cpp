@@ -4,7 +4,7 @@
 
 namespace engine {
 
-// The wait's predicate shares the signal's state, so it outlives neither side's frame.
+// The wait keeps its own share of the signal, so it points into neither side.
 void Completion::await_suspend(std::coroutine_handle<Sequence::promise_type> h) const {
     Until([done = m_Done] { return *done; }).await_suspend(h);
 }

@@ -6,6 +6,7 @@
 #include <ostream>
 #include <utility>
 
+#include "app/FingerDriver.h"
 #include "app/Runtime.h"
 #include "blocks/Block.h"
 #include "blocks/BlockSpawnRule.h"
@@ -220,9 +221,6 @@ void Autoplay::Step() {
 
 void Autoplay::Press(float x, float y) {
     engine::Input::FingerDown(kFinger, ToScreen(x, y));
-}
-void Autoplay::MoveFinger(float x, float y) {
-    engine::Input::FingerMove(kFinger, ToScreen(x, y));
 }
 void Autoplay::Release(float x, float y) {
     engine::Input::FingerUp(kFinger, ToScreen(x, y));
@@ -556,10 +554,9 @@ Autoplay::Drop Autoplay::DragAndRelease(const Move& move, const Block& block,
     const bool disturbDrag = disturbance == Disturbance::FocusDuringDrag ||
                              disturbance == Disturbance::RestartDuringDrag;
     const int disturbAt = disturbDrag ? m_DisturbRandom.Range(1, 15) : -1;
-    engine::Vec3 finger(area->WorldCenter());
-    Press(finger.x, finger.y);
+    FingerDriver finger(kFinger, gm.spawner(), move.slot, goal, kFingerStep);
+    finger.Press(area->WorldCenter());
     Step();
-    // Steer the finger until the piece's first cell, at rest, lies over the goal.
     for (int i = 0, rests = 0;; ++i) {
         if (i == disturbAt) {
             if (disturbance == Disturbance::FocusDuringDrag) {
@@ -570,45 +567,30 @@ Autoplay::Drop Autoplay::DragAndRelease(const Move& move, const Block& block,
             return Drop::Interrupted;
         }
         if (i > 10 * kFramesPerSecond) {
-            engine::Input::FingerCancel(kFinger);
+            finger.Cancel();
             Step();
             return Failed("the piece did not reach its cell");
         }
-        if (gm.spawner().GetBlock(move.slot) != &block || block.elements().empty()) {
-            engine::Input::FingerCancel(kFinger);
+        const FingerDriver::Progress progress = finger.Next();
+        if (progress == FingerDriver::Progress::Lost) {
+            finger.Cancel();
             Step();
             return Failed("the piece left its slot while dragged");
         }
-        const engine::Vec3 pos = block.GetNode().Position();
-        const engine::Vec3 lag = pos - block.targetPosition();
-        const engine::Vec3 delta = goal - block.elements().front()->Position() + lag;
-        const float d = engine::Vec2(delta.x, delta.y).Magnitude();
-        const bool atRest = engine::Vec2(lag.x, lag.y).Magnitude() < 0.01f;
-        if (d < 0.02f && atRest) {
-            // The preview is worked out on each move from where the piece stands: move once more
-            // now that it rests over the goal, and see that the game agrees with the plan.
-            MoveFinger(finger.x, finger.y);
-            Step();
-            Board::Bits previewed = 0;
-            for (const GridElement* e : gm.checkingElements())
-                previewed |= Board::Bits{1} << (e->coordinate().y * kN + e->coordinate().x);
-            if (gm.canPlaceBlock() && previewed == wanted && gm.brokenLines() == move.outcome.lines)
-                break;
-            if (++rests < 3) continue;
-            engine::Input::FingerCancel(kFinger);
-            Step();
-            return Failed("the game previews another drop than the one planned");
-        }
-        if (d < 0.02f) {
-            Step();  // the finger rests while the piece catches up
-            continue;
-        }
-        const float step = std::min(d, kFingerStep) / d;
-        finger = finger + engine::Vec3(delta.x * step, delta.y * step, 0);
-        MoveFinger(finger.x, finger.y);
         Step();
+        if (progress != FingerDriver::Progress::Arrived) continue;
+        // At rest over the goal: the game must preview the drop that was planned.
+        Board::Bits previewed = 0;
+        for (const GridElement* e : gm.checkingElements())
+            previewed |= Board::Bits{1} << (e->coordinate().y * kN + e->coordinate().x);
+        if (gm.canPlaceBlock() && previewed == wanted && gm.brokenLines() == move.outcome.lines)
+            break;
+        if (++rests < 3) continue;
+        finger.Cancel();
+        Step();
+        return Failed("the game previews another drop than the one planned");
     }
-    Release(finger.x, finger.y);
+    finger.Release();
     Step();
     if (!gm.placingBlock() && gm.spawner().GetBlock(move.slot) == &block)
         return Failed("a legal drop was refused");

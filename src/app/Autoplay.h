@@ -134,7 +134,6 @@ private:
     void CountDeals();
     void Step();
     void Press(float x, float y);
-    void MoveFinger(float x, float y);
     void Release(float x, float y);
     // Both describe the fault on the error stream and count it.
     bool Fault(const std::string& what);

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "app/FingerDriver.h"
 #include "app/Runtime.h"
 #include "app/Snapshot.h"
 #include "blocks/Block.h"
@@ -20,12 +21,15 @@
 #include "engine/SceneManager.h"
 #include "engine/Store.h"
 #include "engine/Time.h"
+#include "foundation/SceneNames.h"
 #include "game/GameManager.h"
 
 namespace {
 
 constexpr float kFrame = 1.f / 60.f;
 constexpr int64_t kScriptFinger = 7;
+// A drag moves the finger at most this far a frame.
+constexpr float kDragStep = 0.5f;
 
 bool ParseInt(const std::string& s, long long& out) {
     auto r = std::from_chars(s.data(), s.data() + s.size(), out);
@@ -169,44 +173,27 @@ bool ScriptRunner::Tap(const std::string& name, std::string& error) {
 bool ScriptRunner::Drag(int slot, int x, int y, std::string& error) {
     GameManager* gm = Game();
     if (!gm) return error = "no game is running", false;
-    const std::string tag = "Selection Area " + std::to_string(slot + 1);
+    const std::string_view tag = Tags::SELECTION_AREAS[slot];
     const engine::BoxCollider2D* area = engine::BoxCollider2D::FindByTag(tag);
-    if (!area) return error = "\"" + tag + "\" is not on screen", false;
+    if (!area) return error = "\"" + std::string(tag) + "\" is not on screen", false;
     Block* block = gm->spawner().GetBlock(slot);
     if (!block) return error = "tray slot " + std::to_string(slot) + " is empty", false;
     const GridElement* cell = gm->board().GetElement(x, y);
     if (!cell) return error = "(" + std::to_string(x) + ", " + std::to_string(y) + ") is off the board", false;
     const engine::Vec3 goal = cell->WorldPosition();
 
-    engine::Vec3 finger(area->WorldCenter());
-    engine::Input::FingerDown(kScriptFinger, WorldToScreen(finger.x, finger.y));
+    FingerDriver finger(kScriptFinger, gm->spawner(), slot, goal, kDragStep);
+    finger.Press(area->WorldCenter());
     Frames(1);
-    // Steer the finger until the piece's first cell, once settled, lies over the goal.
     for (int i = 0;; ++i) {
         if (i > 600) return error = "the piece did not reach the cell", false;
-        if (gm->spawner().GetBlock(slot) != block || block->elements().empty())
+        const FingerDriver::Progress progress = finger.Next();
+        if (progress == FingerDriver::Progress::Lost)
             return error = "the piece left its slot while dragged", false;
-        const engine::Vec3 pos = block->GetNode().Position();
-        const engine::Vec3 lag = pos - block->targetPosition();
-        const engine::Vec3 delta = goal - block->elements().front()->Position() + lag;
-        const float d = engine::Vec2(delta.x, delta.y).Magnitude();
-        if (d < 0.02f && engine::Vec2(lag.x, lag.y).Magnitude() < 0.01f) {
-            // The preview is worked out on each move from where the piece stands; move once more
-            // now that it has come to rest over the goal.
-            engine::Input::FingerMove(kScriptFinger, WorldToScreen(finger.x, finger.y));
-            Frames(1);
-            break;
-        }
-        if (d < 0.02f) {
-            Frames(1);  // the finger rests while the piece catches up
-            continue;
-        }
-        const float step = std::min(d, 0.5f) / d;
-        finger = finger + engine::Vec3(delta.x * step, delta.y * step, 0);
-        engine::Input::FingerMove(kScriptFinger, WorldToScreen(finger.x, finger.y));
         Frames(1);
+        if (progress == FingerDriver::Progress::Arrived) break;
     }
-    engine::Input::FingerUp(kScriptFinger, WorldToScreen(finger.x, finger.y));
+    finger.Release();
     Frames(1);
     for (int i = 0; i < 600; ++i) {
         if (gm->state() != GameState::Playing) break;

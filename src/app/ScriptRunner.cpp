@@ -72,6 +72,16 @@ bool ParsePoint(const std::vector<std::string>& words, engine::Vec2& at, std::st
     return true;
 }
 
+// The path from the scene's root of what takes a touch at this point in place of the button
+// ("TransitionCanvas/Shadow"), or empty.
+std::string CoverName(const engine::Button& button, engine::Vec2 screen) {
+    const engine::Node* cover = engine::EventSystem::CoverAt(button, screen);
+    std::string path;
+    for (const engine::Node* n = cover; n && n->Parent(); n = n->Parent())
+        path = n->Name() + (path.empty() ? "" : "/") + path;
+    return path;
+}
+
 // The text after the first `count` words and one space, verbatim (quotes and '#' included).
 std::string RestAfterWords(const std::string& line, int count) {
     size_t i = 0;
@@ -169,12 +179,18 @@ bool ScriptRunner::Tap(const std::string& name, std::string& error) {
     const auto* rect = node->GetComponent<engine::RectTransform>();
     const engine::Vec2 at = rect ? rect->ScreenCenter() : engine::Vec2{};
     const uint64_t before = engine::Button::ClickCount();
+    // What stands over the button as the finger goes down, or else as it lifts, to be named
+    // when the tap is lost. Named at once: the frame may take the node away.
+    const engine::Life buttonLife = button->GetLife();
+    std::string cover = CoverName(*button, at);
     engine::Input::FingerDown(kScriptFinger, at);
     Frames(1);
+    if (cover.empty() && !buttonLife.expired()) cover = CoverName(*button, at);
     engine::Input::FingerUp(kScriptFinger, at);
     Frames(1);
     if (engine::Button::ClickCount() == before) {
-        error = "the tap on \"" + name + "\" did not press it (something covers it)";
+        error = "the tap on \"" + name + "\" did not press it " +
+                (cover.empty() ? "(something covers it)" : "(\"" + cover + "\" covers it)");
         return false;
     }
     return true;

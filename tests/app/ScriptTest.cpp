@@ -89,4 +89,15 @@ TEST_F(ScriptTest, ClickNeedsAButtonOnScreen) {
         << err.str();
 }
 
+TEST_F(ScriptTest, AClickRefusedBecauseSomethingCoversTheButtonNamesIt) {
+    // As play begins, the transition's shadow still fades out over the header and takes touches.
+    EXPECT_EQ(Script("until-state Playing\nclick PauseButton\n"), 2);
+    EXPECT_NE(err.str().find("test.tfs:2: the tap on \"PauseButton\" did not press it "
+                             "(\"TransitionCanvas/Shadow\" covers it)"),
+              std::string::npos)
+        << err.str();
+    // Once the fade has ended the same tap lands.
+    EXPECT_EQ(Script("frames 12\nclick PauseButton\n"), 0) << err.str();
+}
+
 }  // namespace

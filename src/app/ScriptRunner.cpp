@@ -3,8 +3,10 @@
 #include <charconv>
 #include <cmath>
 #include <fstream>
+#include <span>
 #include <sstream>
 
+#include "app/FingerDriver.h"
 #include "app/Runtime.h"
 #include "app/Snapshot.h"
 #include "blocks/Block.h"
@@ -20,12 +22,15 @@
 #include "engine/SceneManager.h"
 #include "engine/Store.h"
 #include "engine/Time.h"
+#include "foundation/SceneNames.h"
 #include "game/GameManager.h"
 
 namespace {
 
 constexpr float kFrame = 1.f / 60.f;
 constexpr int64_t kScriptFinger = 7;
+// A drag moves the finger at most this far a frame.
+constexpr float kDragStep = 0.5f;
 
 bool ParseInt(const std::string& s, long long& out) {
     auto r = std::from_chars(s.data(), s.data() + s.size(), out);
@@ -56,6 +61,25 @@ engine::Vec2 WorldToScreen(double x, double y) {
     const engine::Camera* cam = engine::Camera::Main();
     return cam ? cam->WorldToScreenPoint({static_cast<float>(x), static_cast<float>(y), 0})
                : engine::Vec2{};
+}
+
+// A touch command's world point X Y, through the camera to screen pixels.
+bool ParsePoint(const std::vector<std::string>& words, engine::Vec2& at, std::string& error) {
+    double x, y;
+    if (!ParseFloat(words[1], x) || !ParseFloat(words[2], y))
+        return error = words[0] + " takes X Y", false;
+    at = WorldToScreen(x, y);
+    return true;
+}
+
+// The path from the scene's root of what takes a touch at this point in place of the button
+// ("TransitionCanvas/Shadow"), or empty.
+std::string CoverName(const engine::Button& button, engine::Vec2 screen) {
+    const engine::Node* cover = engine::EventSystem::CoverAt(button, screen);
+    std::string path;
+    for (const engine::Node* n = cover; n && n->Parent(); n = n->Parent())
+        path = n->Name() + (path.empty() ? "" : "/") + path;
+    return path;
 }
 
 // The text after the first `count` words and one space, verbatim (quotes and '#' included).
@@ -155,12 +179,18 @@ bool ScriptRunner::Tap(const std::string& name, std::string& error) {
     const auto* rect = node->GetComponent<engine::RectTransform>();
     const engine::Vec2 at = rect ? rect->ScreenCenter() : engine::Vec2{};
     const uint64_t before = engine::Button::ClickCount();
+    // What stands over the button as the finger goes down, or else as it lifts, to be named
+    // when the tap is lost. Named at once: the frame may take the node away.
+    const engine::Life buttonLife = button->GetLife();
+    std::string cover = CoverName(*button, at);
     engine::Input::FingerDown(kScriptFinger, at);
     Frames(1);
+    if (cover.empty() && !buttonLife.expired()) cover = CoverName(*button, at);
     engine::Input::FingerUp(kScriptFinger, at);
     Frames(1);
     if (engine::Button::ClickCount() == before) {
-        error = "the tap on \"" + name + "\" did not press it (something covers it)";
+        error = "the tap on \"" + name + "\" did not press it " +
+                (cover.empty() ? "(something covers it)" : "(\"" + cover + "\" covers it)");
         return false;
     }
     return true;
@@ -169,44 +199,29 @@ bool ScriptRunner::Tap(const std::string& name, std::string& error) {
 bool ScriptRunner::Drag(int slot, int x, int y, std::string& error) {
     GameManager* gm = Game();
     if (!gm) return error = "no game is running", false;
-    const std::string tag = "Selection Area " + std::to_string(slot + 1);
+    const std::string_view tag = Tags::SELECTION_AREAS[slot];
     const engine::BoxCollider2D* area = engine::BoxCollider2D::FindByTag(tag);
-    if (!area) return error = "\"" + tag + "\" is not on screen", false;
+    if (!area) return error = "\"" + std::string(tag) + "\" is not on screen", false;
     Block* block = gm->spawner().GetBlock(slot);
     if (!block) return error = "tray slot " + std::to_string(slot) + " is empty", false;
     const GridElement* cell = gm->board().GetElement(x, y);
-    if (!cell) return error = "(" + std::to_string(x) + ", " + std::to_string(y) + ") is off the board", false;
+    if (!cell)
+        return error = "(" + std::to_string(x) + ", " + std::to_string(y) + ") is off the board",
+               false;
     const engine::Vec3 goal = cell->WorldPosition();
 
-    engine::Vec3 finger(area->WorldCenter());
-    engine::Input::FingerDown(kScriptFinger, WorldToScreen(finger.x, finger.y));
+    FingerDriver finger(kScriptFinger, gm->spawner(), slot, goal, kDragStep);
+    finger.Press(area->WorldCenter());
     Frames(1);
-    // Steer the finger until the piece's first cell, once settled, lies over the goal.
     for (int i = 0;; ++i) {
         if (i > 600) return error = "the piece did not reach the cell", false;
-        if (gm->spawner().GetBlock(slot) != block || block->elements().empty())
+        const FingerDriver::Progress progress = finger.Next();
+        if (progress == FingerDriver::Progress::Lost)
             return error = "the piece left its slot while dragged", false;
-        const engine::Vec3 pos = block->GetNode().Position();
-        const engine::Vec3 lag = pos - block->targetPosition();
-        const engine::Vec3 delta = goal - block->elements().front()->Position() + lag;
-        const float d = engine::Vec2(delta.x, delta.y).Magnitude();
-        if (d < 0.02f && engine::Vec2(lag.x, lag.y).Magnitude() < 0.01f) {
-            // The preview is worked out on each move from where the piece stands; move once more
-            // now that it has come to rest over the goal.
-            engine::Input::FingerMove(kScriptFinger, WorldToScreen(finger.x, finger.y));
-            Frames(1);
-            break;
-        }
-        if (d < 0.02f) {
-            Frames(1);  // the finger rests while the piece catches up
-            continue;
-        }
-        const float step = std::min(d, 0.5f) / d;
-        finger = finger + engine::Vec3(delta.x * step, delta.y * step, 0);
-        engine::Input::FingerMove(kScriptFinger, WorldToScreen(finger.x, finger.y));
         Frames(1);
+        if (progress == FingerDriver::Progress::Arrived) break;
     }
-    engine::Input::FingerUp(kScriptFinger, WorldToScreen(finger.x, finger.y));
+    finger.Release();
     Frames(1);
     for (int i = 0; i < 600; ++i) {
         if (gm->state() != GameState::Playing) break;
@@ -229,122 +244,177 @@ bool ScriptRunner::PressTag(const std::string& tag, bool release, std::string& e
     return true;
 }
 
-bool ScriptRunner::Execute(const std::string& line, std::string& error) {
-    std::vector<std::string> w;
-    if (!SplitScriptLine(line, w, error)) return false;
-    if (w.empty()) return true;
-    const std::string& cmd = w[0];
-    auto args = [&](size_t n) {
-        if (w.size() == n + 1) return true;
-        error = cmd + " takes " + std::to_string(n) + " argument" + (n == 1 ? "" : "s");
-        return false;
+// Each command is one row: its name, how many words may follow it, and what it does. A count
+// outside the row's bounds is refused before the handler runs.
+std::span<const ScriptRunner::Command> ScriptRunner::Commands() {
+    using Call = ScriptRunner::Call;
+    static constexpr Command kCommands[] = {
+        {"seed", 1, 1, {}, [](ScriptRunner&, const Call& c, std::string& error) {
+             long long n = 0;
+             if (!ParseInt(c.words[1], n) || n < 0)
+                 return error = "seed takes a whole number", false;
+             engine::Random::Seed(static_cast<uint64_t>(n));
+             return true;
+         }},
+        {"prefs-set", 2, ANY_COUNT, "KEY int|float|string VALUE",
+         [](ScriptRunner& r, const Call& c, std::string& error) {
+             return r.PrefsSet(c, error);
+         }},
+        {"prefs-delete", 1, 1, {}, [](ScriptRunner& r, const Call& c, std::string&) {
+             r.m_Runtime.Store().DeleteKey(c.words[1]);
+             return true;
+         }},
+        {"prefs-clear", 0, 0, {}, [](ScriptRunner& r, const Call&, std::string&) {
+             r.m_Runtime.Store().DeleteAll();
+             return true;
+         }},
+        {"frames", 1, 1, {}, [](ScriptRunner& r, const Call& c, std::string& error) {
+             long long n = 0;
+             if (!ParseInt(c.words[1], n) || n < 0)
+                 return error = "frames takes a whole number", false;
+             r.Frames(static_cast<int>(n));
+             return true;
+         }},
+        {"seconds", 1, 1, {}, [](ScriptRunner& r, const Call& c, std::string& error) {
+             double f = 0;
+             if (!ParseFloat(c.words[1], f) || f < 0)
+                 return error = "seconds takes a number", false;
+             r.Frames(static_cast<int>(std::ceil(f * 60 - 1e-6)));
+             return true;
+         }},
+        {"until-state", 1, 2, "STATE [MAXSECONDS]",
+         [](ScriptRunner& r, const Call& c, std::string& error) {
+             return r.UntilState(c, error);
+         }},
+        {"focus", 1, 1, {}, [](ScriptRunner& r, const Call& c, std::string& error) {
+             const std::string& to = c.words[1];
+             if (to != "lost" && to != "gained") return error = "focus takes lost or gained", false;
+             r.m_Runtime.SetFocus(to == "gained");
+             return true;
+         }},
+        {"restart", 0, 0, {}, [](ScriptRunner& r, const Call&, std::string& error) {
+             return r.m_Runtime.Restart(error);
+         }},
+        {"click", 1, 1, {}, [](ScriptRunner& r, const Call& c, std::string& error) {
+             return r.Tap(c.words[1], error);
+         }},
+        {"touch-down", 2, 2, {}, [](ScriptRunner& r, const Call& c, std::string& error) {
+             engine::Vec2 at;
+             if (!ParsePoint(c.words, at, error)) return false;
+             engine::Input::FingerDown(kScriptFinger, at);
+             r.Frames(1);
+             return true;
+         }},
+        {"touch-move", 2, 2, {}, [](ScriptRunner& r, const Call& c, std::string& error) {
+             engine::Vec2 at;
+             if (!ParsePoint(c.words, at, error)) return false;
+             engine::Input::FingerMove(kScriptFinger, at);
+             r.Frames(1);
+             return true;
+         }},
+        {"touch-up", 0, 0, {}, [](ScriptRunner& r, const Call&, std::string&) {
+             engine::Input::FingerUp(kScriptFinger, engine::Input::TouchCount() > 0
+                                                        ? engine::Input::GetTouch(0).position
+                                                        : engine::Vec2{});
+             r.Frames(1);
+             return true;
+         }},
+        {"touch-cancel", 0, 0, {}, [](ScriptRunner& r, const Call&, std::string&) {
+             engine::Input::FingerCancel(kScriptFinger);
+             r.Frames(1);
+             return true;
+         }},
+        {"drag", 3, 3, {}, [](ScriptRunner& r, const Call& c, std::string& error) {
+             long long slot, x, y;
+             if (!ParseInt(c.words[1], slot) || !ParseInt(c.words[2], x) ||
+                 !ParseInt(c.words[3], y) || slot < 0 || slot > 2)
+                 return error = "drag takes SLOT (0 to 2) X Y", false;
+             return r.Drag(static_cast<int>(slot), static_cast<int>(x), static_cast<int>(y),
+                           error);
+         }},
+        {"press-tag", 1, 1, {}, [](ScriptRunner& r, const Call& c, std::string& error) {
+             return r.PressTag(c.words[1], true, error);
+         }},
+        {"touch-down-tag", 1, 1, {}, [](ScriptRunner& r, const Call& c, std::string& error) {
+             return r.PressTag(c.words[1], false, error);
+         }},
+        {"state", 0, 0, {}, [](ScriptRunner& r, const Call&, std::string&) {
+             r.m_Out << MakeSnapshot() << "\n";
+             return true;
+         }},
+        {"shot", 1, 1, {}, [](ScriptRunner& r, const Call& c, std::string& error) {
+             return r.m_Runtime.Shot(c.words[1], error);
+         }},
     };
+    return kCommands;
+}
+
+bool ScriptRunner::ArgumentCount(const Call& call, size_t count, std::string& error) {
+    if (call.words.size() == count + 1) return true;
+    error = call.words[0] + " takes " + std::to_string(count) + " argument" +
+            (count == 1 ? "" : "s");
+    return false;
+}
+
+bool ScriptRunner::PrefsSet(const Call& call, std::string& error) {
     engine::Store& store = m_Runtime.Store();
+    const auto& w = call.words;
+    const std::string& key = w[1];
+    const std::string& kind = w[2];
+    if (kind == "string") {
+        store.SetString(key, RestAfterWords(call.line, 3));
+        return true;
+    }
+    if (!ArgumentCount(call, 3, error)) return false;
     long long n = 0;
     double f = 0;
-
-    if (cmd == "seed") {
-        if (!args(1)) return false;
-        if (!ParseInt(w[1], n) || n < 0) return error = "seed takes a whole number", false;
-        engine::Random::Seed(static_cast<uint64_t>(n));
-    } else if (cmd == "prefs-set") {
-        if (w.size() < 3) return error = "prefs-set takes KEY int|float|string VALUE", false;
-        const std::string& key = w[1];
-        const std::string& kind = w[2];
-        if (kind == "string") {
-            store.SetString(key, RestAfterWords(line, 3));
-        } else if (!args(3)) {
-            return false;
-        } else if (kind == "int") {
-            if (!ParseInt(w[3], n) || n < INT32_MIN || n > INT32_MAX)
-                return error = "not a 32-bit integer: " + w[3], false;
-            store.SetInt(key, static_cast<int32_t>(n));
-        } else if (kind == "float") {
-            if (!ParseFloat(w[3], f)) return error = "not a number: " + w[3], false;
-            store.SetFloat(key, static_cast<float>(f));
-        } else {
-            return error = "prefs-set kind must be int, float or string", false;
-        }
-    } else if (cmd == "prefs-delete") {
-        if (!args(1)) return false;
-        store.DeleteKey(w[1]);
-    } else if (cmd == "prefs-clear") {
-        if (!args(0)) return false;
-        store.DeleteAll();
-    } else if (cmd == "frames") {
-        if (!args(1)) return false;
-        if (!ParseInt(w[1], n) || n < 0) return error = "frames takes a whole number", false;
-        Frames(static_cast<int>(n));
-    } else if (cmd == "seconds") {
-        if (!args(1)) return false;
-        if (!ParseFloat(w[1], f) || f < 0) return error = "seconds takes a number", false;
-        Frames(static_cast<int>(std::ceil(f * 60 - 1e-6)));
-    } else if (cmd == "until-state") {
-        if (w.size() != 2 && w.size() != 3) return error = "until-state takes STATE [MAXSECONDS]", false;
-        GameState want;
-        if (!ParseState(w[1], want)) return error = "unknown state \"" + w[1] + "\"", false;
-        double limit = 30;
-        if (w.size() == 3 && (!ParseFloat(w[2], limit) || limit < 0))
-            return error = "until-state takes a number of seconds", false;
-        const int maxFrames = static_cast<int>(std::ceil(limit * 60 - 1e-6));
-        for (int i = 0;; ++i) {
-            GameManager* gm = Game();
-            if (gm && gm->state() == want) break;
-            if (i >= maxFrames)
-                return error = "state " + w[1] + " not reached in " + w[w.size() == 3 ? 2 : 1] +
-                               (w.size() == 3 ? " s" : " (30 s)"),
-                       false;
-            Frames(1);
-        }
-    } else if (cmd == "focus") {
-        if (!args(1)) return false;
-        if (w[1] != "lost" && w[1] != "gained") return error = "focus takes lost or gained", false;
-        m_Runtime.SetFocus(w[1] == "gained");
-    } else if (cmd == "restart") {
-        if (!args(0)) return false;
-        if (!m_Runtime.Restart(error)) return false;
-    } else if (cmd == "click") {
-        if (!args(1)) return false;
-        return Tap(w[1], error);
-    } else if (cmd == "touch-down" || cmd == "touch-move") {
-        if (!args(2)) return false;
-        double x, y;
-        if (!ParseFloat(w[1], x) || !ParseFloat(w[2], y)) return error = cmd + " takes X Y", false;
-        const engine::Vec2 at = WorldToScreen(x, y);
-        if (cmd == "touch-down")
-            engine::Input::FingerDown(kScriptFinger, at);
-        else
-            engine::Input::FingerMove(kScriptFinger, at);
-        Frames(1);
-    } else if (cmd == "touch-up") {
-        if (!args(0)) return false;
-        engine::Input::FingerUp(kScriptFinger, engine::Input::TouchCount() > 0
-                                                   ? engine::Input::GetTouch(0).position
-                                                   : engine::Vec2{});
-        Frames(1);
-    } else if (cmd == "touch-cancel") {
-        if (!args(0)) return false;
-        engine::Input::FingerCancel(kScriptFinger);
-        Frames(1);
-    } else if (cmd == "drag") {
-        if (!args(3)) return false;
-        long long slot, x, y;
-        if (!ParseInt(w[1], slot) || !ParseInt(w[2], x) || !ParseInt(w[3], y) || slot < 0 ||
-            slot > 2)
-            return error = "drag takes SLOT (0 to 2) X Y", false;
-        return Drag(static_cast<int>(slot), static_cast<int>(x), static_cast<int>(y), error);
-    } else if (cmd == "press-tag" || cmd == "touch-down-tag") {
-        if (!args(1)) return false;
-        return PressTag(w[1], cmd == "press-tag", error);
-    } else if (cmd == "state") {
-        if (!args(0)) return false;
-        m_Out << MakeSnapshot() << "\n";
-    } else if (cmd == "shot") {
-        if (!args(1)) return false;
-        if (!m_Runtime.Shot(w[1], error)) return false;
+    if (kind == "int") {
+        if (!ParseInt(w[3], n) || n < INT32_MIN || n > INT32_MAX)
+            return error = "not a 32-bit integer: " + w[3], false;
+        store.SetInt(key, static_cast<int32_t>(n));
+    } else if (kind == "float") {
+        if (!ParseFloat(w[3], f)) return error = "not a number: " + w[3], false;
+        store.SetFloat(key, static_cast<float>(f));
     } else {
-        error = "unknown command \"" + cmd + "\"";
-        return false;
+        return error = "prefs-set kind must be int, float or string", false;
     }
     return true;
+}
+
+bool ScriptRunner::UntilState(const Call& call, std::string& error) {
+    const auto& w = call.words;
+    GameState want;
+    if (!ParseState(w[1], want)) return error = "unknown state \"" + w[1] + "\"", false;
+    double limit = 30;
+    if (w.size() == 3 && (!ParseFloat(w[2], limit) || limit < 0))
+        return error = "until-state takes a number of seconds", false;
+    const int maxFrames = static_cast<int>(std::ceil(limit * 60 - 1e-6));
+    for (int i = 0;; ++i) {
+        GameManager* gm = Game();
+        if (gm && gm->state() == want) return true;
+        if (i >= maxFrames)
+            return error = "state " + w[1] + " not reached in " + w[w.size() == 3 ? 2 : 1] +
+                           (w.size() == 3 ? " s" : " (30 s)"),
+                   false;
+        Frames(1);
+    }
+}
+
+bool ScriptRunner::Execute(const std::string& line, std::string& error) {
+    std::vector<std::string> words;
+    if (!SplitScriptLine(line, words, error)) return false;
+    if (words.empty()) return true;
+    const Call call{line, words};
+    for (const Command& command : Commands()) {
+        if (command.name != words[0]) continue;
+        const int count = static_cast<int>(words.size()) - 1;
+        if (count < command.minArgs || (command.maxArgs != ANY_COUNT && count > command.maxArgs)) {
+            if (!command.usage.empty())
+                return error = words[0] + " takes " + std::string(command.usage), false;
+            return ArgumentCount(call, static_cast<size_t>(command.minArgs), error);
+        }
+        return command.run(*this, call, error);
+    }
+    error = "unknown command \"" + words[0] + "\"";
+    return false;
 }

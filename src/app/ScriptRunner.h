@@ -1,7 +1,9 @@
 #pragma once
 
 #include <iosfwd>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class Runtime;
@@ -20,7 +22,27 @@ public:
     int RunText(const std::string& text, const std::string& name);
 
 private:
+    // One script line, split into words; words[0] names the command.
+    struct Call {
+        const std::string& line;
+        const std::vector<std::string>& words;
+    };
+    static constexpr int ANY_COUNT = -1;
+    struct Command {
+        std::string_view name;
+        // How many words may follow the name; maxArgs may be ANY_COUNT.
+        int minArgs;
+        int maxArgs;
+        // What a wrong count is told; empty for "takes N arguments".
+        std::string_view usage;
+        bool (*run)(ScriptRunner& runner, const Call& call, std::string& error);
+    };
+    static std::span<const Command> Commands();
+    static bool ArgumentCount(const Call& call, size_t count, std::string& error);
+
     bool Execute(const std::string& line, std::string& error);
+    bool PrefsSet(const Call& call, std::string& error);
+    bool UntilState(const Call& call, std::string& error);
     void Frames(int count);
     bool Tap(const std::string& name, std::string& error);
     bool Drag(int slot, int x, int y, std::string& error);

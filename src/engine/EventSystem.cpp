@@ -69,6 +69,13 @@ Button* EventSystem::ButtonAt(Vec2 screen) {
     return nullptr;
 }
 
+Node* EventSystem::CoverAt(const Button& button, Vec2 screen) {
+    Node* hit = Raycast(screen);
+    for (const Node* n = hit; n; n = n->Parent())
+        if (n == &button.GetNode()) return nullptr;
+    return hit;
+}
+
 bool EventSystem::IsClickable(const Button& button) {
     const Node& node = button.GetNode();
     if (!node.ActiveInHierarchy() || !button.interactable || !ChainInteractable(node)) return false;

@@ -21,6 +21,9 @@ public:
     static Node* Raycast(Vec2 screen);
     // The interactable button that a touch at this point would press, or null.
     static Button* ButtonAt(Vec2 screen);
+    // What takes a touch at this point in place of the button (the topmost UI element there,
+    // when it is not the button or a part of it), or null when nothing stands in its way.
+    static Node* CoverAt(const Button& button, Vec2 screen);
     // Whether a button is drawn and can take a tap now.
     static bool IsClickable(const Button& button);
 

@@ -29,7 +29,14 @@ TEST_F(ScriptTest, ErrorsStopWithStatusTwoAndNameTheLine) {
                    Case{"\n\nuntil-state Lose 0.5\n", "test.tfs:3: state Lose not reached"},
                    Case{"click NoSuchButton\n", "test.tfs:1: no button"},
                    Case{"until-state Sleeping\n", "test.tfs:1: unknown state"},
-                   Case{"prefs-set k int 99999999999\n", "test.tfs:1: not a 32-bit integer"}}) {
+                   Case{"prefs-set k int 99999999999\n", "test.tfs:1: not a 32-bit integer"},
+                   Case{"touch-up now\n", "test.tfs:1: touch-up takes 0 arguments"},
+                   Case{"drag 0 1\n", "test.tfs:1: drag takes 3 arguments"},
+                   Case{"click\n", "test.tfs:1: click takes 1 argument\n"},
+                   Case{"until-state Playing 1 2\n", "test.tfs:1: until-state takes STATE [MAX"},
+                   Case{"prefs-set k\n", "test.tfs:1: prefs-set takes KEY int|float|string"},
+                   Case{"prefs-set k int\n", "test.tfs:1: prefs-set takes 3 arguments"},
+                   Case{"touch-move 1 y\n", "test.tfs:1: touch-move takes X Y"}}) {
         EXPECT_EQ(Script(c.script), 2) << c.script;
         EXPECT_NE(err.str().find(c.message), std::string::npos) << err.str();
     }
@@ -80,6 +87,17 @@ TEST_F(ScriptTest, ClickNeedsAButtonOnScreen) {
     EXPECT_NE(err.str().find("not on screen"), std::string::npos) << err.str();
     ASSERT_EQ(Script("until-state Playing\nframes 20\nclick PauseButton\nstate\n"), 0)
         << err.str();
+}
+
+TEST_F(ScriptTest, AClickRefusedBecauseSomethingCoversTheButtonNamesIt) {
+    // As play begins, the transition's shadow still fades out over the header and takes touches.
+    EXPECT_EQ(Script("until-state Playing\nclick PauseButton\n"), 2);
+    EXPECT_NE(err.str().find("test.tfs:2: the tap on \"PauseButton\" did not press it "
+                             "(\"TransitionCanvas/Shadow\" covers it)"),
+              std::string::npos)
+        << err.str();
+    // Once the fade has ended the same tap lands.
+    EXPECT_EQ(Script("frames 12\nclick PauseButton\n"), 0) << err.str();
 }
 
 }  // namespace

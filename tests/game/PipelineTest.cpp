@@ -2,13 +2,14 @@
 
 #include <algorithm>
 
+#include "app/FingerDriver.h"
 #include "blocks/Block.h"
 #include "blocks/BlockSpawner.h"
 #include "boosters/BoosterController.h"
 #include "board/Board.h"
 #include "engine/BoxCollider2D.h"
 #include "engine/Camera.h"
-#include "engine/Input.h"
+#include "foundation/SceneNames.h"
 #include "game/PlayerInput.h"
 #include "score/ScoreController.h"
 #include "support/GameFixture.h"
@@ -44,17 +45,18 @@ struct PipelineTest : ::testing::Test, GameFixture {
     // Press a tray slot and steer the finger until the piece's first cell rests over (x, y),
     // without letting go.
     void PressAndSteer(int slot, int x, int y) {
-        ASSERT_EQ(Script("touch-down-tag \"Selection Area " + std::to_string(slot + 1) + "\"\n"), 0);
-        Block* piece = tray().GetBlock(slot);
+        const engine::BoxCollider2D* area =
+            engine::BoxCollider2D::FindByTag(Tags::SELECTION_AREAS[slot]);
+        ASSERT_NE(area, nullptr);
+        // Straight to where the piece needs the finger, then still while it catches up.
+        FingerDriver finger(7, tray(), slot, CellCenter(x, y), FingerDriver::UNBOUNDED_STEP);
+        finger.Press(area->WorldCenter());
+        Frame();
         for (int i = 0; i < 200; ++i) {
-            const engine::Vec3 lag = piece->GetNode().Position() - piece->targetPosition();
-            const engine::Vec3 d = CellCenter(x, y) - piece->elements().front()->Position() + lag;
-            const engine::Vec3 finger =
-                piece->targetPosition() - engine::Vec3{0, Block::FINGER_OFFSET_Y, 0} + d;
-            engine::Input::FingerMove(7, engine::Camera::Main()->WorldToScreenPoint(finger));
+            const FingerDriver::Progress progress = finger.Next();
+            ASSERT_NE(progress, FingerDriver::Progress::Lost);
             Frame();
-            // One more move once at rest, so that the preview is worked out from there.
-            if (d.Magnitude() < 0.02f && lag.Magnitude() < 0.01f) return;
+            if (progress == FingerDriver::Progress::Arrived) return;
         }
         FAIL() << "the piece did not reach (" << x << ", " << y << ")";
     }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -115,6 +116,30 @@ TEST(AutoplayDrop, CountsLinesHolesAndContact) {
         EXPECT_EQ(out.holes, c.holes) << c.name;
         EXPECT_EQ(out.contact, c.contact) << c.name;
         EXPECT_EQ(out.after, Rows(c.after)) << c.name;
+    }
+}
+
+TEST(AutoplayPredictor, WeighsTurnedPiecesOnlyWhenATurnCanBeSpent) {
+    // The first tray of seed 1 holds two flat two-cell pieces and a corner; the board leaves an
+    // upright gap of two cells and two lone holes, so a drop needs a turn.
+    GameFixture game;
+    ASSERT_TRUE(game.RunUntil(GameState::Playing));
+    const BoardRows rows =
+        Rows({"##########", "##########", "####.#####", "##########", ".#########", "##########",
+              "##########", "##########", "#########.", "#########."});
+    for (const AutoplayPolicy policy : {AutoplayPolicy::Greedy, AutoplayPolicy::Random}) {
+        SCOPED_TRACE(ToString(policy));
+        MovePredictor predictor(policy, 1);
+        PlannedMove move;
+        EXPECT_FALSE(predictor.Choose(rows, game.game().spawner(), false, move));
+        ASSERT_TRUE(predictor.Choose(rows, game.game().spawner(), true, move));
+        EXPECT_TRUE(move.rotated);
+        ASSERT_EQ(move.count, 2);
+        // The gap's two cells, (9, 0) and (9, 1), in either order.
+        EXPECT_EQ(move.cells[0].x, 9);
+        EXPECT_EQ(move.cells[1].x, 9);
+        EXPECT_EQ(std::min(move.cells[0].y, move.cells[1].y), 0);
+        EXPECT_EQ(std::max(move.cells[0].y, move.cells[1].y), 1);
     }
 }
 

@@ -1,0 +1,84 @@
+#include "app/AutoplayReport.h"
+
+#include <algorithm>
+#include <ostream>
+#include <string_view>
+
+namespace {
+
+void AppendDouble(std::ostream& out, double v) {
+    // Two decimals are plenty for seconds and rates, and keep the lines steady to compare.
+    const auto old = out.precision();
+    out << std::fixed;
+    out.precision(2);
+    out << v;
+    out.precision(old);
+    out << std::defaultfloat;
+}
+
+// Shape ids come from the catalogue file: quote them as JSON, whatever they hold.
+void AppendJsonString(std::ostream& out, std::string_view text) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    out << '"';
+    for (const char ch : text) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (c == '"' || c == '\\')
+            out << '\\' << ch;
+        else if (c < 0x20)
+            out << "\\u00" << kHex[c >> 4] << kHex[c & 15];
+        else
+            out << ch;
+    }
+    out << '"';
+}
+
+}  // namespace
+
+void WriteGameLine(std::ostream& out, const AutoplayGame& game) {
+    out << "{\"seed\":" << game.seed << ",\"score\":" << game.score
+        << ",\"placements\":" << game.placements << ",\"lines\":" << game.lines
+        << ",\"maxLinesAtOnce\":" << game.maxLinesAtOnce << ",\"gameSeconds\":";
+    AppendDouble(out, game.seconds);
+    out << ",\"frames\":" << game.frames << ",\"end\":\"" << (game.stuck ? "stuck" : "lost")
+        << "\"}\n";
+}
+
+void WriteSummaryLine(std::ostream& out, const char* policy, const AutoplayTotals& totals,
+                      const std::vector<int>& scores, double wallSeconds) {
+    double mean = 0, median = 0;
+    if (!scores.empty()) {
+        std::vector<int> sorted = scores;
+        std::sort(sorted.begin(), sorted.end());
+        for (int s : sorted)
+            mean += s;
+        mean /= static_cast<double>(sorted.size());
+        const size_t n = sorted.size();
+        median = n % 2 ? sorted[n / 2] : (sorted[n / 2 - 1] + sorted[n / 2]) / 2.0;
+    }
+    const double wall = std::max(wallSeconds, 1e-9);
+    out << "{\"summary\":true,\"policy\":\"" << policy
+        << "\",\"games\":" << totals.games << ",\"meanScore\":";
+    AppendDouble(out, mean);
+    out << ",\"medianScore\":";
+    AppendDouble(out, median);
+    out << ",\"gamesPerSecond\":";
+    AppendDouble(out, static_cast<double>(totals.games) / wall);
+    out << ",\"framesPerSecond\":";
+    AppendDouble(out, static_cast<double>(totals.frames) / wall);
+    out << ",\"frames\":" << totals.frames << ",\"placements\":" << totals.placements
+        << ",\"lines\":" << totals.lines << ",\"dropsByLines\":[";
+    for (size_t i = 0; i < totals.dropsByLines.size(); ++i)
+        out << (i ? "," : "") << totals.dropsByLines[i];
+    out << "],\"losses\":" << totals.losses << ",\"replays\":" << totals.replays
+        << ",\"sceneRestarts\":" << totals.sceneRestarts
+        << ",\"stuckGames\":" << totals.stuckGames
+        << ",\"rotatedDrops\":" << totals.rotatedDrops
+        << ",\"focusLosses\":" << totals.focusLosses << ",\"restarts\":" << totals.restarts
+        << ",\"faults\":" << totals.faults << ",\"dealt\":{";
+    for (size_t i = 0; i < totals.shapeIds.size(); ++i) {
+        out << (i ? "," : "");
+        AppendJsonString(out, totals.shapeIds[i]);
+        out << ":" << totals.dealtByShape[i];
+    }
+    out << "}}\n";
+}

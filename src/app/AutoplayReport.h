@@ -1,0 +1,46 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+// Everything one run went through; the soak checks that every road was taken.
+struct AutoplayTotals {
+    int64_t games = 0;
+    int64_t placements = 0;
+    int64_t lines = 0;
+    int64_t frames = 0;
+    // Drops by the number of lines they cleared; the last entry counts five and more.
+    std::array<int64_t, 6> dropsByLines{};
+    int64_t losses = 0;
+    int64_t replays = 0;        // through the game-over screen's button
+    int64_t sceneRestarts = 0;  // new games started by a scene restart instead
+    int64_t stuckGames = 0;     // no drop left, yet the game went on
+    int64_t rotatedDrops = 0;
+    int64_t focusLosses = 0;
+    int64_t restarts = 0;  // quits in the middle of a game
+    int64_t faults = 0;
+    // Pieces dealt, by the spawner's shape order.
+    std::vector<std::string> shapeIds;
+    std::vector<int64_t> dealtByShape;
+};
+
+// One game as its line tells it.
+struct AutoplayGame {
+    uint64_t seed = 0;
+    int score = 0;
+    int placements = 0;
+    int lines = 0;
+    int maxLinesAtOnce = 0;
+    int64_t frames = 0;
+    double seconds = 0;
+    bool stuck = false;
+};
+
+// The autoplay's output: one JSON line per game, and one for the whole run. The wall-clock rates
+// are the only fields that differ between runs of the same seed.
+void WriteGameLine(std::ostream& out, const AutoplayGame& game);
+void WriteSummaryLine(std::ostream& out, const char* policy, const AutoplayTotals& totals,
+                      const std::vector<int>& scores, double wallSeconds);

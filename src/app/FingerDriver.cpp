@@ -1,0 +1,64 @@
+#include "app/FingerDriver.h"
+
+#include <algorithm>
+
+#include "blocks/Block.h"
+#include "blocks/BlockSpawner.h"
+#include "engine/Camera.h"
+#include "engine/Input.h"
+#include "engine/Node.h"
+
+namespace {
+
+// How close counts as over the goal, and as at rest behind the finger.
+constexpr float kOverGoal = 0.02f;
+constexpr float kAtRest = 0.01f;
+
+engine::Vec2 ToScreen(engine::Vec3 world) {
+    const engine::Camera* cam = engine::Camera::Main();
+    return cam ? cam->WorldToScreenPoint({world.x, world.y, 0}) : engine::Vec2{};
+}
+
+}  // namespace
+
+FingerDriver::FingerDriver(int64_t finger, const BlockSpawner& tray, int slot, engine::Vec3 goal,
+                           float maxStep)
+    : m_Id(finger),
+      m_Tray(tray),
+      m_Slot(slot),
+      m_Block(tray.GetBlock(slot)),
+      m_Goal(goal),
+      m_MaxStep(maxStep) {}
+
+void FingerDriver::Press(engine::Vec2 world) {
+    m_Finger = engine::Vec3(world);
+    engine::Input::FingerDown(m_Id, ToScreen(m_Finger));
+}
+
+FingerDriver::Progress FingerDriver::Next() {
+    if (!m_Block || m_Tray.GetBlock(m_Slot) != m_Block || m_Block->elements().empty())
+        return Progress::Lost;
+    // The piece trails its target; aim for where its first cell will be once it has caught up.
+    const engine::Vec3 lag = m_Block->GetNode().Position() - m_Block->targetPosition();
+    const engine::Vec3 delta = m_Goal - m_Block->elements().front()->Position() + lag;
+    const float d = engine::Vec2(delta.x, delta.y).Magnitude();
+    if (d < kOverGoal && engine::Vec2(lag.x, lag.y).Magnitude() < kAtRest) {
+        // The preview is worked out on each move from where the piece stands: move once more
+        // now that it rests over the goal.
+        engine::Input::FingerMove(m_Id, ToScreen(m_Finger));
+        return Progress::Arrived;
+    }
+    if (d < kOverGoal) return Progress::Waiting;
+    const float step = std::min(d, m_MaxStep) / d;
+    m_Finger = m_Finger + engine::Vec3(delta.x * step, delta.y * step, 0);
+    engine::Input::FingerMove(m_Id, ToScreen(m_Finger));
+    return Progress::Moved;
+}
+
+void FingerDriver::Release() {
+    engine::Input::FingerUp(m_Id, ToScreen(m_Finger));
+}
+
+void FingerDriver::Cancel() {
+    engine::Input::FingerCancel(m_Id);
+}

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "blocks/BlockAngle.h"
+#include "engine/Random.h"
+
+class Board;
+class BlockSpawner;
+
+// How the autoplay picks its drops.
+enum class AutoplayPolicy { Greedy, Random };
+
+bool ParseAutoplayPolicy(std::string_view text, AutoplayPolicy& out);
+const char* ToString(AutoplayPolicy policy);
+
+// A board as ten rows of ten bits: bit x of rows[y] is cell (x, y).
+using BoardRows = std::array<uint16_t, 10>;
+
+BoardRows ReadBoardRows(const Board& board);
+
+// What the policies weigh for one drop.
+struct DropOutcome {
+    int lines = 0;
+    int holes = 0;      // empty cells left with no empty neighbour
+    int contact = 0;    // piece edges touching filled cells or the walls
+    int potential = 0;  // the sum of the squares of every row's and column's filled cells
+    BoardRows after{};
+};
+
+// The drop of a shape (offsets from an anchor cell) at anchor (x, y), or false when it does not
+// fit. Full rows and columns clear together, as the board clears them.
+bool EvaluateDrop(const BoardRows& rows, const GridCoordinate* cells, int count, int x, int y,
+                  DropOutcome& out);
+
+// A drop chosen, and what it will do.
+struct PlannedMove {
+    int slot = -1;
+    BlockAngle angle = BlockAngle::ANGLE_0;
+    bool rotated = false;
+    // The board cells the piece will cover, in the order of its shape's list.
+    std::array<GridCoordinate, 25> cells{};
+    int count = 0;
+    DropOutcome outcome;
+};
+
+// The points a planned drop earns: a point a cell and the lines' points, by a table of our own
+// so that the game's and this one can catch each other out.
+int PredictedPoints(const PlannedMove& move);
+
+// Picks the next drop by the policy: the greedy one takes the drop that clears most lines and
+// leaves the fewest lone holes, the random one any legal drop.
+class MovePredictor {
+public:
+    MovePredictor(AutoplayPolicy policy, uint64_t seed) : m_Policy(policy), m_Random(seed) {}
+    void Seed(uint64_t seed) { m_Random.Seed(seed); }
+    // The drop for the tray as it stands, weighing the pieces' other turns too when `turns`
+    // (a rotate turn is in stock and can be spent). False when no drop is legal.
+    bool Choose(const BoardRows& rows, const BlockSpawner& spawner, bool turns,
+                PlannedMove& move);
+
+private:
+    bool Consider(const BoardRows& rows, int slot, BlockAngle angle, bool rotated,
+                  const std::vector<GridCoordinate>& shape, PlannedMove& best, int& legal);
+
+    AutoplayPolicy m_Policy;
+    engine::RandomGenerator m_Random;
+};

@@ -393,8 +393,8 @@ bool ScriptRunner::UntilState(const Call& call, std::string& error) {
         GameManager* gm = Game();
         if (gm && gm->state() == want) return true;
         if (i >= maxFrames)
-            return error = "state " + w[1] + " not reached in " + w[w.size() == 3 ? 2 : 1] +
-                           (w.size() == 3 ? " s" : " (30 s)"),
+            return error = "state " + w[1] + " not reached in " + (w.size() == 3 ? w[2] : "30") +
+                           " s",
                    false;
         Frames(1);
     }

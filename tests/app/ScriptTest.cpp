@@ -27,6 +27,8 @@ TEST_F(ScriptTest, ErrorsStopWithStatusTwoAndNameTheLine) {
     for (Case c : {Case{"frames 1\nfly away\n", "test.tfs:2: unknown command"},
                    Case{"frames x\n", "test.tfs:1: frames takes"},
                    Case{"\n\nuntil-state Lose 0.5\n", "test.tfs:3: state Lose not reached"},
+                   Case{"until-state Lose 0.5\n", "state Lose not reached in 0.5 s\n"},
+                   Case{"until-state Lose\n", "state Lose not reached in 30 s\n"},
                    Case{"click NoSuchButton\n", "test.tfs:1: no button"},
                    Case{"until-state Sleeping\n", "test.tfs:1: unknown state"},
                    Case{"prefs-set k int 99999999999\n", "test.tfs:1: not a 32-bit integer"},

@@ -3,13 +3,17 @@
 #include <functional>
 #include <string>
 
+#include "app/FingerDriver.h"
+#include "blocks/BlockSpawner.h"
 #include "board/Board.h"
+#include "engine/BoxCollider2D.h"
 #include "engine/Image.h"
 #include "engine/Scene.h"
 #include "engine/SceneManager.h"
 #include "screens/GUIGameOver.h"
 #include "screens/GUILoading.h"
 #include "screens/GUITransition.h"
+#include "foundation/SceneNames.h"
 #include "support/GameFixture.h"
 
 namespace {
@@ -42,6 +46,26 @@ bool FramesUntil(GameFixture& g, const std::function<bool()>& there, int maxFram
     return false;
 }
 
+// Drops the piece of slot 0 with its first cell on a middle cell.
+bool DropFirstPiece(GameFixture& g) {
+    const auto* area = engine::BoxCollider2D::FindByTag(Tags::SELECTION_AREAS[0]);
+    if (!area) return false;
+    FingerDriver finger(7, g.game().spawner(), 0, g.game().board().GetElement(4, 4)->WorldPosition(),
+                        0.5f);
+    finger.Press(area->WorldCenter());
+    g.Frame();
+    for (FingerDriver::Progress p = finger.Next(); p != FingerDriver::Progress::Arrived;
+         p = finger.Next()) {
+        if (p == FingerDriver::Progress::Lost) return false;
+        g.Frame();
+    }
+    g.Frame();
+    finger.Release();
+    g.Frame();  // at rest over its cells, the piece lands at once
+    g.Frame();  // and the placement waits for it to settle to its board size
+    return g.game().placingBlock();
+}
+
 const StoppedWait kWaits[] = {
     {"StartUpOnTheBoardAndTheTray", [](GameFixture& g) {
          g.Frame();  // the start-up begins in the controller's first update
@@ -57,6 +81,9 @@ const StoppedWait kWaits[] = {
          return FramesUntil(g, [&] { return g.game().m_Transition->m_ShadowImage->enabled; });
      },
      Playing},
+    {"PlacementOnThePieceSettling",
+     [](GameFixture& g) { return StartPlaying(g) && DropFirstPiece(g); },
+     [](GameFixture& g) { return g.game().board().GetElement(4, 4)->typeData() != nullptr; }},
     {"LoseOnTheGreying", [](GameFixture& g) {
          if (!StartPlaying(g)) return false;
          g.game().Lose();

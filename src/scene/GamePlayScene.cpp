@@ -41,7 +41,7 @@
 #include "screens/MultipleResolutionCamera.h"
 #include "sound/SoundLibrary.h"
 #include "sound/SoundManager.h"
-#include "scene/BoardEffects.h"
+#include "scene/BoardEffectTemplates.h"
 #include "scene/EndScreens.h"
 #include "scene/PlayControls.h"
 
@@ -265,7 +265,7 @@ bool BuildGamePlayScene(Scene& scene, std::string*) {
     Node& root = scene.Root();
     Pool& pool = root.AddChild("Pool").AddComponent<Pool>();
     RegisterBlockTemplates(pool, GameAssets::Blocks());
-    RegisterBoardEffects(pool);
+    RegisterBoardEffectTemplates(pool);
 
     // Input first, then the controller and the UI event system: the order of their updates.
     auto& input = root.AddChild("PlayerInput").AddComponent<PlayerInput>();

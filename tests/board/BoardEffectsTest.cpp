@@ -15,7 +15,7 @@
 #include "engine/Store.h"
 #include "foundation/Consts.h"
 #include "foundation/PrefsUtils.h"
-#include "scene/BoardEffects.h"
+#include "scene/BoardEffectTemplates.h"
 #include "sound/SoundManager.h"
 #include "support/BoardFixture.h"
 #include "support/GameFixture.h"
@@ -32,7 +32,7 @@ struct BoardEffectsTest : ::testing::Test, BoardFixture {
         SoundManager::SetRecording(true);
         world.Root().AddChild("SoundManager").AddComponent<SoundManager>();
         pool = &world.Root().AddChild("Pool").AddComponent<engine::Pool>();
-        RegisterBoardEffects(*pool);
+        RegisterBoardEffectTemplates(*pool);
         for (int x = 0; x < 10; ++x)
             for (int y = 0; y < 10; ++y)
                 board->GetElement(x, y)->m_BreakEffectTemplate = "BreakEffect";

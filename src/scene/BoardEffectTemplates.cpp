@@ -1,4 +1,4 @@
-#include "scene/BoardEffects.h"
+#include "scene/BoardEffectTemplates.h"
 
 #include <vector>
 
@@ -49,7 +49,7 @@ void ConfigureSplinters(ParticleEmitter& e) {
 
 }  // namespace
 
-void RegisterBoardEffects(Pool& pool) {
+void RegisterBoardEffectTemplates(Pool& pool) {
     pool.Register("BreakEffect", [](Node& parent) -> Node& {
         Node& n = parent.AddChild("BreakEffect");
         auto& block = n.AddComponent<SpriteRenderer>();

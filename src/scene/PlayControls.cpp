@@ -10,17 +10,13 @@
 #include "engine/TextRenderer.h"
 #include "engine/Tween.h"
 #include "engine/Tweening.h"
-#include "scene/GameAssets.h"
+#include "scene/DrawOrder.h"
+#include "scene/Palette.h"
+#include "scene/SceneKit.h"
 #include "score/FloatingScore.h"
 #include "score/ScoreController.h"
 
 using namespace engine;
-
-namespace {
-constexpr Color kGold = Color::Rgba8(255, 214, 102);
-constexpr Color kCream = Color::Rgba8(255, 246, 226);
-constexpr int kFeedbackOrder = 40;
-}  // namespace
 
 void BuildSelectionAreas(Node& blockGroup) {
     // As wide as a slot and as tall as the tray, so that a thumb never misses a small piece.
@@ -62,8 +58,8 @@ void BuildScoreFeedback(Node& root, Pool& pool, ScoreController& score) {
         Node& n = parent.AddChild("FloatingScore");
         auto& text = n.AddComponent<TextRenderer>();
         text.fontSize = 0.9f;
-        text.color = kCream;
-        text.sortingOrder = kFeedbackOrder + 1;
+        text.color = Palette::PALE_CREAM;
+        text.sortingOrder = DrawOrder::FEEDBACK_TEXT;
         n.AddComponent<FloatingScore>().m_Text = &text;
         return n;
     });
@@ -73,20 +69,20 @@ void BuildScoreFeedback(Node& root, Pool& pool, ScoreController& score) {
     banner.localPosition = {0, 3.2f, 0};
     banner.localScale = {0, 0, 1};
     auto& plate = banner.AddComponent<SpriteRenderer>();
-    plate.sprite = GameAssets::Sprite("white");
-    plate.color = Color::Rgba8(40, 22, 10, 200);
+    plate.sprite = SceneKit::SpriteNamed("white");
+    plate.color = Palette::BANNER_PLATE;
     plate.size = {6.4f, 1.5f};
-    plate.sortingOrder = kFeedbackOrder;
+    plate.sortingOrder = DrawOrder::FEEDBACK;
     Node& label = banner.AddChild("Label");
     auto& text = label.AddComponent<TextRenderer>();
     text.text = "NEW BEST!";
     text.fontSize = 0.95f;
-    text.color = kGold;
-    text.sortingOrder = kFeedbackOrder + 1;
+    text.color = Palette::PALE_GOLD;
+    text.sortingOrder = DrawOrder::FEEDBACK_TEXT;
     auto& animator = banner.AddComponent<Animator>();
     animator.AddState("new_best_show", [&plate, &text](Timeline& t, Node& n) {
         n.localScale = {0, 0, 1};
-        plate.color.a = 200 / 255.f;
+        plate.color.a = Palette::BANNER_PLATE.a;
         text.color.a = 1;
         t.Insert(0, TweenScale(n, Vec3{1.15f, 1.15f, 1}, 0.25f).SetEase(Ease::OutBack));
         t.Insert(0.25f, TweenScale(n, Vec3{1, 1, 1}, 0.15f));

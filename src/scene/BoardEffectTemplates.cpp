@@ -1,5 +1,6 @@
 #include "scene/BoardEffectTemplates.h"
 
+#include <string>
 #include <vector>
 
 #include "board/AutoDespawn.h"
@@ -9,6 +10,7 @@
 #include "engine/ParticleEmitter.h"
 #include "engine/Pool.h"
 #include "engine/SpriteRenderer.h"
+#include "foundation/SceneNames.h"
 #include "scene/DrawOrder.h"
 #include "scene/SceneKit.h"
 
@@ -47,8 +49,9 @@ void ConfigureSplinters(ParticleEmitter& e) {
 }  // namespace
 
 void RegisterBoardEffectTemplates(Pool& pool) {
-    pool.Register("BreakEffect", [](Node& parent) -> Node& {
-        Node& n = parent.AddChild("BreakEffect");
+    const std::string name(Templates::BREAK_EFFECT);
+    pool.Register(name, [name](Node& parent) -> Node& {
+        Node& n = parent.AddChild(name);
         auto& block = n.AddComponent<SpriteRenderer>();
         block.sprite = SceneKit::SpriteNamed("cell_wood");
         block.size = {1, 1};

@@ -14,6 +14,7 @@
 #include "engine/Text.h"
 #include "engine/Tween.h"
 #include "engine/Tweening.h"
+#include "foundation/SceneNames.h"
 #include "scene/DrawOrder.h"
 #include "scene/Palette.h"
 #include "scene/SceneKit.h"
@@ -95,7 +96,7 @@ GUIGameOver& BuildGameOver(Node& root, Camera& camera) {
     Node& n = canvas.GetNode();
     Image& shadow = AddShadow(n);
 
-    Node& contents = AddRect(n, "Contents", {0, 10}, {560, 820}).GetNode();
+    Node& contents = AddRect(n, NodeNames::CONTENTS, {0, 10}, {560, 820}).GetNode();
     auto& group = contents.AddComponent<CanvasGroup>();
     AddImage(contents, "Panel", "gameover_panel", {0, 0}, {560, 820});
 
@@ -113,7 +114,7 @@ GUIGameOver& BuildGameOver(Node& root, Camera& camera) {
     AddText(contents, "BestLabel", {28, 4}, {160, 50}, 38, Palette::GOLD, "BEST");
     Text& best = AddText(contents, "Highscore", {0, -66}, {420, 90}, 66, Palette::GOLD, "0");
 
-    Node& button = AddRect(contents, "ReplayButton", {0, -262}, {400, 150}).GetNode();
+    Node& button = AddRect(contents, NodeNames::REPLAY_BUTTON, {0, -262}, {400, 150}).GetNode();
     auto& face = button.AddComponent<Image>();
     face.sprite = SpriteNamed("button_replay");
     auto& replay = button.AddComponent<Button>();

@@ -24,6 +24,7 @@
 #include "engine/SpriteRenderer.h"
 #include "engine/Text.h"
 #include "foundation/Preload.h"
+#include "foundation/SceneNames.h"
 #include "game/GameManager.h"
 #include "game/PlayerInput.h"
 #include "game/TutorialController.h"
@@ -61,7 +62,7 @@ GridElement& MakeCell(Node& parent) {
     auto& element = cell.AddComponent<GridElement>();
     element.m_ForegroundRenderer = &fg;
     element.m_GrayRenderer = &gray;
-    element.m_BreakEffectTemplate = "BreakEffect";
+    element.m_BreakEffectTemplate = Templates::BREAK_EFFECT;
     return element;
 }
 
@@ -108,8 +109,8 @@ void BuildTray(Node& blockGroup, BlockSpawner& spawner) {
     spawner.m_BlockContainer = &container;
     spawner.m_Configures = &GameAssets::Blocks();
     spawner.m_GridElementTypeConfigures = &CellTypes();
-    spawner.m_RotateIndicatorTemplate = "RotateIndicator";
-    spawner.m_BombTemplate = "BlockBomb";
+    spawner.m_RotateIndicatorTemplate = Templates::ROTATE_INDICATOR;
+    spawner.m_BombTemplate = Templates::BLOCK_BOMB;
     spawner.OnValidate();
 }
 
@@ -120,7 +121,7 @@ GUILoading& BuildLoading(Node& root) {
     n.AddComponent<CanvasResize>();
     Node& back = AddStretched(n, "Background");
     back.AddComponent<Image>().sprite = SpriteNamed("background");
-    Node& safe = AddStretched(n, "SafeArea");
+    Node& safe = AddStretched(n, NodeNames::SAFE_AREA);
     AddImage(safe, "Logo", "logo_blocks", {0, 250}, {400, 300});
     AddText(safe, "Title", {0, 30}, {640, 120}, 104, Palette::GOLD, "TENFOLD");
     AddText(safe, "Subtitle", {0, -50}, {640, 60}, 34, Palette::DIM_CREAM,
@@ -146,7 +147,7 @@ GUIMenu& BuildHeader(Node& root, Camera& camera, RectTransform*& headerRect) {
     AddImage(h, "Crown", "icon_crown", {-280, 16}, {52, 52});
     Text& best = AddText(h, "BestScore", {-255, -26}, {150, 44}, 32, Palette::GOLD, "0");
     Text& score = AddText(h, "Score", {0, 0}, {240, 80}, 62, Palette::CREAM, "0");
-    RectTransform& pause = AddRect(h, "PauseButton", {280, 0}, {96, 96});
+    RectTransform& pause = AddRect(h, NodeNames::PAUSE_BUTTON, {280, 0}, {96, 96});
     pause.GetNode().AddComponent<Image>().sprite = SpriteNamed("button_pause");
     auto& button = pause.GetNode().AddComponent<Button>();
 
@@ -177,7 +178,7 @@ GUIPausePopup& BuildPausePopup(Node& root) {
     auto& shadow = n.AddComponent<Image>();
     shadow.sprite = SpriteNamed("white");
     shadow.color = Color::Black(0);
-    Node& contents = AddStretched(n, "Contents");
+    Node& contents = AddStretched(n, NodeNames::CONTENTS);
     contents.AddComponent<CanvasGroup>();
     return n.AddComponent<GUIPausePopup>();
 }
@@ -256,6 +257,6 @@ bool BuildGamePlayScene(Scene& scene, std::string*) {
     manager.m_BombHighlightTargetHandler =
         &root.AddChild("BombTarget").AddComponent<BombHighlightTargetHandler>();
     manager.m_GridElementTypeConfigures = &CellTypes();
-    manager.m_BreakEffectTemplate = "BreakEffect";
+    manager.m_BreakEffectTemplate = Templates::BREAK_EFFECT;
     return true;
 }

@@ -38,4 +38,9 @@ inline constexpr std::string_view BLOCK_BOMB = "BlockBomb";
 // UI nodes found by name.
 namespace NodeNames {
 inline constexpr std::string_view REPLAY_BUTTON = "ReplayButton";
+inline constexpr std::string_view PAUSE_BUTTON = "PauseButton";
+// Direct children looked up by a popup (its animated part) and a resized screen (its panel kept
+// inside the safe area).
+inline constexpr std::string_view CONTENTS = "Contents";
+inline constexpr std::string_view SAFE_AREA = "SafeArea";
 }  // namespace NodeNames

@@ -8,6 +8,7 @@
 #include "engine/EventSystem.h"
 #include "engine/Input.h"
 #include "engine/Node.h"
+#include "foundation/SceneNames.h"
 #include "game/GameManager.h"
 
 using engine::TouchPhase;
@@ -63,32 +64,24 @@ void PlayerInput::HandlePressed(Vec2 screen) {
     if (!hit) return;
     const std::string_view tag = hit->GetNode().Tag();
     GameManager& gm = GameManager::Instance();
-    static constexpr std::string_view kAreas[] = {"Selection Area 1", "Selection Area 2",
-                                                  "Selection Area 3"};
-    bool area = false;
-    for (int i = 0; i < 3; ++i)
-        if (tag == kAreas[i]) {
-            m_SelectedIndex = i;
-            m_HasSelected = true;
-            gm.SelectBlock(m_SelectedIndex, world);
-            area = true;
-            break;
-        }
-    if (!area) {
-        if (tag == "Use Rotate")
-            gm.SelectBoosterRotate();
-        else if (tag == "Buy Rotate")
-            gm.ShowRotateRewardedVideoPopup();
-        else if (tag == "Buy Switch")
-            gm.ShowSwitchRewardedVideoPopup();
-        else if (tag == "Buy Bomb")
-            gm.ShowBombRewardedVideoPopup();
-        else if (tag == "Use Switch")
-            gm.SelectBoosterSwitch();
-        else if (tag == "Use Bomb")
-            gm.SelectBoosterBomb();
-        else if (tag == "Chest")
-            gm.pBoosterController().OnChestPressed();
+    if (const int slot = Tags::SelectionSlot(tag); slot >= 0) {
+        m_SelectedIndex = slot;
+        m_HasSelected = true;
+        gm.SelectBlock(m_SelectedIndex, world);
+    } else if (tag == Tags::USE_ROTATE) {
+        gm.SelectBoosterRotate();
+    } else if (tag == Tags::BUY_ROTATE) {
+        gm.ShowRotateRewardedVideoPopup();
+    } else if (tag == Tags::BUY_SWITCH) {
+        gm.ShowSwitchRewardedVideoPopup();
+    } else if (tag == Tags::BUY_BOMB) {
+        gm.ShowBombRewardedVideoPopup();
+    } else if (tag == Tags::USE_SWITCH) {
+        gm.SelectBoosterSwitch();
+    } else if (tag == Tags::USE_BOMB) {
+        gm.SelectBoosterBomb();
+    } else if (tag == Tags::CHEST) {
+        gm.pBoosterController().OnChestPressed();
     }
     // A press on anything with a collider keeps the finger away from the UI until it lifts.
     EnableEventSystem(false);

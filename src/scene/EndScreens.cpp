@@ -14,63 +14,23 @@
 #include "engine/Text.h"
 #include "engine/Tween.h"
 #include "engine/Tweening.h"
-#include "scene/FitToCamera.h"
-#include "scene/GameAssets.h"
+#include "foundation/SceneNames.h"
+#include "scene/DrawOrder.h"
+#include "scene/Palette.h"
+#include "scene/SceneKit.h"
 #include "screens/GUIGameOver.h"
 #include "screens/GUIGameOverEvent.h"
 #include "screens/GUIHighscore.h"
 
 using namespace engine;
+using namespace SceneKit;
 
 namespace {
 
-constexpr Color kCream = Color::Rgba8(255, 241, 214);
-constexpr Color kGold = Color::Rgba8(255, 206, 92);
-constexpr Color kDimCream = Color::Rgba8(236, 205, 160);
-constexpr Color kTextShadow = Color::Rgba8(38, 16, 4, 200);
-constexpr Color kRibbonShadow = Color::Rgba8(90, 20, 4, 220);
-constexpr Color kButtonShadow = Color::Rgba8(28, 70, 8, 210);
-
-// Over the header (20) and the play feedback (40); the celebration's effects over its canvas.
-constexpr int kGameOverOrder = 60;
-constexpr int kHighscoreOrder = 70;
-constexpr int kFireworkOrder = 71;
-constexpr int kPaperOrder = 72;
-
-constexpr Vec2 kMiddle{0.5f, 0.5f};
 constexpr const char* kTitle = "NEW BEST!";
 constexpr float kTitleFontSize = 80;
 constexpr float kTitleY = -150;
 constexpr float kCupY = 170;
-
-const Sprite* S(const char* name) {
-    return GameAssets::Sprite(name);
-}
-
-RectTransform& AddRect(Node& parent, const char* name, Vec2 position, Vec2 size) {
-    Node& n = parent.AddChild(name);
-    auto& rt = n.AddComponent<RectTransform>();
-    rt.anchorMin = rt.anchorMax = kMiddle;
-    rt.anchoredPosition = position;
-    rt.sizeDelta = size;
-    return rt;
-}
-
-Image& AddImage(Node& parent, const char* name, const char* sprite, Vec2 position, Vec2 size) {
-    auto& image = AddRect(parent, name, position, size).GetNode().AddComponent<Image>();
-    image.sprite = S(sprite);
-    image.raycastTarget = false;
-    return image;
-}
-
-Text& AddText(Node& parent, const char* name, Vec2 position, Vec2 size, float fontSize, Color color,
-              const char* value) {
-    auto& text = AddRect(parent, name, position, size).GetNode().AddComponent<Text>();
-    text.fontSize = fontSize;
-    text.color = color;
-    text.text = value;
-    return text;
-}
 
 // Fixed text with a dark copy a little below it, so that it reads over any background.
 void AddShadowedText(Node& parent, const char* name, Vec2 position, Vec2 size, float fontSize,
@@ -84,21 +44,10 @@ Image& AddShadow(Node& canvas) {
     Node& n = canvas.AddChild("Shadow");
     n.AddComponent<RectTransform>().Stretch();
     auto& image = n.AddComponent<Image>();
-    image.sprite = S("white");
+    image.sprite = SpriteNamed("white");
     image.color = Color::Black(0);
     image.raycastTarget = true;  // nothing under the screen takes a touch
     return image;
-}
-
-Canvas& AddWorldCanvas(Node& root, const char* name, int order, Camera& camera) {
-    Node& n = root.AddChild(name);
-    auto& canvas = n.AddComponent<Canvas>();
-    canvas.renderMode = RenderMode::WorldSpace;
-    canvas.sortingOrder = order;
-    canvas.enabled = false;
-    n.AddComponent<RectTransform>().sizeDelta = {720, 1280};
-    n.AddComponent<FitToCamera>().m_Camera = &camera;
-    return canvas;
 }
 
 // The animator states of the game-over screen, all on its contents.
@@ -143,33 +92,35 @@ void AddGameOverStates(Animator& animator, Image& shadow, CanvasGroup& group, No
 }
 
 GUIGameOver& BuildGameOver(Node& root, Camera& camera) {
-    Canvas& canvas = AddWorldCanvas(root, "GameOverCanvas", kGameOverOrder, camera);
+    Canvas& canvas = AddWorldCanvas(root, "GameOverCanvas", DrawOrder::GAME_OVER, camera);
     Node& n = canvas.GetNode();
     Image& shadow = AddShadow(n);
 
-    Node& contents = AddRect(n, "Contents", {0, 10}, {560, 820}).GetNode();
+    Node& contents = AddRect(n, NodeNames::CONTENTS, {0, 10}, {560, 820}).GetNode();
     auto& group = contents.AddComponent<CanvasGroup>();
     AddImage(contents, "Panel", "gameover_panel", {0, 0}, {560, 820});
 
     Node& ribbon = AddImage(contents, "Ribbon", "gameover_ribbon", {0, 400}, {580, 150}).GetNode();
-    AddShadowedText(ribbon, "Title", {0, 13}, {440, 100}, 60, kCream, kRibbonShadow, "GAME OVER");
+    AddShadowedText(ribbon, "Title", {0, 13}, {440, 100}, 60, Palette::CREAM,
+                    Palette::RIBBON_SHADOW, "GAME OVER");
 
-    AddText(contents, "ScoreLabel", {0, 268}, {400, 50}, 36, kDimCream, "SCORE");
+    AddText(contents, "ScoreLabel", {0, 268}, {400, 50}, 36, Palette::DIM_CREAM, "SCORE");
     AddImage(contents, "ScoreInset", "gameover_inset", {0, 170}, {440, 160});
-    Text& score = AddText(contents, "CurrentScore", {0, 170}, {420, 140}, 108, kCream, "0");
+    Text& score = AddText(contents, "CurrentScore", {0, 170}, {420, 140}, 108, Palette::CREAM, "0");
 
     Image& divider = AddImage(contents, "Divider", "white", {0, 58}, {400, 3});
-    divider.color = kDimCream.WithAlpha(0.18f);
+    divider.color = Palette::DIM_CREAM.WithAlpha(0.18f);
     AddImage(contents, "Crown", "icon_crown", {-62, 8}, {56, 56});
-    AddText(contents, "BestLabel", {28, 4}, {160, 50}, 38, kGold, "BEST");
-    Text& best = AddText(contents, "Highscore", {0, -66}, {420, 90}, 66, kGold, "0");
+    AddText(contents, "BestLabel", {28, 4}, {160, 50}, 38, Palette::GOLD, "BEST");
+    Text& best = AddText(contents, "Highscore", {0, -66}, {420, 90}, 66, Palette::GOLD, "0");
 
-    Node& button = AddRect(contents, "ReplayButton", {0, -262}, {400, 150}).GetNode();
+    Node& button = AddRect(contents, NodeNames::REPLAY_BUTTON, {0, -262}, {400, 150}).GetNode();
     auto& face = button.AddComponent<Image>();
-    face.sprite = S("button_replay");
+    face.sprite = SpriteNamed("button_replay");
     auto& replay = button.AddComponent<Button>();
     AddImage(button, "Icon", "icon_replay", {-120, 6}, {76, 76});
-    AddShadowedText(button, "Label", {46, 8}, {250, 90}, 52, kCream, kButtonShadow, "REPLAY");
+    AddShadowedText(button, "Label", {46, 8}, {250, 90}, 52, Palette::CREAM, Palette::BUTTON_SHADOW,
+                    "REPLAY");
 
     auto& event = contents.AddComponent<GUIGameOverEvent>();
     auto& animator = contents.AddComponent<Animator>();
@@ -225,9 +176,9 @@ std::vector<RectTransform*> BuildTitle(Node& canvas) {
         const float w = Advance(c) * kTitleFontSize / 1000;
         const std::string value(1, c);
         RectTransform& letter = AddRect(row, "Letter", {x + w / 2, 0}, {w, 130});
-        AddText(letter.GetNode(), "Shadow", {0, -7}, {w + 20, 130}, kTitleFontSize, kTextShadow,
-                value.c_str());
-        AddText(letter.GetNode(), "Face", {0, 0}, {w + 20, 130}, kTitleFontSize, kGold,
+        AddText(letter.GetNode(), "Shadow", {0, -7}, {w + 20, 130}, kTitleFontSize,
+                Palette::TEXT_SHADOW, value.c_str());
+        AddText(letter.GetNode(), "Face", {0, 0}, {w + 20, 130}, kTitleFontSize, Palette::GOLD,
                 value.c_str());
         letter.GetNode().localScale = {0, 0, 0};
         letters.push_back(&letter);
@@ -263,8 +214,8 @@ void BuildFireworks(Node& fireworks) {
          {Color::Rgba8(122, 224, 255), Color::Rgba8(198, 255, 138), Color::White()}},
     };
     for (const Shell& s : shells) {
-        ParticleEmitter& e = AddEmitter(fireworks, s.name, s.at, kFireworkOrder);
-        e.sprites = {S("spark")};
+        ParticleEmitter& e = AddEmitter(fireworks, s.name, s.at, DrawOrder::FIREWORK);
+        e.sprites = {SpriteNamed("spark")};
         e.colors = s.colors;
         e.maxParticles = 56;
         e.burstOnEnable = 56;
@@ -277,8 +228,8 @@ void BuildFireworks(Node& fireworks) {
         e.fadeOut = true;
         e.shrink = true;
     }
-    ParticleEmitter& glitter = AddEmitter(fireworks, "Glitter", {0, kCupY}, kFireworkOrder);
-    glitter.sprites = {S("glitter")};
+    ParticleEmitter& glitter = AddEmitter(fireworks, "Glitter", {0, kCupY}, DrawOrder::FIREWORK);
+    glitter.sprites = {SpriteNamed("glitter")};
     glitter.colors = {Color::White(), Color::Rgba8(255, 236, 160)};
     glitter.maxParticles = 32;
     glitter.rate = 18;
@@ -300,7 +251,8 @@ void BuildPaper(Node& paper) {
         Color::Rgba8(255, 90, 74),  Color::Rgba8(255, 210, 58),  Color::Rgba8(106, 208, 74),
         Color::Rgba8(74, 184, 255), Color::Rgba8(255, 122, 200), Color::Rgba8(255, 241, 214),
     };
-    const std::vector<const Sprite*> pieces = {S("paper_rect"), S("paper_rect"), S("paper_curl")};
+    const std::vector<const Sprite*> pieces = {SpriteNamed("paper_rect"), SpriteNamed("paper_rect"),
+                                               SpriteNamed("paper_curl")};
     auto setUp = [&](ParticleEmitter& e) {
         e.sprites = pieces;
         e.colors = colors;
@@ -311,7 +263,8 @@ void BuildPaper(Node& paper) {
     };
     for (int side = -1; side <= 1; side += 2) {
         ParticleEmitter& e = AddEmitter(paper, side < 0 ? "CannonLeft" : "CannonRight",
-                                        {340.f * static_cast<float>(side), -600}, kPaperOrder);
+                                        {340.f * static_cast<float>(side), -600},
+                                        DrawOrder::PAPER);
         setUp(e);
         e.maxParticles = 50;
         e.burstOnEnable = 50;
@@ -322,7 +275,7 @@ void BuildPaper(Node& paper) {
         e.drag = 1.3f;
         e.lifetime = {2.6f, 3.6f};
     }
-    ParticleEmitter& rain = AddEmitter(paper, "Rain", {0, 680}, kPaperOrder);
+    ParticleEmitter& rain = AddEmitter(paper, "Rain", {0, 680}, DrawOrder::PAPER);
     setUp(rain);
     rain.maxParticles = 60;
     rain.rate = 26;
@@ -336,7 +289,7 @@ void BuildPaper(Node& paper) {
 }
 
 GUIHighscore& BuildHighscore(Node& root, Camera& camera) {
-    Canvas& canvas = AddWorldCanvas(root, "HighscoreCanvas", kHighscoreOrder, camera);
+    Canvas& canvas = AddWorldCanvas(root, "HighscoreCanvas", DrawOrder::HIGHSCORE, camera);
     Node& n = canvas.GetNode();
     Image& shadow = AddShadow(n);
     shadow.enabled = false;

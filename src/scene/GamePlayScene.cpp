@@ -24,11 +24,17 @@
 #include "engine/SpriteRenderer.h"
 #include "engine/Text.h"
 #include "foundation/Preload.h"
+#include "foundation/SceneNames.h"
 #include "game/GameManager.h"
 #include "game/PlayerInput.h"
 #include "game/TutorialController.h"
-#include "scene/FitToCamera.h"
+#include "scene/BoardEffectTemplates.h"
+#include "scene/DrawOrder.h"
+#include "scene/EndScreens.h"
 #include "scene/GameAssets.h"
+#include "scene/Palette.h"
+#include "scene/PlayControls.h"
+#include "scene/SceneKit.h"
 #include "score/ScoreController.h"
 #include "screens/CanvasResize.h"
 #include "screens/GUIContinue.h"
@@ -41,102 +47,32 @@
 #include "screens/MultipleResolutionCamera.h"
 #include "sound/SoundLibrary.h"
 #include "sound/SoundManager.h"
-#include "scene/BoardEffects.h"
-#include "scene/EndScreens.h"
-#include "scene/PlayControls.h"
 
 using namespace engine;
+using namespace SceneKit;
 
 namespace {
-
-// The palette of the wooden look.
-constexpr Color kBackdrop = Color::Rgba8(46, 26, 14);
-constexpr Color kCream = Color::Rgba8(255, 241, 214);
-constexpr Color kGold = Color::Rgba8(255, 206, 92);
-constexpr Color kDimCream = Color::Rgba8(236, 205, 160);
-
-// World draw orders.
-enum Order { kBackgroundOrder = -100, kTrayOrder = -10, kFrameOrder = 0, kSlotOrder = 1,
-             kCellOrder = 2, kGrayOrder = 3, kHeaderOrder = 20 };
-
-const Sprite* S(const char* name) { return GameAssets::Sprite(name); }
-
-SpriteRenderer& AddSprite(Node& parent, const char* name, const char* sprite, Vec2 size, int order,
-                          Vec3 position = {}) {
-    Node& n = parent.AddChild(name);
-    n.localPosition = position;
-    auto& r = n.AddComponent<SpriteRenderer>();
-    r.sprite = sprite ? S(sprite) : nullptr;
-    r.size = size;
-    r.sortingOrder = order;
-    return r;
-}
-
-RectTransform& AddRect(Node& parent, const char* name, Vec2 anchor, Vec2 position, Vec2 size,
-                       Vec2 pivot = {0.5f, 0.5f}) {
-    Node& n = parent.AddChild(name);
-    auto& rt = n.AddComponent<RectTransform>();
-    rt.anchorMin = rt.anchorMax = anchor;
-    rt.anchoredPosition = position;
-    rt.sizeDelta = size;
-    rt.pivot = pivot;
-    return rt;
-}
-
-Image& AddImage(Node& parent, const char* name, const char* sprite, Vec2 anchor, Vec2 position,
-                Vec2 size, bool raycast = false) {
-    RectTransform& rt = AddRect(parent, name, anchor, position, size);
-    auto& image = rt.GetNode().AddComponent<Image>();
-    image.sprite = sprite ? S(sprite) : nullptr;
-    image.raycastTarget = raycast;
-    return image;
-}
-
-Text& AddText(Node& parent, const char* name, Vec2 anchor, Vec2 position, Vec2 size,
-              float fontSize, Color color, const char* value = "") {
-    RectTransform& rt = AddRect(parent, name, anchor, position, size);
-    auto& text = rt.GetNode().AddComponent<Text>();
-    text.fontSize = fontSize;
-    text.color = color;
-    text.text = value;
-    return text;
-}
-
-Canvas& AddScreenCanvas(Node& parent, const char* name, int order) {
-    Node& n = parent.AddChild(name);
-    auto& canvas = n.AddComponent<Canvas>();
-    canvas.renderMode = RenderMode::ScreenSpaceOverlay;
-    canvas.sortingOrder = order;
-    n.AddComponent<RectTransform>();
-    return canvas;
-}
-
-Node& AddStretched(Node& parent, const char* name) {
-    Node& n = parent.AddChild(name);
-    n.AddComponent<RectTransform>().Stretch();
-    return n;
-}
 
 // One board cell: its empty slot, its content and the grey overlay of a lost game.
 GridElement& MakeCell(Node& parent) {
     Node& cell = parent.AddChild("Cell");
-    AddSprite(cell, "Slot", "cell_empty", {1, 1}, kSlotOrder);
-    SpriteRenderer& fg = AddSprite(cell, "Foreground", nullptr, {1, 1}, kCellOrder);
-    SpriteRenderer& gray = AddSprite(cell, "Gray", nullptr, {1, 1}, kGrayOrder);
+    AddSprite(cell, "Slot", "cell_empty", {1, 1}, DrawOrder::SLOT);
+    SpriteRenderer& fg = AddSprite(cell, "Foreground", nullptr, {1, 1}, DrawOrder::CELL);
+    SpriteRenderer& gray = AddSprite(cell, "Gray", nullptr, {1, 1}, DrawOrder::GRAY);
     auto& element = cell.AddComponent<GridElement>();
     element.m_ForegroundRenderer = &fg;
     element.m_GrayRenderer = &gray;
-    element.m_BreakEffectTemplate = "BreakEffect";
+    element.m_BreakEffectTemplate = Templates::BREAK_EFFECT;
     return element;
 }
 
 GridElementTypeConfigures& CellTypes() {
     static GridElementTypeConfigures types;
     types.m_Configures = {
-        {GridElementType::Gray, S("cell_gray"), S("cell_gray_star"), S("cell_gray"),
-         S("cell_gray_star")},
-        {GridElementType::Wood, S("cell_wood"), S("cell_wood_star"), S("cell_wood_bright"),
-         S("cell_wood_bright_star")},
+        {GridElementType::Gray, SpriteNamed("cell_gray"), SpriteNamed("cell_gray_star"),
+         SpriteNamed("cell_gray"), SpriteNamed("cell_gray_star")},
+        {GridElementType::Wood, SpriteNamed("cell_wood"), SpriteNamed("cell_wood_star"),
+         SpriteNamed("cell_wood_bright"), SpriteNamed("cell_wood_bright_star")},
     };
     return types;
 }
@@ -173,25 +109,25 @@ void BuildTray(Node& blockGroup, BlockSpawner& spawner) {
     spawner.m_BlockContainer = &container;
     spawner.m_Configures = &GameAssets::Blocks();
     spawner.m_GridElementTypeConfigures = &CellTypes();
-    spawner.m_RotateIndicatorTemplate = "RotateIndicator";
-    spawner.m_BombTemplate = "BlockBomb";
+    spawner.m_RotateIndicatorTemplate = Templates::ROTATE_INDICATOR;
+    spawner.m_BombTemplate = Templates::BLOCK_BOMB;
     spawner.OnValidate();
 }
 
 GUILoading& BuildLoading(Node& root) {
-    Canvas& canvas = AddScreenCanvas(root, "LoadingCanvas", 50);
+    Canvas& canvas = AddScreenCanvas(root, "LoadingCanvas", DrawOrder::LOADING);
     canvas.coversScreen = true;
     Node& n = canvas.GetNode();
     n.AddComponent<CanvasResize>();
     Node& back = AddStretched(n, "Background");
-    back.AddComponent<Image>().sprite = S("background");
-    Node& safe = AddStretched(n, "SafeArea");
-    AddImage(safe, "Logo", "logo_blocks", {0.5f, 0.5f}, {0, 250}, {400, 300});
-    AddText(safe, "Title", {0.5f, 0.5f}, {0, 30}, {640, 120}, 104, kGold, "TENFOLD");
-    AddText(safe, "Subtitle", {0.5f, 0.5f}, {0, -50}, {640, 60}, 34, kDimCream,
+    back.AddComponent<Image>().sprite = SpriteNamed("background");
+    Node& safe = AddStretched(n, NodeNames::SAFE_AREA);
+    AddImage(safe, "Logo", "logo_blocks", {0, 250}, {400, 300});
+    AddText(safe, "Title", {0, 30}, {640, 120}, 104, Palette::GOLD, "TENFOLD");
+    AddText(safe, "Subtitle", {0, -50}, {640, 60}, 34, Palette::DIM_CREAM,
             "fill a line, clear a line");
-    AddImage(safe, "BarBack", "loading_bar_back", {0.5f, 0.5f}, {0, -220}, {520, 44});
-    Image& fill = AddImage(safe, "BarFill", "loading_bar_fill", {0.5f, 0.5f}, {0, -220}, {520, 44});
+    AddImage(safe, "BarBack", "loading_bar_back", {0, -220}, {520, 44});
+    Image& fill = AddImage(safe, "BarFill", "loading_bar_fill", {0, -220}, {520, 44});
     fill.filled = true;
     fill.fillAmount = 0;
     auto& loading = n.AddComponent<GUILoading>();
@@ -201,25 +137,18 @@ GUILoading& BuildLoading(Node& root) {
 }
 
 GUIMenu& BuildHeader(Node& root, Camera& camera, RectTransform*& headerRect) {
-    Node& n = root.AddChild("HeaderCanvas");
-    auto& canvas = n.AddComponent<Canvas>();
-    canvas.renderMode = RenderMode::WorldSpace;
-    canvas.sortingOrder = kHeaderOrder;
-    canvas.enabled = false;
-    n.AddComponent<RectTransform>().sizeDelta = {720, 1280};
-    auto& fit = n.AddComponent<FitToCamera>();
-    fit.m_Camera = &camera;
+    Canvas& canvas = AddWorldCanvas(root, "HeaderCanvas", DrawOrder::HEADER, camera);
+    Node& n = canvas.GetNode();
 
-    RectTransform& header = AddRect(n, "Header", {0.5f, 1}, {0, -15}, {700, 130}, {0.5f, 1});
+    RectTransform& header = AddRect(n, "Header", {0, -15}, {700, 130}, {0.5f, 1}, {0.5f, 1});
     headerRect = &header;
     Node& h = header.GetNode();
-    AddImage(h, "Panel", "header_panel", {0.5f, 0.5f}, {0, 0}, {680, 120});
-    AddImage(h, "Crown", "icon_crown", {0.5f, 0.5f}, {-280, 16}, {52, 52});
-    Text& best = AddText(h, "BestScore", {0.5f, 0.5f}, {-255, -26}, {150, 44}, 32, kGold, "0");
-    (void)best;
-    Text& score = AddText(h, "Score", {0.5f, 0.5f}, {0, 0}, {240, 80}, 62, kCream, "0");
-    RectTransform& pause = AddRect(h, "PauseButton", {0.5f, 0.5f}, {280, 0}, {96, 96});
-    pause.GetNode().AddComponent<Image>().sprite = S("button_pause");
+    AddImage(h, "Panel", "header_panel", {0, 0}, {680, 120});
+    AddImage(h, "Crown", "icon_crown", {-280, 16}, {52, 52});
+    Text& best = AddText(h, "BestScore", {-255, -26}, {150, 44}, 32, Palette::GOLD, "0");
+    Text& score = AddText(h, "Score", {0, 0}, {240, 80}, 62, Palette::CREAM, "0");
+    RectTransform& pause = AddRect(h, NodeNames::PAUSE_BUTTON, {280, 0}, {96, 96});
+    pause.GetNode().AddComponent<Image>().sprite = SpriteNamed("button_pause");
     auto& button = pause.GetNode().AddComponent<Button>();
 
     auto& menu = n.AddComponent<GUIMenu>();
@@ -231,10 +160,10 @@ GUIMenu& BuildHeader(Node& root, Camera& camera, RectTransform*& headerRect) {
 }
 
 GUITransition& BuildTransition(Node& root) {
-    Canvas& canvas = AddScreenCanvas(root, "TransitionCanvas", 100);
+    Canvas& canvas = AddScreenCanvas(root, "TransitionCanvas", DrawOrder::TRANSITION);
     Node& shadow = AddStretched(canvas.GetNode(), "Shadow");
     auto& image = shadow.AddComponent<Image>();
-    image.sprite = S("white");
+    image.sprite = SpriteNamed("white");
     image.color = Color::Black(0);
     image.enabled = false;
     auto& transition = canvas.GetNode().AddComponent<GUITransition>();
@@ -243,13 +172,13 @@ GUITransition& BuildTransition(Node& root) {
 }
 
 GUIPausePopup& BuildPausePopup(Node& root) {
-    Canvas& canvas = AddScreenCanvas(root, "PausePopup", 60);
+    Canvas& canvas = AddScreenCanvas(root, "PausePopup", DrawOrder::PAUSE_POPUP);
     canvas.enabled = false;
     Node& n = canvas.GetNode();
     auto& shadow = n.AddComponent<Image>();
-    shadow.sprite = S("white");
+    shadow.sprite = SpriteNamed("white");
     shadow.color = Color::Black(0);
-    Node& contents = AddStretched(n, "Contents");
+    Node& contents = AddStretched(n, NodeNames::CONTENTS);
     contents.AddComponent<CanvasGroup>();
     return n.AddComponent<GUIPausePopup>();
 }
@@ -265,7 +194,7 @@ bool BuildGamePlayScene(Scene& scene, std::string*) {
     Node& root = scene.Root();
     Pool& pool = root.AddChild("Pool").AddComponent<Pool>();
     RegisterBlockTemplates(pool, GameAssets::Blocks());
-    RegisterBoardEffects(pool);
+    RegisterBoardEffectTemplates(pool);
 
     // Input first, then the controller and the UI event system: the order of their updates.
     auto& input = root.AddChild("PlayerInput").AddComponent<PlayerInput>();
@@ -277,13 +206,13 @@ bool BuildGamePlayScene(Scene& scene, std::string*) {
     Node& camNode = root.AddChild("Main Camera");
     camNode.localPosition = {0, 0, -10};
     auto& camera = camNode.AddComponent<Camera>();
-    camera.backgroundColor = kBackdrop;
+    camera.backgroundColor = Palette::BACKDROP;
     camNode.AddComponent<MultipleResolutionCamera>();
 
-    AddSprite(root, "Background", "background", {14.4f, 25.6f}, kBackgroundOrder);
+    AddSprite(root, "Background", "background", {14.4f, 25.6f}, DrawOrder::BACKGROUND);
 
     Node& boardNode = root.AddChild("Board");
-    AddSprite(boardNode, "Frame", "board_frame", {10.6f, 10.6f}, kFrameOrder);
+    AddSprite(boardNode, "Frame", "board_frame", {10.6f, 10.6f}, DrawOrder::FRAME);
     Node& cells = boardNode.AddChild("Cells");
     auto& board = boardNode.AddComponent<Board>();
     board.m_Container = &cells;
@@ -291,7 +220,7 @@ bool BuildGamePlayScene(Scene& scene, std::string*) {
 
     Node& bonus = root.AddChild("BonusGroup");
     Node& blocks = root.AddChild("BlockGroup");
-    AddSprite(blocks, "TrayPanel", "tray_panel", {10.8f, 3.45f}, kTrayOrder);
+    AddSprite(blocks, "TrayPanel", "tray_panel", {10.8f, 3.45f}, DrawOrder::TRAY);
     auto& spawner = blocks.AddComponent<BlockSpawner>();
     BuildTray(blocks, spawner);
     BuildSelectionAreas(blocks);
@@ -328,6 +257,6 @@ bool BuildGamePlayScene(Scene& scene, std::string*) {
     manager.m_BombHighlightTargetHandler =
         &root.AddChild("BombTarget").AddComponent<BombHighlightTargetHandler>();
     manager.m_GridElementTypeConfigures = &CellTypes();
-    manager.m_BreakEffectTemplate = "BreakEffect";
+    manager.m_BreakEffectTemplate = Templates::BREAK_EFFECT;
     return true;
 }

@@ -1,6 +1,7 @@
 #include "scene/PlayControls.h"
 
 #include <string>
+#include <string_view>
 
 #include "engine/Animator.h"
 #include "engine/BoxCollider2D.h"
@@ -10,24 +11,22 @@
 #include "engine/TextRenderer.h"
 #include "engine/Tween.h"
 #include "engine/Tweening.h"
-#include "scene/GameAssets.h"
+#include "foundation/SceneNames.h"
+#include "scene/DrawOrder.h"
+#include "scene/Palette.h"
+#include "scene/SceneKit.h"
 #include "score/FloatingScore.h"
 #include "score/ScoreController.h"
 
 using namespace engine;
 
-namespace {
-constexpr Color kGold = Color::Rgba8(255, 214, 102);
-constexpr Color kCream = Color::Rgba8(255, 246, 226);
-constexpr int kFeedbackOrder = 40;
-}  // namespace
-
 void BuildSelectionAreas(Node& blockGroup) {
     // As wide as a slot and as tall as the tray, so that a thumb never misses a small piece.
-    constexpr float kSlotX[3] = {-3.6f, 0, 3.6f};
-    for (int i = 0; i < 3; ++i) {
-        Node& area = blockGroup.AddChild("Selection Area " + std::to_string(i + 1));
-        area.SetTag("Selection Area " + std::to_string(i + 1));
+    constexpr float kSlotX[Tags::SELECTION_AREA_COUNT] = {-3.6f, 0, 3.6f};
+    for (int i = 0; i < Tags::SELECTION_AREA_COUNT; ++i) {
+        const std::string tag(Tags::SELECTION_AREAS[i]);
+        Node& area = blockGroup.AddChild(tag);
+        area.SetTag(tag);
         area.localPosition = {kSlotX[i], 0, 0};
         auto& box = area.AddComponent<BoxCollider2D>();
         box.size = {3.6f, 3.6f};
@@ -37,18 +36,18 @@ void BuildSelectionAreas(Node& blockGroup) {
 void BuildControlColliders(Node& bonusGroup) {
     // Where the booster buttons, their shop buttons and the chest will stand.
     struct Control {
-        const char* tag;
+        std::string_view tag;
         float x, y, w, h;
     };
     constexpr Control kControls[] = {
-        {"Use Rotate", -3.2f, 0, 1.3f, 1.1f}, {"Buy Rotate", -2.3f, 0.45f, 0.5f, 0.45f},
-        {"Use Switch", -1.4f, 0, 1.3f, 1.1f}, {"Buy Switch", -0.5f, 0.45f, 0.5f, 0.45f},
-        {"Use Bomb", 0.4f, 0, 1.3f, 1.1f},    {"Buy Bomb", 1.3f, 0.45f, 0.5f, 0.45f},
-        {"Chest", 3.8f, 0, 1.4f, 1.2f},
+        {Tags::USE_ROTATE, -3.2f, 0, 1.3f, 1.1f}, {Tags::BUY_ROTATE, -2.3f, 0.45f, 0.5f, 0.45f},
+        {Tags::USE_SWITCH, -1.4f, 0, 1.3f, 1.1f}, {Tags::BUY_SWITCH, -0.5f, 0.45f, 0.5f, 0.45f},
+        {Tags::USE_BOMB, 0.4f, 0, 1.3f, 1.1f},    {Tags::BUY_BOMB, 1.3f, 0.45f, 0.5f, 0.45f},
+        {Tags::CHEST, 3.8f, 0, 1.4f, 1.2f},
     };
     for (const Control& c : kControls) {
-        Node& n = bonusGroup.AddChild(c.tag);
-        n.SetTag(c.tag);
+        Node& n = bonusGroup.AddChild(std::string(c.tag));
+        n.SetTag(std::string(c.tag));
         n.localPosition = {c.x, c.y, 0};
         auto& box = n.AddComponent<BoxCollider2D>();
         box.size = {c.w, c.h};
@@ -57,13 +56,14 @@ void BuildControlColliders(Node& bonusGroup) {
 }
 
 void BuildScoreFeedback(Node& root, Pool& pool, ScoreController& score) {
-    score.m_FloatingScoreTemplate = "FloatingScore";
-    pool.Register("FloatingScore", [](Node& parent) -> Node& {
-        Node& n = parent.AddChild("FloatingScore");
+    const std::string floating(Templates::FLOATING_SCORE);
+    score.m_FloatingScoreTemplate = floating;
+    pool.Register(floating, [floating](Node& parent) -> Node& {
+        Node& n = parent.AddChild(floating);
         auto& text = n.AddComponent<TextRenderer>();
         text.fontSize = 0.9f;
-        text.color = kCream;
-        text.sortingOrder = kFeedbackOrder + 1;
+        text.color = Palette::PALE_CREAM;
+        text.sortingOrder = DrawOrder::FEEDBACK_TEXT;
         n.AddComponent<FloatingScore>().m_Text = &text;
         return n;
     });
@@ -73,20 +73,20 @@ void BuildScoreFeedback(Node& root, Pool& pool, ScoreController& score) {
     banner.localPosition = {0, 3.2f, 0};
     banner.localScale = {0, 0, 1};
     auto& plate = banner.AddComponent<SpriteRenderer>();
-    plate.sprite = GameAssets::Sprite("white");
-    plate.color = Color::Rgba8(40, 22, 10, 200);
+    plate.sprite = SceneKit::SpriteNamed("white");
+    plate.color = Palette::BANNER_PLATE;
     plate.size = {6.4f, 1.5f};
-    plate.sortingOrder = kFeedbackOrder;
+    plate.sortingOrder = DrawOrder::FEEDBACK;
     Node& label = banner.AddChild("Label");
     auto& text = label.AddComponent<TextRenderer>();
     text.text = "NEW BEST!";
     text.fontSize = 0.95f;
-    text.color = kGold;
-    text.sortingOrder = kFeedbackOrder + 1;
+    text.color = Palette::PALE_GOLD;
+    text.sortingOrder = DrawOrder::FEEDBACK_TEXT;
     auto& animator = banner.AddComponent<Animator>();
     animator.AddState("new_best_show", [&plate, &text](Timeline& t, Node& n) {
         n.localScale = {0, 0, 1};
-        plate.color.a = 200 / 255.f;
+        plate.color.a = Palette::BANNER_PLATE.a;
         text.color.a = 1;
         t.Insert(0, TweenScale(n, Vec3{1.15f, 1.15f, 1}, 0.25f).SetEase(Ease::OutBack));
         t.Insert(0.25f, TweenScale(n, Vec3{1, 1, 1}, 0.15f));

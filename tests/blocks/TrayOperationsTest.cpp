@@ -98,7 +98,7 @@ TEST_F(TrayOperationsTest, RotateModeMarksEverySlotAndOnlyTheTrayPiecesTurn) {
     w.spawner->DisableRotate();
     EXPECT_FALSE(w.spawner->enabledRotate());
     EXPECT_TRUE(w.spawner->rotateAnimations().empty());
-    EXPECT_EQ(w.pool->FreeCount("RotateIndicator"), 3);
+    EXPECT_EQ(w.pool->FreeCount(TrayWorld::kRotateIndicator), 3);
     EXPECT_FALSE(w.At(0)->isRotateMode());
     EXPECT_FALSE(w.At(2)->isRotateMode());
     EXPECT_EQ(w.spawner->originalAnglesBeforeRotating(), reference) << "left as it was";
@@ -126,7 +126,7 @@ TEST_F(TrayOperationsTest, ResetEndsRotateModeAndGivesTheIndicatorsBack) {
     w.spawner->Reset();
     EXPECT_FALSE(w.spawner->enabledRotate());
     EXPECT_TRUE(w.spawner->rotateAnimations().empty());
-    EXPECT_EQ(w.pool->FreeCount("RotateIndicator"), 3);
+    EXPECT_EQ(w.pool->FreeCount(TrayWorld::kRotateIndicator), 3);
 }
 
 TEST_F(TrayOperationsTest, TheSwitchBreaksAtOnceDealsAFrameLaterAndShowsTheFrameAfter) {

@@ -9,6 +9,7 @@
 #include "engine/Pool.h"
 #include "foundation/Logger.h"
 #include "foundation/PrefsUtils.h"
+#include "foundation/SceneNames.h"
 #include "support/TestWorld.h"
 
 // A store of its own for each test, counting the checkpoints asked of it.
@@ -20,6 +21,8 @@ struct CountingStore : engine::MemoryStore {
 // A configured spawner over a small catalogue, wired as the scene wires the real one, with a
 // rotate indicator template, its own store and the log captured.
 struct TrayWorld {
+    static inline const std::string kRotateIndicator{Templates::ROTATE_INDICATOR};
+
     static BlockConfigures Catalogue() {
         return MakeCatalogue(
             3, {{"One", {{0, 0}}},
@@ -39,8 +42,8 @@ struct TrayWorld {
                 return MakePiece(parent, name, cells).GetNode();
             });
         }
-        pool->Register("RotateIndicator", [](engine::Node& parent) -> engine::Node& {
-            return parent.AddChild("RotateIndicator");
+        pool->Register(kRotateIndicator, [](engine::Node& parent) -> engine::Node& {
+            return parent.AddChild(kRotateIndicator);
         });
         engine::Node& group = world.Root().AddChild("BlockGroup");
         group.localPosition = {0, -7.5f, 0};
@@ -53,7 +56,7 @@ struct TrayWorld {
         }
         spawner->m_BlockContainer = container;
         spawner->m_Configures = &catalogue;
-        spawner->m_RotateIndicatorTemplate = "RotateIndicator";
+        spawner->m_RotateIndicatorTemplate = kRotateIndicator;
         types.m_Configures = {{GridElementType::Gray, &grayIcon, &grayIcon, &grayIcon, &grayIcon},
                               looks.wood};
         spawner->m_GridElementTypeConfigures = &types;

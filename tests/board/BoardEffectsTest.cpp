@@ -15,7 +15,8 @@
 #include "engine/Store.h"
 #include "foundation/Consts.h"
 #include "foundation/PrefsUtils.h"
-#include "scene/BoardEffects.h"
+#include "foundation/SceneNames.h"
+#include "scene/BoardEffectTemplates.h"
 #include "sound/SoundManager.h"
 #include "support/BoardFixture.h"
 #include "support/GameFixture.h"
@@ -25,6 +26,8 @@ using engine::Vec3;
 
 namespace {
 
+const std::string kBreakEffect(Templates::BREAK_EFFECT);
+
 // A board with the authored break effect in its pool, a sound manager that records, and a store.
 struct BoardEffectsTest : ::testing::Test, BoardFixture {
     BoardEffectsTest() {
@@ -32,10 +35,10 @@ struct BoardEffectsTest : ::testing::Test, BoardFixture {
         SoundManager::SetRecording(true);
         world.Root().AddChild("SoundManager").AddComponent<SoundManager>();
         pool = &world.Root().AddChild("Pool").AddComponent<engine::Pool>();
-        RegisterBoardEffects(*pool);
+        RegisterBoardEffectTemplates(*pool);
         for (int x = 0; x < 10; ++x)
             for (int y = 0; y < 10; ++y)
-                board->GetElement(x, y)->m_BreakEffectTemplate = "BreakEffect";
+                board->GetElement(x, y)->m_BreakEffectTemplate = kBreakEffect;
         SoundManager::TakePlayedNames();
     }
     ~BoardEffectsTest() override {
@@ -194,7 +197,7 @@ TEST_F(BoardEffectsTest, PlainBreakPopsUpThenFallsFifteenAndReturnsAtScaleOne) {
     EXPECT_NEAR(effect->Position().y, start.y - 15, 1e-4f);
     EXPECT_FLOAT_EQ(effect->localRotation, static_cast<float>(d.angle));
     EXPECT_EQ(effect->localScale, Vec3::One());
-    EXPECT_EQ(pool->FreeCount("BreakEffect"), 1);
+    EXPECT_EQ(pool->FreeCount(kBreakEffect), 1);
 }
 
 TEST_F(BoardEffectsTest, BombBreakFliesFifteenAwayFromTheExplosion) {
@@ -225,7 +228,7 @@ TEST_F(BoardEffectsTest, BombBreakFliesFifteenAwayFromTheExplosion) {
 
 TEST_F(BoardEffectsTest, AHalfScaleBreakGrowsToFiftyFiveHundredthsAndReturnsAtOne) {
     // As a piece's cells break: spawned, halved, then started.
-    Node* effect = pool->Spawn("BreakEffect", {1, 1, 0});
+    Node* effect = pool->Spawn(kBreakEffect, {1, 1, 0});
     effect->localScale = {0.5f, 0.5f, 1};
     effect->GetComponent<BreakBlockAnimation>()->Break();
     world.Frames(12);
@@ -257,13 +260,13 @@ TEST_F(BoardEffectsTest, TwoLinesStartNineteenEffectsAndAWarmPoolMakesNoNewOnes)
         splinters += child->GetComponentInChildren<engine::ParticleEmitter>()->AliveCount();
     EXPECT_EQ(splinters, 19 * 6);
     world.Frames(72);
-    EXPECT_EQ(pool->FreeCount("BreakEffect"), 19);
+    EXPECT_EQ(pool->FreeCount(kBreakEffect), 19);
 
     clearRowAndColumn();
     EXPECT_EQ(pool->CreatedCount(), 19);
-    EXPECT_EQ(pool->FreeCount("BreakEffect"), 0);
+    EXPECT_EQ(pool->FreeCount(kBreakEffect), 0);
     world.Frames(72);
-    EXPECT_EQ(pool->FreeCount("BreakEffect"), 19);
+    EXPECT_EQ(pool->FreeCount(kBreakEffect), 19);
 }
 
 TEST_F(BoardEffectsTest, AutoDespawnCountsAgainAtEveryReuse) {

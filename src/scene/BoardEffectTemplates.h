@@ -6,4 +6,4 @@ class Pool;
 
 // The board's pooled effects: "BreakEffect", the wooden block a cleared cell throws off,
 // with its burst of splinters.
-void RegisterBoardEffects(engine::Pool& pool);
+void RegisterBoardEffectTemplates(engine::Pool& pool);

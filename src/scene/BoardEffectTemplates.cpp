@@ -1,5 +1,6 @@
-#include "scene/BoardEffects.h"
+#include "scene/BoardEffectTemplates.h"
 
+#include <string>
 #include <vector>
 
 #include "board/AutoDespawn.h"
@@ -9,26 +10,24 @@
 #include "engine/ParticleEmitter.h"
 #include "engine/Pool.h"
 #include "engine/SpriteRenderer.h"
-#include "scene/GameAssets.h"
+#include "foundation/SceneNames.h"
+#include "scene/DrawOrder.h"
+#include "scene/SceneKit.h"
 
 using namespace engine;
 
 namespace {
 
-// Above the board and the pieces in the tray, under the floating score.
-constexpr int kSplinterOrder = 37;
-constexpr int kFlyingBlockOrder = 38;
-
-void AddSprite(std::vector<const Sprite*>& list, const char* name) {
-    if (const Sprite* s = GameAssets::Sprite(name)) list.push_back(s);
+void AppendSprite(std::vector<const Sprite*>& list, const char* name) {
+    if (const Sprite* s = SceneKit::SpriteNamed(name)) list.push_back(s);
 }
 
 void ConfigureSplinters(ParticleEmitter& e) {
-    AddSprite(e.sprites, "splinter");
-    AddSprite(e.sprites, "splinter_chip");
+    AppendSprite(e.sprites, "splinter");
+    AppendSprite(e.sprites, "splinter_chip");
     // Light and dark wood, so a burst never looks like one stamped shape.
     e.colors = {Color::White(), Color::Rgba8(255, 236, 200), Color::Rgba8(236, 190, 130)};
-    e.sortingOrder = kSplinterOrder;
+    e.sortingOrder = DrawOrder::SPLINTER;
     e.burstOnEnable = 6;
     e.maxParticles = 8;
     e.lifetime = {0.5f, 0.9f};
@@ -49,13 +48,14 @@ void ConfigureSplinters(ParticleEmitter& e) {
 
 }  // namespace
 
-void RegisterBoardEffects(Pool& pool) {
-    pool.Register("BreakEffect", [](Node& parent) -> Node& {
-        Node& n = parent.AddChild("BreakEffect");
+void RegisterBoardEffectTemplates(Pool& pool) {
+    const std::string name(Templates::BREAK_EFFECT);
+    pool.Register(name, [name](Node& parent) -> Node& {
+        Node& n = parent.AddChild(name);
         auto& block = n.AddComponent<SpriteRenderer>();
-        block.sprite = GameAssets::Sprite("cell_wood");
+        block.sprite = SceneKit::SpriteNamed("cell_wood");
         block.size = {1, 1};
-        block.sortingOrder = kFlyingBlockOrder;
+        block.sortingOrder = DrawOrder::FLYING_BLOCK;
         n.AddComponent<BreakBlockAnimation>();
         // The flight returns the effect after 1.2 s; this only catches one never started.
         n.AddComponent<AutoDespawn>().m_DelayTime = 4;

@@ -1,0 +1,30 @@
+#pragma once
+
+// Sorting orders of the scene, back to front, so that a new layer finds its place in one list.
+namespace DrawOrder {
+// The world: sprites, world text and world-space canvases share one order.
+inline constexpr int BACKGROUND = -100;
+inline constexpr int TRAY = -10;
+inline constexpr int FRAME = 0;
+inline constexpr int SLOT = 1;
+inline constexpr int CELL = 2;
+inline constexpr int GRAY = 3;
+// Pieces in the tray draw at Block::CONFIGURED_ORDER (15).
+inline constexpr int HEADER = 20;
+// Pieces dropped and held draw at Block::RELEASED_ORDER (35) and HELD_ORDER (36), under the
+// splinters and the block a cleared cell throws off.
+inline constexpr int SPLINTER = 37;
+inline constexpr int FLYING_BLOCK = 38;
+inline constexpr int FEEDBACK = 40;
+inline constexpr int FEEDBACK_TEXT = FEEDBACK + 1;
+inline constexpr int GAME_OVER = 60;
+// The celebration's effects over its own canvas.
+inline constexpr int HIGHSCORE = 70;
+inline constexpr int FIREWORK = 71;
+inline constexpr int PAPER = 72;
+
+// Screen canvases, drawn over the whole world.
+inline constexpr int LOADING = 50;
+inline constexpr int PAUSE_POPUP = 60;
+inline constexpr int TRANSITION = 100;
+}  // namespace DrawOrder

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <string_view>
+
+#include "engine/Math.h"
+
+namespace engine {
+class Camera;
+class Canvas;
+class Image;
+class Node;
+class RectTransform;
+class Sprite;
+class SpriteRenderer;
+class Text;
+}  // namespace engine
+
+// The small builders the whole scene is made of. UI rectangles are placed about their
+// middle unless told otherwise, as nearly all of the layout is.
+namespace SceneKit {
+
+inline constexpr engine::Vec2 MIDDLE{0.5f, 0.5f};
+
+// The authored sprite of that name; nullptr for a name the assets lack.
+const engine::Sprite* SpriteNamed(std::string_view name);
+
+// A world sprite `size` units large; no sprite name leaves it empty for the game to fill.
+engine::SpriteRenderer& AddSprite(engine::Node& parent, std::string_view name, const char* sprite,
+                                  engine::Vec2 size, int order, engine::Vec3 position = {});
+
+engine::RectTransform& AddRect(engine::Node& parent, std::string_view name, engine::Vec2 position,
+                               engine::Vec2 size, engine::Vec2 anchor = MIDDLE,
+                               engine::Vec2 pivot = MIDDLE);
+// A picture that lets touches through: only buttons and screen shadows take them.
+engine::Image& AddImage(engine::Node& parent, std::string_view name, const char* sprite,
+                        engine::Vec2 position, engine::Vec2 size);
+engine::Text& AddText(engine::Node& parent, std::string_view name, engine::Vec2 position,
+                      engine::Vec2 size, float fontSize, engine::Color color,
+                      const char* value = "");
+// A child that fills its parent's rectangle.
+engine::Node& AddStretched(engine::Node& parent, std::string_view name);
+
+engine::Canvas& AddScreenCanvas(engine::Node& parent, std::string_view name, int order);
+// A hidden world-space canvas in reference pixels, kept the size of the camera's view.
+engine::Canvas& AddWorldCanvas(engine::Node& parent, std::string_view name, int order,
+                               engine::Camera& camera);
+
+}  // namespace SceneKit

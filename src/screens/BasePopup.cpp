@@ -8,10 +8,11 @@
 #include "engine/Screen.h"
 #include "engine/Tweening.h"
 #include "foundation/Logger.h"
+#include "foundation/SceneNames.h"
 
 void BasePopup::Configure() {
     if (!m_ContainerRectTrans || !m_ContainerCanvasGroup || !m_ShadowImage) {
-        if (engine::Node* contents = GetNode().Find("Contents")) {
+        if (engine::Node* contents = GetNode().Find(NodeNames::CONTENTS)) {
             m_ContainerRectTrans = contents->GetComponent<engine::RectTransform>();
             m_ContainerCanvasGroup = contents->GetComponent<engine::CanvasGroup>();
         } else {

@@ -5,11 +5,12 @@
 #include "engine/RectTransform.h"
 #include "engine/Screen.h"
 #include "foundation/Logger.h"
+#include "foundation/SceneNames.h"
 
 void CanvasResize::Awake() {
     m_canvas = GetNode().GetComponent<engine::Canvas>();
     m_rectTransform = GetNode().GetComponent<engine::RectTransform>();
-    engine::Node* safe = GetNode().Find("SafeArea");
+    engine::Node* safe = GetNode().Find(NodeNames::SAFE_AREA);
     m_safeAreaTransform = safe ? safe->GetComponent<engine::RectTransform>() : nullptr;
     if (!m_safeAreaTransform) Logger::e("Can not find SafeArea panel of " + GetNode().Name());
     Fit();

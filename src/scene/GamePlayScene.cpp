@@ -23,6 +23,7 @@
 #include "engine/Scene.h"
 #include "engine/SpriteRenderer.h"
 #include "engine/Text.h"
+#include "foundation/AttPermissionRequest.h"
 #include "foundation/Preload.h"
 #include "foundation/SceneNames.h"
 #include "game/GameManager.h"
@@ -186,6 +187,7 @@ GUIPausePopup& BuildPausePopup(Node& root) {
 }  // namespace
 
 bool BuildBootstrapScene(Scene& scene, std::string*) {
+    scene.Root().AddChild("AttPermissionRequest").AddComponent<AttPermissionRequest>();
     scene.Root().AddChild("Preload").AddComponent<Preload>();
     return true;
 }

@@ -7,5 +7,7 @@
 // how many its loop made.
 namespace bench {
 extern std::atomic<uint64_t> g_Allocations;
-inline uint64_t Allocations() { return g_Allocations.load(std::memory_order_relaxed); }
+inline uint64_t Allocations() {
+    return g_Allocations.load(std::memory_order_relaxed);
+}
 }  // namespace bench

@@ -33,11 +33,14 @@ void BM_HeadlessFramePlaying(benchmark::State& state) {
         state.SkipWithError("the game did not start");
         return;
     }
-    for (int i = 0; i < 120; ++i) runtime->Frame(1.f / 60.f);  // settle
+    for (int i = 0; i < 120; ++i)
+        runtime->Frame(1.f / 60.f);  // settle
     const uint64_t before = bench::Allocations();
-    for (auto _ : state) runtime->Frame(1.f / 60.f);
-    state.counters["allocs/frame"] = benchmark::Counter(
-        static_cast<double>(bench::Allocations() - before) / static_cast<double>(state.iterations()));
+    for (auto _ : state)
+        runtime->Frame(1.f / 60.f);
+    state.counters["allocs/frame"] =
+        benchmark::Counter(static_cast<double>(bench::Allocations() - before) /
+                           static_cast<double>(state.iterations()));
 }
 BENCHMARK(BM_HeadlessFramePlaying);
 
@@ -57,7 +60,8 @@ void BM_FitTestNothingFits(benchmark::State& state) {
     using Shape = std::vector<GridCoordinate>;
     auto turn = [](const Shape& s) {
         Shape r;
-        for (auto c : s) r.push_back({c.y, -c.x});
+        for (auto c : s)
+            r.push_back({c.y, -c.x});
         return r;
     };
     std::vector<Shape> shapes;
@@ -71,11 +75,13 @@ void BM_FitTestNothingFits(benchmark::State& state) {
     const uint64_t before = bench::Allocations();
     for (auto _ : state) {
         bool any = false;
-        for (const Shape& s : shapes) any |= board.CheckIfAvailableForBlock(s);
+        for (const Shape& s : shapes)
+            any |= board.CheckIfAvailableForBlock(s);
         benchmark::DoNotOptimize(any);
     }
-    state.counters["allocs/check"] = benchmark::Counter(
-        static_cast<double>(bench::Allocations() - before) / static_cast<double>(state.iterations()));
+    state.counters["allocs/check"] =
+        benchmark::Counter(static_cast<double>(bench::Allocations() - before) /
+                           static_cast<double>(state.iterations()));
 }
 BENCHMARK(BM_FitTestNothingFits);
 
@@ -100,13 +106,16 @@ void BM_MoveStepBusyBoard(benchmark::State& state) {
     FillBusy(gm.board());
     Block* piece = gm.spawner().GetBlock(0);
     gm.SelectBlock(0, piece->GetNode().Position());
-    for (int i = 0; i < 60; ++i) runtime->Frame(1.f / 60.f);
+    for (int i = 0; i < 60; ++i)
+        runtime->Frame(1.f / 60.f);
     const engine::Vec3 over = gm.board().GetElement(5, 5)->WorldPosition();
     gm.HandleMovingBlock(*piece, over);
     const uint64_t before = bench::Allocations();
-    for (auto _ : state) gm.HandleMovingBlock(*piece, over);
-    state.counters["allocs/step"] = benchmark::Counter(
-        static_cast<double>(bench::Allocations() - before) / static_cast<double>(state.iterations()));
+    for (auto _ : state)
+        gm.HandleMovingBlock(*piece, over);
+    state.counters["allocs/step"] =
+        benchmark::Counter(static_cast<double>(bench::Allocations() - before) /
+                           static_cast<double>(state.iterations()));
 }
 BENCHMARK(BM_MoveStepBusyBoard);
 
@@ -124,9 +133,11 @@ void BM_CheckAvailableSpaceRotateInStock(benchmark::State& state) {
         for (int y = 0; y < 10; ++y)
             if ((x + y) % 2 == 0) board.GetElement(x, y)->FillWithData(wood);
     const uint64_t before = bench::Allocations();
-    for (auto _ : state) benchmark::DoNotOptimize(gm.CheckAvailableSpaceForBlocks());
-    state.counters["allocs/check"] = benchmark::Counter(
-        static_cast<double>(bench::Allocations() - before) / static_cast<double>(state.iterations()));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(gm.CheckAvailableSpaceForBlocks());
+    state.counters["allocs/check"] =
+        benchmark::Counter(static_cast<double>(bench::Allocations() - before) /
+                           static_cast<double>(state.iterations()));
 }
 BENCHMARK(BM_CheckAvailableSpaceRotateInStock);
 

@@ -93,8 +93,7 @@ private:
     int PlacementDisturbanceFrame(Disturbance disturbance);
     void DisturbDrag(Disturbance disturbance);
     // True when the drop ends here: a quit, after which the game came back.
-    bool DisturbPlacement(Disturbance disturbance, const PlannedMove& move,
-                          const DropStart& start);
+    bool DisturbPlacement(Disturbance disturbance, const PlannedMove& move, const DropStart& start);
     void LoseFocusFor(int frames);
     bool RestartMidGame(bool checkResume);
     void CheckPlacementResumed(const PlannedMove& move, const DropStart& start);

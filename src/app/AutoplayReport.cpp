@@ -56,8 +56,8 @@ void WriteSummaryLine(std::ostream& out, const char* policy, const AutoplayTotal
         median = n % 2 ? sorted[n / 2] : (sorted[n / 2 - 1] + sorted[n / 2]) / 2.0;
     }
     const double wall = std::max(wallSeconds, 1e-9);
-    out << "{\"summary\":true,\"policy\":\"" << policy
-        << "\",\"games\":" << totals.games << ",\"meanScore\":";
+    out << "{\"summary\":true,\"policy\":\"" << policy << "\",\"games\":" << totals.games
+        << ",\"meanScore\":";
     AppendDouble(out, mean);
     out << ",\"medianScore\":";
     AppendDouble(out, median);
@@ -70,11 +70,9 @@ void WriteSummaryLine(std::ostream& out, const char* policy, const AutoplayTotal
     for (size_t i = 0; i < totals.dropsByLines.size(); ++i)
         out << (i ? "," : "") << totals.dropsByLines[i];
     out << "],\"losses\":" << totals.losses << ",\"replays\":" << totals.replays
-        << ",\"sceneRestarts\":" << totals.sceneRestarts
-        << ",\"stuckGames\":" << totals.stuckGames
-        << ",\"rotatedDrops\":" << totals.rotatedDrops
-        << ",\"focusLosses\":" << totals.focusLosses << ",\"restarts\":" << totals.restarts
-        << ",\"faults\":" << totals.faults << ",\"dealt\":{";
+        << ",\"sceneRestarts\":" << totals.sceneRestarts << ",\"stuckGames\":" << totals.stuckGames
+        << ",\"rotatedDrops\":" << totals.rotatedDrops << ",\"focusLosses\":" << totals.focusLosses
+        << ",\"restarts\":" << totals.restarts << ",\"faults\":" << totals.faults << ",\"dealt\":{";
     for (size_t i = 0; i < totals.shapeIds.size(); ++i) {
         out << (i ? "," : "");
         AppendJsonString(out, totals.shapeIds[i]);

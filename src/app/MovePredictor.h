@@ -59,8 +59,7 @@ public:
     void Seed(uint64_t seed) { m_Random.Seed(seed); }
     // The drop for the tray as it stands, weighing the pieces' other turns too when `turns`
     // (a rotate turn is in stock and can be spent). False when no drop is legal.
-    bool Choose(const BoardRows& rows, const BlockSpawner& spawner, bool turns,
-                PlannedMove& move);
+    bool Choose(const BoardRows& rows, const BlockSpawner& spawner, bool turns, PlannedMove& move);
 
 private:
     bool Consider(const BoardRows& rows, int slot, BlockAngle angle, bool rotated,

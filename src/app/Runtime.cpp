@@ -34,7 +34,9 @@ constexpr int64_t kMouseFinger = -1;  // the mouse's left button is finger 0 on 
 
 Runtime::Runtime(Options options) : m_Options(std::move(options)) {}
 
-Runtime::~Runtime() { Shutdown(); }
+Runtime::~Runtime() {
+    Shutdown();
+}
 
 void Runtime::Shutdown() {
     engine::SceneManager::UnloadAll();
@@ -139,8 +141,9 @@ static void ReportFirstFrame() {
     if (!t0) return;
     timespec ts;
     clock_gettime(CLOCK_REALTIME, &ts);
-    const double ms = (static_cast<double>(ts.tv_sec) * 1e9 + static_cast<double>(ts.tv_nsec) -
-                       std::atof(t0)) / 1e6;
+    const double ms =
+        (static_cast<double>(ts.tv_sec) * 1e9 + static_cast<double>(ts.tv_nsec) - std::atof(t0)) /
+        1e6;
     std::fprintf(stderr, "first-frame-ms %.1f\n", ms);
 }
 
@@ -199,7 +202,9 @@ void Runtime::HandleEvent(const SDL_Event& e, bool& quit) {
     };
     m_Redraw = true;
     switch (e.type) {
-        case SDL_QUIT: quit = true; break;
+        case SDL_QUIT:
+            quit = true;
+            break;
         case SDL_WINDOWEVENT:
             if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) SetFocus(true);
             if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) SetFocus(false);
@@ -229,7 +234,9 @@ void Runtime::HandleEvent(const SDL_Event& e, bool& quit) {
             engine::Input::FingerUp(static_cast<int64_t>(e.tfinger.fingerId),
                                     finger(e.tfinger.x, e.tfinger.y));
             break;
-        default: m_Redraw = false; break;
+        default:
+            m_Redraw = false;
+            break;
     }
 }
 
@@ -255,13 +262,15 @@ int Runtime::RunWindow() {
             if (std::isinf(wait))
                 got = SDL_WaitEvent(&e);
             else
-                got = SDL_WaitEventTimeout(&e, std::max(1, static_cast<int>(std::ceil(wait * 1000))));
+                got =
+                    SDL_WaitEventTimeout(&e, std::max(1, static_cast<int>(std::ceil(wait * 1000))));
             if (got) {
                 HandleEvent(e, quit);
                 wokeByEvent = true;
             }
         }
-        while (SDL_PollEvent(&e)) HandleEvent(e, quit);
+        while (SDL_PollEvent(&e))
+            HandleEvent(e, quit);
         if (quit) break;
 
         const Uint64 now = SDL_GetPerformanceCounter();

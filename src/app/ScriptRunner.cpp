@@ -48,8 +48,8 @@ GameManager* Game() {
 }
 
 bool ParseState(const std::string& s, GameState& out) {
-    for (GameState st : {GameState::StartUp, GameState::Playing, GameState::Replaying,
-                         GameState::Lose})
+    for (GameState st :
+         {GameState::StartUp, GameState::Playing, GameState::Replaying, GameState::Lose})
         if (s == ToString(st)) {
             out = st;
             return true;
@@ -86,7 +86,8 @@ std::string CoverName(const engine::Button& button, engine::Vec2 screen) {
 std::string RestAfterWords(const std::string& line, int count) {
     size_t i = 0;
     for (int w = 0; w < count; ++w) {
-        while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
+        while (i < line.size() && (line[i] == ' ' || line[i] == '\t'))
+            ++i;
         bool quoted = false;
         while (i < line.size() && (quoted || (line[i] != ' ' && line[i] != '\t'))) {
             if (line[i] == '"') quoted = !quoted;
@@ -161,7 +162,8 @@ int ScriptRunner::RunText(const std::string& text, const std::string& name) {
 }
 
 void ScriptRunner::Frames(int count) {
-    for (int i = 0; i < count; ++i) m_Runtime.Frame(kFrame);
+    for (int i = 0; i < count; ++i)
+        m_Runtime.Frame(kFrame);
 }
 
 bool ScriptRunner::Tap(const std::string& name, std::string& error) {
@@ -249,7 +251,11 @@ bool ScriptRunner::PressTag(const std::string& tag, bool release, std::string& e
 std::span<const ScriptRunner::Command> ScriptRunner::Commands() {
     using Call = ScriptRunner::Call;
     static constexpr Command kCommands[] = {
-        {"seed", 1, 1, {}, [](ScriptRunner&, const Call& c, std::string& error) {
+        {"seed",
+         1,
+         1,
+         {},
+         [](ScriptRunner&, const Call& c, std::string& error) {
              long long n = 0;
              if (!ParseInt(c.words[1], n) || n < 0)
                  return error = "seed takes a whole number", false;
@@ -257,25 +263,39 @@ std::span<const ScriptRunner::Command> ScriptRunner::Commands() {
              return true;
          }},
         {"prefs-set", 2, ANY_COUNT, "KEY int|float|string VALUE",
-         [](ScriptRunner& r, const Call& c, std::string& error) {
-             return r.PrefsSet(c, error);
-         }},
-        {"prefs-delete", 1, 1, {}, [](ScriptRunner& r, const Call& c, std::string&) {
+         [](ScriptRunner& r, const Call& c, std::string& error) { return r.PrefsSet(c, error); }},
+        {"prefs-delete",
+         1,
+         1,
+         {},
+         [](ScriptRunner& r, const Call& c, std::string&) {
              r.m_Runtime.Store().DeleteKey(c.words[1]);
              return true;
          }},
-        {"prefs-clear", 0, 0, {}, [](ScriptRunner& r, const Call&, std::string&) {
+        {"prefs-clear",
+         0,
+         0,
+         {},
+         [](ScriptRunner& r, const Call&, std::string&) {
              r.m_Runtime.Store().DeleteAll();
              return true;
          }},
-        {"frames", 1, 1, {}, [](ScriptRunner& r, const Call& c, std::string& error) {
+        {"frames",
+         1,
+         1,
+         {},
+         [](ScriptRunner& r, const Call& c, std::string& error) {
              long long n = 0;
              if (!ParseInt(c.words[1], n) || n < 0)
                  return error = "frames takes a whole number", false;
              r.Frames(static_cast<int>(n));
              return true;
          }},
-        {"seconds", 1, 1, {}, [](ScriptRunner& r, const Call& c, std::string& error) {
+        {"seconds",
+         1,
+         1,
+         {},
+         [](ScriptRunner& r, const Call& c, std::string& error) {
              double f = 0;
              if (!ParseFloat(c.words[1], f) || f < 0)
                  return error = "seconds takes a number", false;
@@ -283,66 +303,111 @@ std::span<const ScriptRunner::Command> ScriptRunner::Commands() {
              return true;
          }},
         {"until-state", 1, 2, "STATE [MAXSECONDS]",
+         [](ScriptRunner& r, const Call& c, std::string& error) { return r.UntilState(c, error); }},
+        {"focus",
+         1,
+         1,
+         {},
          [](ScriptRunner& r, const Call& c, std::string& error) {
-             return r.UntilState(c, error);
-         }},
-        {"focus", 1, 1, {}, [](ScriptRunner& r, const Call& c, std::string& error) {
              const std::string& to = c.words[1];
              if (to != "lost" && to != "gained") return error = "focus takes lost or gained", false;
              r.m_Runtime.SetFocus(to == "gained");
              return true;
          }},
-        {"restart", 0, 0, {}, [](ScriptRunner& r, const Call&, std::string& error) {
+        {"restart",
+         0,
+         0,
+         {},
+         [](ScriptRunner& r, const Call&, std::string& error) {
              return r.m_Runtime.Restart(error);
          }},
-        {"click", 1, 1, {}, [](ScriptRunner& r, const Call& c, std::string& error) {
+        {"click",
+         1,
+         1,
+         {},
+         [](ScriptRunner& r, const Call& c, std::string& error) {
              return r.Tap(c.words[1], error);
          }},
-        {"touch-down", 2, 2, {}, [](ScriptRunner& r, const Call& c, std::string& error) {
+        {"touch-down",
+         2,
+         2,
+         {},
+         [](ScriptRunner& r, const Call& c, std::string& error) {
              engine::Vec2 at;
              if (!ParsePoint(c.words, at, error)) return false;
              engine::Input::FingerDown(kScriptFinger, at);
              r.Frames(1);
              return true;
          }},
-        {"touch-move", 2, 2, {}, [](ScriptRunner& r, const Call& c, std::string& error) {
+        {"touch-move",
+         2,
+         2,
+         {},
+         [](ScriptRunner& r, const Call& c, std::string& error) {
              engine::Vec2 at;
              if (!ParsePoint(c.words, at, error)) return false;
              engine::Input::FingerMove(kScriptFinger, at);
              r.Frames(1);
              return true;
          }},
-        {"touch-up", 0, 0, {}, [](ScriptRunner& r, const Call&, std::string&) {
+        {"touch-up",
+         0,
+         0,
+         {},
+         [](ScriptRunner& r, const Call&, std::string&) {
              engine::Input::FingerUp(kScriptFinger, engine::Input::TouchCount() > 0
                                                         ? engine::Input::GetTouch(0).position
                                                         : engine::Vec2{});
              r.Frames(1);
              return true;
          }},
-        {"touch-cancel", 0, 0, {}, [](ScriptRunner& r, const Call&, std::string&) {
+        {"touch-cancel",
+         0,
+         0,
+         {},
+         [](ScriptRunner& r, const Call&, std::string&) {
              engine::Input::FingerCancel(kScriptFinger);
              r.Frames(1);
              return true;
          }},
-        {"drag", 3, 3, {}, [](ScriptRunner& r, const Call& c, std::string& error) {
+        {"drag",
+         3,
+         3,
+         {},
+         [](ScriptRunner& r, const Call& c, std::string& error) {
              long long slot, x, y;
              if (!ParseInt(c.words[1], slot) || !ParseInt(c.words[2], x) ||
                  !ParseInt(c.words[3], y) || slot < 0 || slot > 2)
                  return error = "drag takes SLOT (0 to 2) X Y", false;
-             return r.Drag(static_cast<int>(slot), static_cast<int>(x), static_cast<int>(y),
-                           error);
+             return r.Drag(static_cast<int>(slot), static_cast<int>(x), static_cast<int>(y), error);
          }},
-        {"press-tag", 1, 1, {}, [](ScriptRunner& r, const Call& c, std::string& error) {
+        {"press-tag",
+         1,
+         1,
+         {},
+         [](ScriptRunner& r, const Call& c, std::string& error) {
              return r.PressTag(c.words[1], true, error);
          }},
-        {"touch-down-tag", 1, 1, {}, [](ScriptRunner& r, const Call& c, std::string& error) {
+        {"touch-down-tag",
+         1,
+         1,
+         {},
+         [](ScriptRunner& r, const Call& c, std::string& error) {
              return r.PressTag(c.words[1], false, error);
          }},
-        {"state", 0, 0, {}, [](ScriptRunner& r, const Call&, std::string&) {
+        {"state",
+         0,
+         0,
+         {},
+         [](ScriptRunner& r, const Call&, std::string&) {
              r.m_Out << MakeSnapshot() << "\n";
              return true;
          }},
-        {"shot", 1, 1, {}, [](ScriptRunner& r, const Call& c, std::string& error) {
+        {"shot",
+         1,
+         1,
+         {},
+         [](ScriptRunner& r, const Call& c, std::string& error) {
              return r.m_Runtime.Shot(c.words[1], error);
          }},
     };
@@ -351,8 +416,8 @@ std::span<const ScriptRunner::Command> ScriptRunner::Commands() {
 
 bool ScriptRunner::ArgumentCount(const Call& call, size_t count, std::string& error) {
     if (call.words.size() == count + 1) return true;
-    error = call.words[0] + " takes " + std::to_string(count) + " argument" +
-            (count == 1 ? "" : "s");
+    error =
+        call.words[0] + " takes " + std::to_string(count) + " argument" + (count == 1 ? "" : "s");
     return false;
 }
 
@@ -393,8 +458,8 @@ bool ScriptRunner::UntilState(const Call& call, std::string& error) {
         GameManager* gm = Game();
         if (gm && gm->state() == want) return true;
         if (i >= maxFrames)
-            return error = "state " + w[1] + " not reached in " + (w.size() == 3 ? w[2] : "30") +
-                           " s",
+            return error =
+                       "state " + w[1] + " not reached in " + (w.size() == 3 ? w[2] : "30") + " s",
                    false;
         Frames(1);
     }

@@ -34,10 +34,14 @@ char StateChar(const GridElement* e) {
     if (!e) return 'n';
     if (e->grayed()) return 'g';
     switch (e->state()) {
-        case GridElementState::EMPTY_HIGHLIGHT: return 'e';
-        case GridElementState::FILLED_HIGHLIGHT: return 'f';
-        case GridElementState::FILLED: return 'F';
-        default: return 'n';
+        case GridElementState::EMPTY_HIGHLIGHT:
+            return 'e';
+        case GridElementState::FILLED_HIGHLIGHT:
+            return 'f';
+        case GridElementState::FILLED:
+            return 'F';
+        default:
+            return 'n';
     }
 }
 
@@ -90,9 +94,15 @@ ordered_json Prefs() {
     ordered_json prefs = ordered_json::object();
     for (const auto& entry : PrefsUtils::GetStore().Entries()) {
         switch (entry.kind) {
-            case engine::StoreKind::Int: prefs[entry.key] = entry.intValue; break;
-            case engine::StoreKind::Float: prefs[entry.key] = entry.floatValue; break;
-            case engine::StoreKind::String: prefs[entry.key] = entry.stringValue; break;
+            case engine::StoreKind::Int:
+                prefs[entry.key] = entry.intValue;
+                break;
+            case engine::StoreKind::Float:
+                prefs[entry.key] = entry.floatValue;
+                break;
+            case engine::StoreKind::String:
+                prefs[entry.key] = entry.stringValue;
+                break;
         }
     }
     return prefs;

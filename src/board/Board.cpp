@@ -66,7 +66,8 @@ struct PlacementMasks {
         for (int w = 1; w <= N; ++w)
             for (int h = 1; h <= N; ++h)
                 for (int y = 0; y + h <= N; ++y)
-                    for (int x = 0; x + w <= N; ++x) mask[w][h] |= Bits{1} << (y * N + x);
+                    for (int x = 0; x + w <= N; ++x)
+                        mask[w][h] |= Bits{1} << (y * N + x);
     }
 };
 const PlacementMasks kPlacements;
@@ -88,7 +89,8 @@ bool Board::CheckIfAvailableForBlock(const std::vector<GridCoordinate>& offsets)
     if (maxX - minX >= N || maxY - minY >= N) return false;
     const Bits empty = ~m_Filled & kAllCells;
     Bits corners = empty >> ((-minY) * N - minX);
-    for (const auto& o : offsets) corners &= empty >> ((o.y - minY) * N + (o.x - minX));
+    for (const auto& o : offsets)
+        corners &= empty >> ((o.y - minY) * N + (o.x - minX));
     return (corners & kPlacements.mask[maxX - minX + 1][maxY - minY + 1]) != 0;
 }
 
@@ -145,7 +147,8 @@ const std::vector<GridElement*>& Board::HandleBreakingElements(
     brokenLineCount = 0;
     m_CheckingBrokenElements.clear();
     m_CheckingBrokenLines.clear();
-    for (GridElement* e : checkingElements) e->setBrokenState(BrokenElementState::MAIN_BROKEN_ELEMENT);
+    for (GridElement* e : checkingElements)
+        e->setBrokenState(BrokenElementState::MAIN_BROKEN_ELEMENT);
     for (const GridElement* e : checkingElements) {
         const GridCoordinate c = e->coordinate();
         // Its row first, then its column; a line is taken once, whichever cell finds it.
@@ -177,6 +180,7 @@ const std::vector<GridElement*>& Board::HandleBreakingElements(
     }
     m_CheckingBrokenElements.resize(kept);
     brokenLineCount = static_cast<int>(m_CheckingBrokenLines.size());
-    for (GridElement* e : checkingElements) e->setBrokenState(BrokenElementState::NONE);
+    for (GridElement* e : checkingElements)
+        e->setBrokenState(BrokenElementState::NONE);
     return m_CheckingBrokenElements;
 }

@@ -103,7 +103,9 @@ void GridElement::AnimateClean() {
     t.SetTarget(self.GetLife());
 }
 
-bool GridElement::grayed() const { return m_GrayRenderer && m_GrayRenderer->sprite; }
+bool GridElement::grayed() const {
+    return m_GrayRenderer && m_GrayRenderer->sprite;
+}
 
 void GridElement::ResetRender() {
     m_ForegroundRenderer->sprite = nullptr;
@@ -120,4 +122,6 @@ void GridElement::ClearData() {
     m_BrokenState = BrokenElementState::NONE;
 }
 
-Vec3 GridElement::WorldPosition() const { return GetNode().Position(); }
+Vec3 GridElement::WorldPosition() const {
+    return GetNode().Position();
+}

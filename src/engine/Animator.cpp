@@ -27,7 +27,9 @@ void Animator::Stop() {
     if (!m_TweenId.empty()) Tweens::Kill(m_TweenId);
 }
 
-bool Animator::IsPlaying() const { return !m_TweenId.empty() && Tweens::IsTweening(m_TweenId); }
+bool Animator::IsPlaying() const {
+    return !m_TweenId.empty() && Tweens::IsTweening(m_TweenId);
+}
 
 int Animator::PlayCount(const std::string& name) const {
     auto it = m_PlayCounts.find(name);

@@ -10,7 +10,8 @@ void Completion::await_suspend(std::coroutine_handle<Sequence::promise_type> h) 
 }
 
 bool AllOf::IsDone() const {
-    return std::all_of(m_Parts.begin(), m_Parts.end(), [](const Completion& c) { return c.IsDone(); });
+    return std::all_of(m_Parts.begin(), m_Parts.end(),
+                       [](const Completion& c) { return c.IsDone(); });
 }
 
 void AllOf::await_suspend(std::coroutine_handle<Sequence::promise_type> h) const {

@@ -132,7 +132,8 @@ void SceneRenderer::Draw(Renderer& r) {
             }
         }
     }
-    for (size_t i = firstOverlay; i < m_Overlays.size(); ++i) DrawCanvas(r, *m_Overlays[i]);
+    for (size_t i = firstOverlay; i < m_Overlays.size(); ++i)
+        DrawCanvas(r, *m_Overlays[i]);
     r.End();
 }
 

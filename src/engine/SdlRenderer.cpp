@@ -1,8 +1,8 @@
 #include "engine/SdlRenderer.h"
 
 #include <SDL_image.h>
-#include <unistd.h>
 #include <SDL_ttf.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>

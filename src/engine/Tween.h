@@ -89,10 +89,10 @@ private:
     Life m_target;
     const void* m_targetPointer = nullptr;
     Timeline* m_parent = nullptr;
-    double m_clock = 0;      // time given by Update, delay included
+    double m_clock = 0;        // time given by Update, delay included
     uint64_t m_bornFrame = 0;  // the frame it was made in: it makes no step in that frame
-    double m_loopStart = 0;  // where the current loop began, delay excluded
-    double m_position = 0;   // time into the current loop
+    double m_loopStart = 0;    // where the current loop began, delay excluded
+    double m_position = 0;     // time into the current loop
     float m_delay = 0;
     int m_loops = 1;
     int m_loop = 0;
@@ -171,9 +171,9 @@ private:
 
 // The manager that owns and drives every tween. Update runs once per frame, after the game's
 // per-frame updates and before the timed sequences resume, so that a sequence waiting on a
-// tween's completion goes on in the frame the tween ends. A tween created during a frame, by game code or by a
-// callback inside Update, makes its first step in the next Update, so a 0.2 s tween started in
-// frame N lands in frame N + 12 at 60 fps.
+// tween's completion goes on in the frame the tween ends. A tween created during a frame, by game
+// code or by a callback inside Update, makes its first step in the next Update, so a 0.2 s tween
+// started in frame N lands in frame N + 12 at 60 fps.
 class Tweens {
 public:
     Tweens() = delete;

@@ -62,8 +62,7 @@ Tween& TweenAlpha(CanvasGroup& g, float alpha, float d) {
 
 Tween& TweenAlpha(TextRenderer& t, float alpha, float d) {
     TextRenderer* p = &t;
-    return Tweens::To<float>([p] { return p->color.a; }, [p](float v) { p->color.a = v; }, alpha,
-                             d)
+    return Tweens::To<float>([p] { return p->color.a; }, [p](float v) { p->color.a = v; }, alpha, d)
         .SetTarget(t.GetLife());
 }
 

@@ -1,5 +1,6 @@
 // The drag-and-place pipeline of the game controller: what happens while a finger holds a tray
 // piece, and the placement sequence that runs when it is dropped on a legal spot.
+#include "game/GameManager.h"
 #include "ads/AdsController.h"
 #include "blocks/Block.h"
 #include "blocks/BlockSpawnRule.h"
@@ -11,7 +12,6 @@
 #include "engine/Node.h"
 #include "engine/Pool.h"
 #include "engine/Tweening.h"
-#include "game/GameManager.h"
 #include "game/PlayerInput.h"
 #include "game/TutorialController.h"
 #include "score/ScoreController.h"
@@ -58,7 +58,8 @@ void GameManager::HandleMovingBlock(Block& block, Vec3 worldPos) {
     const auto& cells = block.elements();
     for (const engine::Node* cell : cells) {
         GridElement* e = m_Board->GetElementByWorldPosition(cell->Position());
-        if (e && !e->typeData() && !Contains(m_CheckingElements, e)) m_CheckingElements.push_back(e);
+        if (e && !e->typeData() && !Contains(m_CheckingElements, e))
+            m_CheckingElements.push_back(e);
     }
     if (m_CheckingElements.size() != cells.size()) {
         m_CanPlaceBlock = false;
@@ -73,11 +74,13 @@ void GameManager::HandleMovingBlock(Block& block, Vec3 worldPos) {
 }
 
 void GameManager::HighlightCheckingElements(const GridElementTypeData& typeData) {
-    for (GridElement* e : m_CheckingElements) e->Highlight(typeData);
+    for (GridElement* e : m_CheckingElements)
+        e->Highlight(typeData);
 }
 
 void GameManager::UnhighlightCheckingElements() {
-    for (GridElement* e : m_CheckingElements) e->Unhighlight();
+    for (GridElement* e : m_CheckingElements)
+        e->Unhighlight();
 }
 
 void GameManager::UnselectBlock(int index, Vec3 worldPos, bool hasCanceled) {
@@ -134,7 +137,8 @@ engine::Sequence GameManager::DoPlaceBlock(int index) {
         *m_GridElementTypeConfigures->GetDataByType(block->typeData().type);
     std::vector<GridElement*> localCheckingElements = m_CheckingElements;
     m_CheckingElements.clear();
-    for (GridElement* e : localCheckingElements) e->Unhighlight();
+    for (GridElement* e : localCheckingElements)
+        e->Unhighlight();
     std::vector<GridElement*> gotStarElements = GetGridCellGotStarByBlock(*block);
     m_Input->EnableTouch(false);
     if (!m_WillBreakElements.empty())
@@ -149,8 +153,10 @@ engine::Sequence GameManager::DoPlaceBlock(int index) {
     co_await WhenDone([&](auto done) { block->PlaceBlock(targetPos, done); });
     co_await WhenDone([&](auto done) { block->ScaleWithChildren(1, 1, 0.1f, done); });
 
-    for (GridElement* e : localCheckingElements) e->FillWithData(typeData);
-    for (GridElement* e : gotStarElements) e->FillStar();
+    for (GridElement* e : localCheckingElements)
+        e->FillWithData(typeData);
+    for (GridElement* e : gotStarElements)
+        e->FillStar();
     m_LandingBlock = nullptr;
     m_LandingSlot = -1;
     m_Score->ConfirmLanding();

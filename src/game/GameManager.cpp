@@ -48,7 +48,9 @@ bool GameManager::IsTallLayout() const {
     return aspect <= 0.5f;
 }
 
-void GameManager::Start() { ApplyLayout(); }
+void GameManager::Start() {
+    ApplyLayout();
+}
 
 void GameManager::LateUpdate() {
     // A desktop window can change shape at any time; lay out again for the new shape.
@@ -62,14 +64,20 @@ void GameManager::ApplyLayout() {
     if (m_HeaderRectTransform) m_HeaderRectTransform->anchoredPosition = {0, tall ? -80.f : -15.f};
     if (m_BoardTransform) m_BoardTransform->localPosition = {0, 0.9f, 0};
     if (m_BonusGroupTransform) m_BonusGroupTransform->localPosition = {0, tall ? -5.9f : -5.59f, 0};
-    if (m_BlockGroupTransform) m_BlockGroupTransform->localPosition = {0, tall ? -8.18f : -7.55f, 0};
+    if (m_BlockGroupTransform)
+        m_BlockGroupTransform->localPosition = {0, tall ? -8.18f : -7.55f, 0};
 }
 
 void GameManager::Update() {
     switch (m_State) {
-        case GameState::Lose: LoseGame(); break;
-        case GameState::StartUp: StartUp(); break;
-        default: break;
+        case GameState::Lose:
+            LoseGame();
+            break;
+        case GameState::StartUp:
+            StartUp();
+            break;
+        default:
+            break;
     }
 }
 
@@ -183,7 +191,9 @@ engine::Sequence GameManager::DoReplay() {
     BeginNewGame();
 }
 
-void GameManager::ReplayAfterGameOver() { StartSequence(DoReplayAfterGameOver()); }
+void GameManager::ReplayAfterGameOver() {
+    StartSequence(DoReplayAfterGameOver());
+}
 
 engine::Sequence GameManager::DoReplayAfterGameOver() {
     m_Board->ResetAllElements();
@@ -206,12 +216,15 @@ void GameManager::BeginNewGame() {
     m_TaskState = TaskState::Idle;
 }
 
-void GameManager::ShowPausePopup() { m_PausePopup->Show(); }
+void GameManager::ShowPausePopup() {
+    m_PausePopup->Show();
+}
 
 void GameManager::ShowRating() {
     SoundManager::Instance().PlayClick();
     engine::Platform::OpenURL("market://details?id=" + m_ApplicationIdentifier);
 }
 
-void GameManager::CleanBoard() { m_Board->ResetAllElements(); }
-
+void GameManager::CleanBoard() {
+    m_Board->ResetAllElements();
+}

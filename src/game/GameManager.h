@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
+#include "blocks/BlockAngle.h"
 #include "engine/Sequence.h"
 #include "foundation/Singleton.h"
-#include "blocks/BlockAngle.h"
 #include "game/GameState.h"
 
 namespace engine {

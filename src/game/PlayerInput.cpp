@@ -20,7 +20,9 @@ void PlayerInput::Configure() {
     m_CanTouch = true;
 }
 
-void PlayerInput::EnableEventSystem(bool enable) { engine::EventSystem::SetEnabled(enable); }
+void PlayerInput::EnableEventSystem(bool enable) {
+    engine::EventSystem::SetEnabled(enable);
+}
 
 Vec3 PlayerInput::ToWorld(Vec2 screen) const {
     const engine::Camera* cam = m_MainCamera ? m_MainCamera : engine::Camera::Main();

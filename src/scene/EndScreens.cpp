@@ -263,8 +263,7 @@ void BuildPaper(Node& paper) {
     };
     for (int side = -1; side <= 1; side += 2) {
         ParticleEmitter& e = AddEmitter(paper, side < 0 ? "CannonLeft" : "CannonRight",
-                                        {340.f * static_cast<float>(side), -600},
-                                        DrawOrder::PAPER);
+                                        {340.f * static_cast<float>(side), -600}, DrawOrder::PAPER);
         setUp(e);
         e.maxParticles = 50;
         e.burstOnEnable = 50;

@@ -15,7 +15,9 @@ using namespace engine;
 
 namespace SceneKit {
 
-const Sprite* SpriteNamed(std::string_view name) { return GameAssets::Sprite(name); }
+const Sprite* SpriteNamed(std::string_view name) {
+    return GameAssets::Sprite(name);
+}
 
 SpriteRenderer& AddSprite(Node& parent, std::string_view name, const char* sprite, Vec2 size,
                           int order, Vec3 position) {
@@ -39,8 +41,7 @@ RectTransform& AddRect(Node& parent, std::string_view name, Vec2 position, Vec2 
     return rt;
 }
 
-Image& AddImage(Node& parent, std::string_view name, const char* sprite, Vec2 position,
-                Vec2 size) {
+Image& AddImage(Node& parent, std::string_view name, const char* sprite, Vec2 position, Vec2 size) {
     auto& image = AddRect(parent, name, position, size).GetNode().AddComponent<Image>();
     image.sprite = sprite ? SpriteNamed(sprite) : nullptr;
     image.raycastTarget = false;

@@ -89,8 +89,7 @@ void ScoreController::OnApplicationFocus(bool focused) {
     // Before start-up has loaded the saved scores, writing would put zeros over them.
     if (!GameManager::s_InstanceExists() || GameManager::Instance().state() == GameState::StartUp)
         return;
-    PrefsUtils::SetInt(Consts::PREFS_LAST_SCORE,
-                       m_Landing ? m_ScoreBeforeLanding : m_CurrentScore);
+    PrefsUtils::SetInt(Consts::PREFS_LAST_SCORE, m_Landing ? m_ScoreBeforeLanding : m_CurrentScore);
     PrefsUtils::SetInt(Consts::PREFS_HIGH_SCORE,
                        m_Landing ? m_HighScoreBeforeLanding : m_HighScore);
 }

@@ -41,8 +41,12 @@ void BasePopup::Configure() {
     m_HasConfigured = false;
 }
 
-void BasePopup::Show() { Show(nullptr); }
-void BasePopup::Hide() { Hide(nullptr); }
+void BasePopup::Show() {
+    Show(nullptr);
+}
+void BasePopup::Hide() {
+    Hide(nullptr);
+}
 
 void BasePopup::Show(std::function<void()> onCompleted) {
     m_Canvas->enabled = true;

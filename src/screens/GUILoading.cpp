@@ -14,7 +14,9 @@ void GUILoading::Show() {
     m_ProgressImage->fillAmount = 0;
 }
 
-void GUILoading::Hide() { m_Canvas->enabled = false; }
+void GUILoading::Hide() {
+    m_Canvas->enabled = false;
+}
 
 void GUILoading::UpdateProgress(float progressPercentage, float duration,
                                 std::function<void()> onComplete) {
@@ -24,6 +26,10 @@ void GUILoading::UpdateProgress(float progressPercentage, float duration,
         });
 }
 
-float GUILoading::Progress() const { return m_ProgressImage->fillAmount; }
+float GUILoading::Progress() const {
+    return m_ProgressImage->fillAmount;
+}
 
-bool GUILoading::IsVisible() const { return m_Canvas && m_Canvas->enabled; }
+bool GUILoading::IsVisible() const {
+    return m_Canvas && m_Canvas->enabled;
+}

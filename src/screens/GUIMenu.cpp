@@ -17,13 +17,21 @@ void GUIMenu::Awake() {
     if (!m_Canvas) m_Canvas = GetNode().GetComponent<engine::Canvas>();
 }
 
-void GUIMenu::Configure() { m_Canvas->renderMode = engine::RenderMode::WorldSpace; }
+void GUIMenu::Configure() {
+    m_Canvas->renderMode = engine::RenderMode::WorldSpace;
+}
 
-void GUIMenu::Show() { m_Canvas->enabled = true; }
+void GUIMenu::Show() {
+    m_Canvas->enabled = true;
+}
 
-void GUIMenu::Hide() { m_Canvas->enabled = false; }
+void GUIMenu::Hide() {
+    m_Canvas->enabled = false;
+}
 
-bool GUIMenu::IsVisible() const { return m_Canvas && m_Canvas->enabled; }
+bool GUIMenu::IsVisible() const {
+    return m_Canvas && m_Canvas->enabled;
+}
 
 void GUIMenu::UpdateScore(int score, int highscore, bool forceUpdate) {
     _targetScore = static_cast<float>(score);
@@ -45,8 +53,9 @@ void GUIMenu::Update() {
     float v;
     if (_currentMovingTime < _movingDuration) {
         _currentMovingTime += engine::Time::DeltaTime();
-        v = _startMovingScore + (_targetScore - _startMovingScore) *
-                                    static_cast<float>(std::min(_currentMovingTime / _movingDuration, 1.0));
+        v = _startMovingScore +
+            (_targetScore - _startMovingScore) *
+                static_cast<float>(std::min(_currentMovingTime / _movingDuration, 1.0));
     } else {
         v = _targetScore;
     }

@@ -10,9 +10,10 @@ void GUITransition::Configure() {
 
 void GUITransition::Show(std::function<void()> onCompleted) {
     m_ShadowImage->enabled = true;
-    engine::TweenAlpha(*m_ShadowImage, 1, ANIMATION_DURATION).OnComplete([cb = std::move(onCompleted)] {
-        if (cb) cb();
-    });
+    engine::TweenAlpha(*m_ShadowImage, 1, ANIMATION_DURATION)
+        .OnComplete([cb = std::move(onCompleted)] {
+            if (cb) cb();
+        });
 }
 
 void GUITransition::Hide(std::function<void()> onCompleted) {

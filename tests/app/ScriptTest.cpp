@@ -87,8 +87,7 @@ TEST_F(ScriptTest, ClickNeedsAButtonOnScreen) {
     // The pause button sits in the header, which shows only once play begins.
     EXPECT_EQ(Script("click PauseButton\n"), 2);
     EXPECT_NE(err.str().find("not on screen"), std::string::npos) << err.str();
-    ASSERT_EQ(Script("until-state Playing\nframes 20\nclick PauseButton\nstate\n"), 0)
-        << err.str();
+    ASSERT_EQ(Script("until-state Playing\nframes 20\nclick PauseButton\nstate\n"), 0) << err.str();
 }
 
 TEST_F(ScriptTest, AClickRefusedBecauseSomethingCoversTheButtonNamesIt) {

@@ -181,7 +181,9 @@ struct BadTray {
     int spawnedCount;
     bool logged;
 };
-void PrintTo(const BadTray& t, std::ostream* os) { *os << t.name << ": " << t.text.substr(0, 60); }
+void PrintTo(const BadTray& t, std::ostream* os) {
+    *os << t.name << ": " << t.text.substr(0, 60);
+}
 
 const std::string kOne = R"({"id":"One","type":1,"blockAngle":0})";
 const std::vector<std::string> kFresh{"*", "*", "*"};

@@ -167,7 +167,9 @@ struct BadText {
     std::vector<std::string> picture;  // what the board shows afterwards
     bool logged;
 };
-void PrintTo(const BadText& t, std::ostream* os) { *os << t.name << ": " << t.text.substr(0, 60); }
+void PrintTo(const BadText& t, std::ostream* os) {
+    *os << t.name << ": " << t.text.substr(0, 60);
+}
 
 std::vector<std::string> With(int x, int y, char c) {
     std::vector<std::string> rows = kEmpty;

@@ -129,7 +129,8 @@ TEST_F(BoardTest, FitTestAgreesWithThePlainScanOnRandomBoards) {
         for (int s = 0; s < 8; ++s) {
             Offsets shape;
             const int n = rng.Range(0, 6);
-            for (int i = 0; i < n; ++i) shape.push_back({rng.Range(-3, 4), rng.Range(-3, 4)});
+            for (int i = 0; i < n; ++i)
+                shape.push_back({rng.Range(-3, 4), rng.Range(-3, 4)});
             const bool expected = ScanFits(*board, shape);
             ASSERT_EQ(board->CheckIfAvailableForBlock(shape), expected) << "round " << round;
             fits += expected;

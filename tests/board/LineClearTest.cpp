@@ -7,12 +7,14 @@ namespace {
 struct LineClearTest : ::testing::Test, BoardFixture {
     std::vector<GridElement*> Cells(std::initializer_list<std::pair<int, int>> coords) {
         std::vector<GridElement*> out;
-        for (auto [x, y] : coords) out.push_back(board->GetElement(x, y));
+        for (auto [x, y] : coords)
+            out.push_back(board->GetElement(x, y));
         return out;
     }
     std::vector<GridCoordinate> Coords(const std::vector<GridElement*>& cells) {
         std::vector<GridCoordinate> out;
-        for (auto* c : cells) out.push_back(c->coordinate());
+        for (auto* c : cells)
+            out.push_back(c->coordinate());
         return out;
     }
     void FillRowBut(int y, std::initializer_list<int> gaps) {
@@ -33,7 +35,8 @@ TEST_F(LineClearTest, LastGapOfARowGivesTheRowFromLeftToRight) {
     const auto& result = board->HandleBreakingElements(Cells({{7, 3}}), wood, count);
     EXPECT_EQ(count, 1);
     std::vector<GridCoordinate> row;
-    for (int x = 0; x < 10; ++x) row.push_back({x, 3});
+    for (int x = 0; x < 10; ++x)
+        row.push_back({x, 3});
     EXPECT_EQ(Coords(result), row);
     for (int x = 0; x < 10; ++x) {
         if (x == 7) continue;
@@ -47,7 +50,8 @@ TEST_F(LineClearTest, RowAndColumnThroughOneCellGiveNineteenCellsRowFirst) {
     const auto& result = board->HandleBreakingElements(Cells({{5, 3}}), wood, count);
     EXPECT_EQ(count, 2);
     std::vector<GridCoordinate> expected;
-    for (int x = 0; x < 10; ++x) expected.push_back({x, 3});
+    for (int x = 0; x < 10; ++x)
+        expected.push_back({x, 3});
     for (int y = 0; y < 10; ++y)
         if (y != 3) expected.push_back({5, y});
     EXPECT_EQ(Coords(result), expected);
@@ -63,7 +67,8 @@ TEST_F(LineClearTest, ResultOrderFollowsTheCoveredCells) {
         board->HandleBreakingElements(Cells({{2, 8}, {0, 1}, {2, 1}}), wood, count);
     EXPECT_EQ(count, 3);
     std::vector<GridCoordinate> expected;
-    for (int y = 0; y < 10; ++y) expected.push_back({2, y});  // column 2, found first
+    for (int y = 0; y < 10; ++y)
+        expected.push_back({2, y});  // column 2, found first
     for (int x = 0; x < 10; ++x)
         if (x != 2) expected.push_back({x, 1});  // row 1 without the crossing
     for (int y = 0; y < 10; ++y)
@@ -80,7 +85,8 @@ TEST_F(LineClearTest, TwoCoveredCellsInOneRowCountItOnce) {
 TEST_F(LineClearTest, NothingCompleteHighlightsNothingMoreAndClearsTheMarks) {
     FillRowBut(4, {});  // full, but not touched by the covered cells
     const auto cells = Cells({{3, 7}, {4, 7}});
-    for (auto* c : cells) c->Highlight(wood);
+    for (auto* c : cells)
+        c->Highlight(wood);
     const auto& result = board->HandleBreakingElements(cells, wood, count);
     EXPECT_EQ(count, 0);
     EXPECT_TRUE(result.empty());

@@ -82,7 +82,9 @@ struct StoppedWait {
     std::string name;
     std::function<Sequence(Operation&, Operation&, std::vector<std::string>&)> body;
 };
-void PrintTo(const StoppedWait& w, std::ostream* os) { *os << w.name; }
+void PrintTo(const StoppedWait& w, std::ostream* os) {
+    *os << w.name;
+}
 
 Sequence AwaitOne(Operation& a, Operation&, std::vector<std::string>& log) {
     co_await WhenDone([&](auto done) { a.Start(done); });

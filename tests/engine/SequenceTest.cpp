@@ -108,8 +108,8 @@ TEST_F(SequenceTest, AwaitingAnotherSequenceRunsItInPlace) {
     EXPECT_EQ(log, (std::vector<std::string>{"outer start", "inner start"}));
     world.Frame();
     // The outer one goes on in the frame the inner one ends.
-    EXPECT_EQ(log, (std::vector<std::string>{"outer start", "inner start", "inner end",
-                                             "outer end"}));
+    EXPECT_EQ(log,
+              (std::vector<std::string>{"outer start", "inner start", "inner end", "outer end"}));
     EXPECT_EQ(seq().Count(), 0);
 }
 

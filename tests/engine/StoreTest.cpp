@@ -7,12 +7,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cfloat>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <cctype>
 #include <string>
 #include <vector>
 
@@ -71,7 +71,9 @@ struct StoreFactory {
     const char* name;
     std::function<std::unique_ptr<Store>(const std::string& folder)> make;
 };
-void PrintTo(const StoreFactory& f, std::ostream* os) { *os << f.name; }
+void PrintTo(const StoreFactory& f, std::ostream* os) {
+    *os << f.name;
+}
 
 class StoreContractTest : public ::testing::TestWithParam<StoreFactory> {
 protected:
@@ -247,7 +249,9 @@ struct DamageCase {
     // SQLite itself replays or drops a log beside a real database while reading it.
     bool walUntouched = false;
 };
-void PrintTo(const DamageCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const DamageCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 void CreateWithSql(const std::string& path, const char* sql) {
     sqlite3* db = nullptr;

@@ -67,7 +67,9 @@ struct CreationCase {
     const char* name;
     bool insideCallback;
 };
-void PrintTo(const CreationCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const CreationCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class TweenCreationTest : public TweenTest, public ::testing::WithParamInterface<CreationCase> {};
 

@@ -19,7 +19,8 @@ TEST(SingletonTest, InstanceCreatesExactlyOneNamedObjectWhenNoneExists) {
     EXPECT_EQ(&a, &b);
     EXPECT_EQ(a.GetNode().Name(), "(anonymous namespace)::Counter (Singleton)");
     int found = 0;
-    for (auto* behaviour : world.scene->Behaviours()) found += dynamic_cast<Counter*>(behaviour) != nullptr;
+    for (auto* behaviour : world.scene->Behaviours())
+        found += dynamic_cast<Counter*>(behaviour) != nullptr;
     EXPECT_EQ(found, 1);
 }
 

@@ -5,8 +5,8 @@
 #include "app/FingerDriver.h"
 #include "blocks/Block.h"
 #include "blocks/BlockSpawner.h"
-#include "boosters/BoosterController.h"
 #include "board/Board.h"
+#include "boosters/BoosterController.h"
 #include "engine/BoxCollider2D.h"
 #include "engine/Camera.h"
 #include "foundation/SceneNames.h"
@@ -17,9 +17,7 @@
 namespace {
 
 struct PipelineTest : ::testing::Test, GameFixture {
-    PipelineTest() {
-        EXPECT_EQ(Script("until-state Playing\nstate\n"), 0) << err.str();
-    }
+    PipelineTest() { EXPECT_EQ(Script("until-state Playing\nstate\n"), 0) << err.str(); }
     Board& board() { return game().board(); }
     BlockSpawner& tray() { return game().spawner(); }
     const GridElementTypeData& wood() {
@@ -36,8 +34,8 @@ struct PipelineTest : ::testing::Test, GameFixture {
         return std::find(v.begin(), v.end(), s) != v.end();
     }
     std::string Drag(int slot, int x, int y) {
-        const std::string cmd =
-            "drag " + std::to_string(slot) + " " + std::to_string(x) + " " + std::to_string(y) + "\n";
+        const std::string cmd = "drag " + std::to_string(slot) + " " + std::to_string(x) + " " +
+                                std::to_string(y) + "\n";
         EXPECT_EQ(Script(cmd), 0) << err.str();
         return err.str();
     }
@@ -71,7 +69,8 @@ struct PipelineTest : ::testing::Test, GameFixture {
 };
 
 TEST_F(PipelineTest, FirstTrayOfTheSeedIsDealt) {
-    for (int i = 0; i < 3; ++i) ASSERT_NE(tray().GetBlock(i), nullptr);
+    for (int i = 0; i < 3; ++i)
+        ASSERT_NE(tray().GetBlock(i), nullptr);
 }
 
 TEST_F(PipelineTest, APieceOffTheBoardOrOverAFilledCellCannotDropAndHighlightsNothing) {
@@ -111,8 +110,7 @@ TEST_F(PipelineTest, ATapWithoutAMoveFailsWithTheRefusedSound) {
 TEST_F(PipelineTest, RowAndColumnTogetherCountTwoLinesAndTheCrossingBreaksOnce) {
     // Find a two-cell horizontal piece of the first tray and a place for it.
     Block* piece = tray().GetBlock(0);
-    ASSERT_EQ(piece->relativeGridCoordinates(),
-              (std::vector<GridCoordinate>{{0, 0}, {1, 0}}));
+    ASSERT_EQ(piece->relativeGridCoordinates(), (std::vector<GridCoordinate>{{0, 0}, {1, 0}}));
     // Row 3 full but (4, 3) and (5, 3); column 4 full but (4, 3).
     for (int x = 0; x < 10; ++x)
         if (x != 4 && x != 5) Fill(x, 3);
@@ -121,8 +119,10 @@ TEST_F(PipelineTest, RowAndColumnTogetherCountTwoLinesAndTheCrossingBreaksOnce) 
     const int before = game().scoreController().currentScore();
     Drag(0, 4, 3);
     EXPECT_EQ(game().scoreController().currentScore() - before, 2 + 300);
-    for (int x = 0; x < 10; ++x) EXPECT_FALSE(Filled(x, 3));
-    for (int y = 0; y < 10; ++y) EXPECT_FALSE(Filled(4, y));
+    for (int x = 0; x < 10; ++x)
+        EXPECT_FALSE(Filled(x, 3));
+    for (int y = 0; y < 10; ++y)
+        EXPECT_FALSE(Filled(4, y));
     EXPECT_TRUE(Has(Sounds(), "PlayBreakSingleBlock"));
 }
 
@@ -142,12 +142,14 @@ TEST_F(PipelineTest, FitTestWaitsATenthWithoutLinesAndThreeTenthsWithLines) {
         return endedAt - filledAt;
     };
     EXPECT_EQ(timeIt(0, 0, 0), 6);  // 0.1 s
-    for (int x = 2; x < 10; ++x) Fill(x, 9);
+    for (int x = 2; x < 10; ++x)
+        Fill(x, 9);
     EXPECT_EQ(timeIt(1, 0, 9), 18);  // a line clears: 0.3 s
 }
 
 TEST_F(PipelineTest, StarsOnThePieceBecomeStarCells) {
-    for (int i = 0; i < 3; ++i) tray().DespawnBlock(i);
+    for (int i = 0; i < 3; ++i)
+        tray().DespawnBlock(i);
     tray().SpawnAndShow3SingleBlocksWithStar();
     Frames(30);
     ASSERT_NE(tray().GetBlock(0), nullptr);
@@ -182,11 +184,13 @@ TEST_F(PipelineTest, APieceThatFitsOnlyWhenTurnedKeepsTheGameAliveYetShowsGreyed
 }
 
 TEST_F(PipelineTest, ADropDuringThePreviousPlacementsTailFails) {
-    for (int x = 2; x < 10; ++x) Fill(x, 9);  // the drop clears a line: a 0.3 s tail
+    for (int x = 2; x < 10; ++x)
+        Fill(x, 9);  // the drop clears a line: a 0.3 s tail
     PressAndSteer(0, 0, 9);
     engine::Node& first = tray().GetBlock(0)->GetNode();
     ASSERT_EQ(Script("touch-up\n"), 0);
-    for (int i = 0; i < 120 && first.ActiveInHierarchy(); ++i) Frame();
+    for (int i = 0; i < 120 && first.ActiveInHierarchy(); ++i)
+        Frame();
     ASSERT_FALSE(first.ActiveInHierarchy());
     ASSERT_TRUE(game().placingBlock());
     ASSERT_TRUE(game().input().canTouch());
@@ -203,7 +207,8 @@ TEST_F(PipelineTest, ADropDuringThePreviousPlacementsTailFails) {
 // A quit while the piece flies in finds the game as it stood before the drop, piece in its slot;
 // a quit once its cells have filled finds the drop made, lines and points included.
 TEST_F(PipelineTest, AQuitDuringAPlacementComesBackWithTheDropWholeOrNotAtAll) {
-    for (int x = 2; x < 10; ++x) Fill(x, 9);
+    for (int x = 2; x < 10; ++x)
+        Fill(x, 9);
     const int scoreBefore = game().scoreController().currentScore();
     const std::string id = tray().GetBlock(0)->Id();
     PressAndSteer(0, 0, 9);
@@ -220,12 +225,14 @@ TEST_F(PipelineTest, AQuitDuringAPlacementComesBackWithTheDropWholeOrNotAtAll) {
 
     PressAndSteer(0, 0, 9);
     ASSERT_EQ(Script("touch-up\n"), 0);
-    for (int i = 0; i < 120 && Filled(2, 9); ++i) Frame();
+    for (int i = 0; i < 120 && Filled(2, 9); ++i)
+        Frame();
     ASSERT_TRUE(game().placingBlock()) << "in the tail after the line broke";
     ASSERT_EQ(Script("focus lost\nrestart\nuntil-state Playing\n"), 0) << err.str();
     EXPECT_EQ(game().scoreController().currentScore(),
               scoreBefore + 2 + ScoreController::GetScoreByBrokenRowColCount(1));
-    for (int x = 0; x < 10; ++x) EXPECT_FALSE(Filled(x, 9)) << x;
+    for (int x = 0; x < 10; ++x)
+        EXPECT_FALSE(Filled(x, 9)) << x;
     EXPECT_EQ(tray().GetBlock(0), nullptr);
 }
 

@@ -10,10 +10,10 @@
 #include "engine/Image.h"
 #include "engine/Scene.h"
 #include "engine/SceneManager.h"
+#include "foundation/SceneNames.h"
 #include "screens/GUIGameOver.h"
 #include "screens/GUILoading.h"
 #include "screens/GUITransition.h"
-#include "foundation/SceneNames.h"
 #include "support/GameFixture.h"
 
 namespace {
@@ -30,9 +30,13 @@ struct StoppedWait {
     // What the stopped sequence would have done next, had it gone on.
     std::function<bool(GameFixture&)> wentOn;
 };
-void PrintTo(const StoppedWait& w, std::ostream* os) { *os << w.name; }
+void PrintTo(const StoppedWait& w, std::ostream* os) {
+    *os << w.name;
+}
 
-bool Playing(GameFixture& g) { return g.game().state() == GameState::Playing; }
+bool Playing(GameFixture& g) {
+    return g.game().state() == GameState::Playing;
+}
 
 bool StartPlaying(GameFixture& g) {
     return g.Script("prefs-set prefs_shown_tutorial int 1\nuntil-state Playing\nseconds 1\n") == 0;
@@ -50,8 +54,8 @@ bool FramesUntil(GameFixture& g, const std::function<bool()>& there, int maxFram
 bool DropFirstPiece(GameFixture& g) {
     const auto* area = engine::BoxCollider2D::FindByTag(Tags::SELECTION_AREAS[0]);
     if (!area) return false;
-    FingerDriver finger(7, g.game().spawner(), 0, g.game().board().GetElement(4, 4)->WorldPosition(),
-                        0.5f);
+    FingerDriver finger(7, g.game().spawner(), 0,
+                        g.game().board().GetElement(4, 4)->WorldPosition(), 0.5f);
     finger.Press(area->WorldCenter());
     g.Frame();
     for (FingerDriver::Progress p = finger.Next(); p != FingerDriver::Progress::Arrived;
@@ -67,31 +71,36 @@ bool DropFirstPiece(GameFixture& g) {
 }
 
 const StoppedWait kWaits[] = {
-    {"StartUpOnTheBoardAndTheTray", [](GameFixture& g) {
+    {"StartUpOnTheBoardAndTheTray",
+     [](GameFixture& g) {
          g.Frame();  // the start-up begins in the controller's first update
          return !g.game().board().IsConfigured();
      },
      Playing},
-    {"StartUpOnTheLoadingBar", [](GameFixture& g) {
+    {"StartUpOnTheLoadingBar",
+     [](GameFixture& g) {
          return FramesUntil(g, [&] { return g.game().loading().Progress() > 0.81f; }) &&
                 g.game().loading().Progress() < 0.99f;
      },
      Playing},
-    {"StartUpOnTheTransition", [](GameFixture& g) {
+    {"StartUpOnTheTransition",
+     [](GameFixture& g) {
          return FramesUntil(g, [&] { return g.game().m_Transition->m_ShadowImage->enabled; });
      },
      Playing},
     {"PlacementOnThePieceSettling",
      [](GameFixture& g) { return StartPlaying(g) && DropFirstPiece(g); },
      [](GameFixture& g) { return g.game().board().GetElement(4, 4)->typeData() != nullptr; }},
-    {"LoseOnTheGreying", [](GameFixture& g) {
+    {"LoseOnTheGreying",
+     [](GameFixture& g) {
          if (!StartPlaying(g)) return false;
          g.game().Lose();
          g.Frame();
          return g.game().state() == GameState::Lose;
      },
      [](GameFixture& g) { return g.game().guiGameOver().IsVisible(); }},
-    {"ReplayOnTheWipe", [](GameFixture& g) {
+    {"ReplayOnTheWipe",
+     [](GameFixture& g) {
          if (!StartPlaying(g)) return false;
          g.game().Replay();  // the wipe calls back in the next frame
          return g.game().state() == GameState::Replaying;

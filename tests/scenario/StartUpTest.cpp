@@ -26,7 +26,8 @@ TEST(StartUp, ReachesPlayingWithAnEmptyBoardAndTheHeaderShown) {
     EXPECT_EQ(s["state"], "Playing");
     EXPECT_EQ(s["task"], "Idle");
     ASSERT_EQ(s["board"].size(), 10u);
-    for (const auto& row : s["board"]) EXPECT_EQ(row, "..........");
+    for (const auto& row : s["board"])
+        EXPECT_EQ(row, "..........");
     EXPECT_TRUE(s["screens"]["header"]["visible"]);
     EXPECT_FALSE(s["screens"]["loading"]["visible"]);
     EXPECT_TRUE(s["input"]["canTouch"]);
@@ -95,7 +96,8 @@ TEST(StartUp, DamagedSettingsFileDoesNotStopTheGame) {
         runtime.Frame(1.f / 60.f);
     EXPECT_EQ(GameManager::Instance().state(), GameState::Playing);
     bool logged = false;
-    for (const auto& line : Logger::TakeCapturedLines()) logged |= line.find(db) != std::string::npos;
+    for (const auto& line : Logger::TakeCapturedLines())
+        logged |= line.find(db) != std::string::npos;
     EXPECT_TRUE(logged);
     runtime.Store().SetInt("prefs_high_score", 5);
     EXPECT_EQ(runtime.Store().GetInt("prefs_high_score"), 5);
@@ -108,7 +110,9 @@ struct LayoutCase {
     float headerY, bonusY, trayY, ortho;
 };
 
-void PrintTo(const LayoutCase& c, std::ostream* os) { *os << c.width << "x" << c.height; }
+void PrintTo(const LayoutCase& c, std::ostream* os) {
+    *os << c.width << "x" << c.height;
+}
 class Layout : public ::testing::TestWithParam<LayoutCase> {};
 
 TEST_P(Layout, FollowsTheScreenShape) {
@@ -127,8 +131,8 @@ TEST_P(Layout, FollowsTheScreenShape) {
 INSTANTIATE_TEST_SUITE_P(
     Screens, Layout,
     ::testing::Values(LayoutCase{450, 800, false, -15, -5.59f, -7.55f, 9.84f},    // 16:9
-                      LayoutCase{720, 1440, true, -80, -5.9f, -8.18f, 11.08f},   // exactly 0.5
-                      LayoutCase{720, 1560, true, -80, -5.9f, -8.18f, 11.75f},   // 19.5:9
+                      LayoutCase{720, 1440, true, -80, -5.9f, -8.18f, 11.08f},    // exactly 0.5
+                      LayoutCase{720, 1560, true, -80, -5.9f, -8.18f, 11.75f},    // 19.5:9
                       LayoutCase{768, 1024, false, -15, -5.59f, -7.55f, 9.84f}),  // 4:3
     [](const auto& info) {
         return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);

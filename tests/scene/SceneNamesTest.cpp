@@ -30,7 +30,8 @@ TEST(SceneNamesTest, TheGameSceneGivesEveryNameThatIsLookedUp) {
     GameFixture g;
     ASSERT_TRUE(g.RunUntil(GameState::Playing));
 
-    for (std::string_view tag : Tags::SELECTION_AREAS) EXPECT_EQ(CollidersTagged(tag), 1) << tag;
+    for (std::string_view tag : Tags::SELECTION_AREAS)
+        EXPECT_EQ(CollidersTagged(tag), 1) << tag;
     for (std::string_view tag : {Tags::USE_ROTATE, Tags::BUY_ROTATE, Tags::USE_SWITCH,
                                  Tags::BUY_SWITCH, Tags::USE_BOMB, Tags::BUY_BOMB, Tags::CHEST})
         EXPECT_EQ(CollidersTagged(tag), 1) << tag;

@@ -28,7 +28,8 @@ struct ScoreTest : ::testing::Test, GameFixture {
 
 TEST_F(ScoreTest, StoredBestOfZeroNeverShowsTheBanner) {
     Start(0, 0);
-    for (int i = 0; i < 20; ++i) score().AddScore(50);
+    for (int i = 0; i < 20; ++i)
+        score().AddScore(50);
     EXPECT_EQ(Banners(), 0);
     EXPECT_EQ(score().highScore(), 1000);
 }

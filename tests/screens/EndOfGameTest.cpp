@@ -128,12 +128,13 @@ TEST_F(EndOfGame, ReplayStartsANewGameWithoutTheStartSound) {
 }
 
 TEST_F(EndOfGame, SnapshotShowsTheLostBoardGreyedUntilTheReplay) {
-    ASSERT_EQ(g.Script("prefs-set prefs_shown_tutorial int 1\n"
-                       "prefs-set prefs_board_saved_data string "
-                       R"({"grid":[{"coordX":0,"coordY":0,"type":1},{"coordX":9,"coordY":9,"type":1}]})"
-                       "\n"
-                       "until-state Playing\n"),
-              0)
+    ASSERT_EQ(
+        g.Script("prefs-set prefs_shown_tutorial int 1\n"
+                 "prefs-set prefs_board_saved_data string "
+                 R"({"grid":[{"coordX":0,"coordY":0,"type":1},{"coordX":9,"coordY":9,"type":1}]})"
+                 "\n"
+                 "until-state Playing\n"),
+        0)
         << g.err.str();
     g.game().Lose();
     bool celebrated = false;

@@ -24,7 +24,9 @@ namespace {
 struct CameraCase {
     float aspect, size;
 };
-void PrintTo(const CameraCase& c, std::ostream* os) { *os << "aspect " << c.aspect; }
+void PrintTo(const CameraCase& c, std::ostream* os) {
+    *os << "aspect " << c.aspect;
+}
 class CameraSize : public ::testing::TestWithParam<CameraCase> {};
 
 TEST_P(CameraSize, ByAspectRatio) {
@@ -35,9 +37,8 @@ TEST_P(CameraSize, ByAspectRatio) {
 INSTANTIATE_TEST_SUITE_P(Screens, CameraSize,
                          ::testing::Values(CameraCase{9.f / 16, 9.84f}, CameraCase{0.55f, 9.84f},
                                            CameraCase{0.5f, 11.08f}, CameraCase{0.47f, 11.08f},
-                                           CameraCase{9 / 19.5f, 11.75f},
-                                           CameraCase{0.45f, 11.75f}, CameraCase{0.44f, 11.75f},
-                                           CameraCase{0.75f, 9.84f}),
+                                           CameraCase{9 / 19.5f, 11.75f}, CameraCase{0.45f, 11.75f},
+                                           CameraCase{0.44f, 11.75f}, CameraCase{0.75f, 9.84f}),
                          [](const auto& info) {
                              const int tenThousandths =
                                  static_cast<int>(info.param.aspect * 10000 + 0.5f);

@@ -29,7 +29,8 @@ struct BoardFixture {
         wood = {GridElementType::Wood, &icon, &iconStar, &bright, &brightStar};
         bool done = false;
         board->Configure([&] { done = true; });
-        while (!done) world.Frame();
+        while (!done)
+            world.Frame();
     }
 
     // Fill from text rows, top row (y = 9) first: '#' filled, anything else empty.

@@ -32,7 +32,8 @@ struct GameFixture {
     GameManager& game() { return GameManager::Instance(); }
     void Frame() { runtime->Frame(1.f / 60.f); }
     void Frames(int n) {
-        for (int i = 0; i < n; ++i) Frame();
+        for (int i = 0; i < n; ++i)
+            Frame();
     }
     bool RunUntil(GameState state, int maxFrames = 1800) {
         for (int i = 0; i < maxFrames; ++i) {

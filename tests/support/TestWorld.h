@@ -23,7 +23,8 @@ struct TestWorld {
         scene->RunFrame();
     }
     void Frames(int n) {
-        for (int i = 0; i < n; ++i) Frame();
+        for (int i = 0; i < n; ++i)
+            Frame();
     }
     engine::Node& Root() { return scene->Root(); }
 

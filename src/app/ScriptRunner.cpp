@@ -246,172 +246,134 @@ bool ScriptRunner::PressTag(const std::string& tag, bool release, std::string& e
     return true;
 }
 
-// Each command is one row: its name, how many words may follow it, and what it does. A count
-// outside the row's bounds is refused before the handler runs.
+// Each command is one row: its name, how many words may follow it, what a wrong count is told
+// (empty for "takes N arguments") and its handler. A count outside the row's bounds is refused
+// before the handler runs.
 std::span<const ScriptRunner::Command> ScriptRunner::Commands() {
-    using Call = ScriptRunner::Call;
+    using S = ScriptRunner;
     static constexpr Command kCommands[] = {
-        {"seed",
-         1,
-         1,
-         {},
-         [](ScriptRunner&, const Call& c, std::string& error) {
-             long long n = 0;
-             if (!ParseInt(c.words[1], n) || n < 0)
-                 return error = "seed takes a whole number", false;
-             engine::Random::Seed(static_cast<uint64_t>(n));
-             return true;
-         }},
-        {"prefs-set", 2, ANY_COUNT, "KEY int|float|string VALUE",
-         [](ScriptRunner& r, const Call& c, std::string& error) { return r.PrefsSet(c, error); }},
-        {"prefs-delete",
-         1,
-         1,
-         {},
-         [](ScriptRunner& r, const Call& c, std::string&) {
-             r.m_Runtime.Store().DeleteKey(c.words[1]);
-             return true;
-         }},
-        {"prefs-clear",
-         0,
-         0,
-         {},
-         [](ScriptRunner& r, const Call&, std::string&) {
-             r.m_Runtime.Store().DeleteAll();
-             return true;
-         }},
-        {"frames",
-         1,
-         1,
-         {},
-         [](ScriptRunner& r, const Call& c, std::string& error) {
-             long long n = 0;
-             if (!ParseInt(c.words[1], n) || n < 0)
-                 return error = "frames takes a whole number", false;
-             r.Frames(static_cast<int>(n));
-             return true;
-         }},
-        {"seconds",
-         1,
-         1,
-         {},
-         [](ScriptRunner& r, const Call& c, std::string& error) {
-             double f = 0;
-             if (!ParseFloat(c.words[1], f) || f < 0)
-                 return error = "seconds takes a number", false;
-             r.Frames(static_cast<int>(std::ceil(f * 60 - 1e-6)));
-             return true;
-         }},
-        {"until-state", 1, 2, "STATE [MAXSECONDS]",
-         [](ScriptRunner& r, const Call& c, std::string& error) { return r.UntilState(c, error); }},
-        {"focus",
-         1,
-         1,
-         {},
-         [](ScriptRunner& r, const Call& c, std::string& error) {
-             const std::string& to = c.words[1];
-             if (to != "lost" && to != "gained") return error = "focus takes lost or gained", false;
-             r.m_Runtime.SetFocus(to == "gained");
-             return true;
-         }},
-        {"restart",
-         0,
-         0,
-         {},
-         [](ScriptRunner& r, const Call&, std::string& error) {
-             return r.m_Runtime.Restart(error);
-         }},
-        {"click",
-         1,
-         1,
-         {},
-         [](ScriptRunner& r, const Call& c, std::string& error) {
-             return r.Tap(c.words[1], error);
-         }},
-        {"touch-down",
-         2,
-         2,
-         {},
-         [](ScriptRunner& r, const Call& c, std::string& error) {
-             engine::Vec2 at;
-             if (!ParsePoint(c.words, at, error)) return false;
-             engine::Input::FingerDown(kScriptFinger, at);
-             r.Frames(1);
-             return true;
-         }},
-        {"touch-move",
-         2,
-         2,
-         {},
-         [](ScriptRunner& r, const Call& c, std::string& error) {
-             engine::Vec2 at;
-             if (!ParsePoint(c.words, at, error)) return false;
-             engine::Input::FingerMove(kScriptFinger, at);
-             r.Frames(1);
-             return true;
-         }},
-        {"touch-up",
-         0,
-         0,
-         {},
-         [](ScriptRunner& r, const Call&, std::string&) {
-             engine::Input::FingerUp(kScriptFinger, engine::Input::TouchCount() > 0
-                                                        ? engine::Input::GetTouch(0).position
-                                                        : engine::Vec2{});
-             r.Frames(1);
-             return true;
-         }},
-        {"touch-cancel",
-         0,
-         0,
-         {},
-         [](ScriptRunner& r, const Call&, std::string&) {
-             engine::Input::FingerCancel(kScriptFinger);
-             r.Frames(1);
-             return true;
-         }},
-        {"drag",
-         3,
-         3,
-         {},
-         [](ScriptRunner& r, const Call& c, std::string& error) {
-             long long slot, x, y;
-             if (!ParseInt(c.words[1], slot) || !ParseInt(c.words[2], x) ||
-                 !ParseInt(c.words[3], y) || slot < 0 || slot > 2)
-                 return error = "drag takes SLOT (0 to 2) X Y", false;
-             return r.Drag(static_cast<int>(slot), static_cast<int>(x), static_cast<int>(y), error);
-         }},
-        {"press-tag",
-         1,
-         1,
-         {},
-         [](ScriptRunner& r, const Call& c, std::string& error) {
-             return r.PressTag(c.words[1], true, error);
-         }},
-        {"touch-down-tag",
-         1,
-         1,
-         {},
-         [](ScriptRunner& r, const Call& c, std::string& error) {
-             return r.PressTag(c.words[1], false, error);
-         }},
-        {"state",
-         0,
-         0,
-         {},
-         [](ScriptRunner& r, const Call&, std::string&) {
-             r.m_Out << MakeSnapshot() << "\n";
-             return true;
-         }},
-        {"shot",
-         1,
-         1,
-         {},
-         [](ScriptRunner& r, const Call& c, std::string& error) {
-             return r.m_Runtime.Shot(c.words[1], error);
-         }},
+        {"seed", 1, 1, {}, &S::RunSeed},
+        {"prefs-set", 2, ANY_COUNT, "KEY int|float|string VALUE", &S::RunPrefsSet},
+        {"prefs-delete", 1, 1, {}, &S::RunPrefsDelete},
+        {"prefs-clear", 0, 0, {}, &S::RunPrefsClear},
+        {"frames", 1, 1, {}, &S::RunFrames},
+        {"seconds", 1, 1, {}, &S::RunSeconds},
+        {"until-state", 1, 2, "STATE [MAXSECONDS]", &S::RunUntilState},
+        {"focus", 1, 1, {}, &S::RunFocus},
+        {"restart", 0, 0, {}, &S::RunRestart},
+        {"click", 1, 1, {}, &S::RunClick},
+        {"touch-down", 2, 2, {}, &S::RunTouchDown},
+        {"touch-move", 2, 2, {}, &S::RunTouchMove},
+        {"touch-up", 0, 0, {}, &S::RunTouchUp},
+        {"touch-cancel", 0, 0, {}, &S::RunTouchCancel},
+        {"drag", 3, 3, {}, &S::RunDrag},
+        {"press-tag", 1, 1, {}, &S::RunPressTag},
+        {"touch-down-tag", 1, 1, {}, &S::RunTouchDownTag},
+        {"state", 0, 0, {}, &S::RunState},
+        {"shot", 1, 1, {}, &S::RunShot},
     };
     return kCommands;
+}
+
+bool ScriptRunner::RunSeed(const Call& c, std::string& error) {
+    long long n = 0;
+    if (!ParseInt(c.words[1], n) || n < 0) return error = "seed takes a whole number", false;
+    engine::Random::Seed(static_cast<uint64_t>(n));
+    return true;
+}
+
+bool ScriptRunner::RunPrefsDelete(const Call& c, std::string&) {
+    m_Runtime.Store().DeleteKey(c.words[1]);
+    return true;
+}
+
+bool ScriptRunner::RunPrefsClear(const Call&, std::string&) {
+    m_Runtime.Store().DeleteAll();
+    return true;
+}
+
+bool ScriptRunner::RunFrames(const Call& c, std::string& error) {
+    long long n = 0;
+    if (!ParseInt(c.words[1], n) || n < 0) return error = "frames takes a whole number", false;
+    Frames(static_cast<int>(n));
+    return true;
+}
+
+bool ScriptRunner::RunSeconds(const Call& c, std::string& error) {
+    double f = 0;
+    if (!ParseFloat(c.words[1], f) || f < 0) return error = "seconds takes a number", false;
+    Frames(static_cast<int>(std::ceil(f * 60 - 1e-6)));
+    return true;
+}
+
+bool ScriptRunner::RunFocus(const Call& c, std::string& error) {
+    const std::string& to = c.words[1];
+    if (to != "lost" && to != "gained") return error = "focus takes lost or gained", false;
+    m_Runtime.SetFocus(to == "gained");
+    return true;
+}
+
+bool ScriptRunner::RunRestart(const Call&, std::string& error) {
+    return m_Runtime.Restart(error);
+}
+
+bool ScriptRunner::RunClick(const Call& c, std::string& error) {
+    return Tap(c.words[1], error);
+}
+
+bool ScriptRunner::RunTouchDown(const Call& c, std::string& error) {
+    engine::Vec2 at;
+    if (!ParsePoint(c.words, at, error)) return false;
+    engine::Input::FingerDown(kScriptFinger, at);
+    Frames(1);
+    return true;
+}
+
+bool ScriptRunner::RunTouchMove(const Call& c, std::string& error) {
+    engine::Vec2 at;
+    if (!ParsePoint(c.words, at, error)) return false;
+    engine::Input::FingerMove(kScriptFinger, at);
+    Frames(1);
+    return true;
+}
+
+bool ScriptRunner::RunTouchUp(const Call&, std::string&) {
+    const bool held = engine::Input::TouchCount() > 0;
+    engine::Input::FingerUp(kScriptFinger,
+                            held ? engine::Input::GetTouch(0).position : engine::Vec2{});
+    Frames(1);
+    return true;
+}
+
+bool ScriptRunner::RunTouchCancel(const Call&, std::string&) {
+    engine::Input::FingerCancel(kScriptFinger);
+    Frames(1);
+    return true;
+}
+
+bool ScriptRunner::RunDrag(const Call& c, std::string& error) {
+    long long slot, x, y;
+    if (!ParseInt(c.words[1], slot) || !ParseInt(c.words[2], x) || !ParseInt(c.words[3], y) ||
+        slot < 0 || slot > 2)
+        return error = "drag takes SLOT (0 to 2) X Y", false;
+    return Drag(static_cast<int>(slot), static_cast<int>(x), static_cast<int>(y), error);
+}
+
+bool ScriptRunner::RunPressTag(const Call& c, std::string& error) {
+    return PressTag(c.words[1], true, error);
+}
+
+bool ScriptRunner::RunTouchDownTag(const Call& c, std::string& error) {
+    return PressTag(c.words[1], false, error);
+}
+
+bool ScriptRunner::RunState(const Call&, std::string&) {
+    m_Out << MakeSnapshot() << "\n";
+    return true;
+}
+
+bool ScriptRunner::RunShot(const Call& c, std::string& error) {
+    return m_Runtime.Shot(c.words[1], error);
 }
 
 bool ScriptRunner::ArgumentCount(const Call& call, size_t count, std::string& error) {
@@ -421,7 +383,7 @@ bool ScriptRunner::ArgumentCount(const Call& call, size_t count, std::string& er
     return false;
 }
 
-bool ScriptRunner::PrefsSet(const Call& call, std::string& error) {
+bool ScriptRunner::RunPrefsSet(const Call& call, std::string& error) {
     engine::Store& store = m_Runtime.Store();
     const auto& w = call.words;
     const std::string& key = w[1];
@@ -446,7 +408,7 @@ bool ScriptRunner::PrefsSet(const Call& call, std::string& error) {
     return true;
 }
 
-bool ScriptRunner::UntilState(const Call& call, std::string& error) {
+bool ScriptRunner::RunUntilState(const Call& call, std::string& error) {
     const auto& w = call.words;
     GameState want;
     if (!ParseState(w[1], want)) return error = "unknown state \"" + w[1] + "\"", false;
@@ -478,7 +440,7 @@ bool ScriptRunner::Execute(const std::string& line, std::string& error) {
                 return error = words[0] + " takes " + std::string(command.usage), false;
             return ArgumentCount(call, static_cast<size_t>(command.minArgs), error);
         }
-        return command.run(*this, call, error);
+        return (this->*command.run)(call, error);
     }
     error = "unknown command \"" + words[0] + "\"";
     return false;

@@ -35,14 +35,32 @@ private:
         int maxArgs;
         // What a wrong count is told; empty for "takes N arguments".
         std::string_view usage;
-        bool (*run)(ScriptRunner& runner, const Call& call, std::string& error);
+        bool (ScriptRunner::*run)(const Call& call, std::string& error);
     };
     static std::span<const Command> Commands();
     static bool ArgumentCount(const Call& call, size_t count, std::string& error);
 
     bool Execute(const std::string& line, std::string& error);
-    bool PrefsSet(const Call& call, std::string& error);
-    bool UntilState(const Call& call, std::string& error);
+    // The commands' handlers, one a row of the table.
+    bool RunSeed(const Call& call, std::string& error);
+    bool RunPrefsSet(const Call& call, std::string& error);
+    bool RunPrefsDelete(const Call& call, std::string& error);
+    bool RunPrefsClear(const Call& call, std::string& error);
+    bool RunFrames(const Call& call, std::string& error);
+    bool RunSeconds(const Call& call, std::string& error);
+    bool RunUntilState(const Call& call, std::string& error);
+    bool RunFocus(const Call& call, std::string& error);
+    bool RunRestart(const Call& call, std::string& error);
+    bool RunClick(const Call& call, std::string& error);
+    bool RunTouchDown(const Call& call, std::string& error);
+    bool RunTouchMove(const Call& call, std::string& error);
+    bool RunTouchUp(const Call& call, std::string& error);
+    bool RunTouchCancel(const Call& call, std::string& error);
+    bool RunDrag(const Call& call, std::string& error);
+    bool RunPressTag(const Call& call, std::string& error);
+    bool RunTouchDownTag(const Call& call, std::string& error);
+    bool RunState(const Call& call, std::string& error);
+    bool RunShot(const Call& call, std::string& error);
     void Frames(int count);
     bool Tap(const std::string& name, std::string& error);
     bool Drag(int slot, int x, int y, std::string& error);

@@ -387,6 +387,12 @@ SqliteStore::~SqliteStore() {
 }
 
 void SqliteStore::RunWrite(sqlite3_stmt* statement, std::string_view what, std::string_view key) {
+    if (InTransaction() && !m_txOpen) {
+        // The transaction already broke: writing on would commit this one alone.
+        sqlite3_reset(statement);
+        sqlite3_clear_bindings(statement);
+        return;
+    }
     int rc = sqlite3_step(statement);
     sqlite3_reset(statement);
     sqlite3_clear_bindings(statement);
@@ -394,6 +400,71 @@ void SqliteStore::RunWrite(sqlite3_stmt* statement, std::string_view what, std::
     SafeLog(m_logError, "Settings: could not " + std::string(what) + " " + Quoted(key) + " in " +
                             Quoted(m_path) + " (" + sqlite3_errmsg(m_db) +
                             "); keeping the change in memory only");
+    if (!InTransaction()) return;
+    m_txFailed = true;
+    // A full disk or an I/O error may have rolled SQLite's transaction back already.
+    if (sqlite3_get_autocommit(m_db)) m_txOpen = false;
+}
+
+bool SqliteStore::Exec(const char* sql) {
+    if (sqlite3_exec(m_db, sql, nullptr, nullptr, nullptr) == SQLITE_OK) return true;
+    SafeLog(m_logError, "Settings: " + std::string(sql) + " failed in " + Quoted(m_path) + " (" +
+                            sqlite3_errmsg(m_db) + ")");
+    return false;
+}
+
+void Store::BeginTransaction() {
+    if (m_TransactionDepth++ == 0) {
+        m_TransactionDoomed = false;
+        OnBegin();
+    }
+}
+
+bool Store::CommitTransaction() {
+    if (m_TransactionDepth == 0) return false;
+    if (--m_TransactionDepth > 0) return !m_TransactionDoomed;
+    if (m_TransactionDoomed) {
+        OnRollback();
+        return false;
+    }
+    return OnCommit();
+}
+
+void Store::RollbackTransaction() {
+    if (m_TransactionDepth == 0) return;
+    m_TransactionDoomed = true;
+    if (--m_TransactionDepth == 0) OnRollback();
+}
+
+void SqliteStore::OnBegin() {
+    m_txFailed = false;
+    // IMMEDIATE takes the write lock now, so a busy database fails here and not half-way.
+    m_txOpen = Exec("BEGIN IMMEDIATE");
+    if (!m_txOpen) m_txFailed = true;
+}
+
+bool SqliteStore::OnCommit() {
+    if (!m_txOpen || m_txFailed) {
+        OnRollback();
+        SafeLog(m_logError, "Settings: nothing of the last save reached " + Quoted(m_path) +
+                                "; the game keeps it in memory");
+        return false;
+    }
+    m_txOpen = false;
+    if (!Exec("COMMIT")) {
+        if (!sqlite3_get_autocommit(m_db)) Exec("ROLLBACK");
+        SafeLog(m_logError, "Settings: nothing of the last save reached " + Quoted(m_path) +
+                                "; the game keeps it in memory");
+        return false;
+    }
+    if (m_checkpointAfterCommit) Checkpoint();
+    return true;
+}
+
+void SqliteStore::OnRollback() {
+    if (m_txOpen && !sqlite3_get_autocommit(m_db)) Exec("ROLLBACK");
+    m_txOpen = false;
+    m_checkpointAfterCommit = false;
 }
 
 std::optional<int32_t> SqliteStore::GetInt(std::string_view key) const {
@@ -459,6 +530,16 @@ void SqliteStore::DeleteAll() {
 }
 
 void SqliteStore::Flush() {
+    // A checkpoint cannot run inside our own write; it follows the commit instead.
+    if (InTransaction()) {
+        m_checkpointAfterCommit = true;
+        return;
+    }
+    Checkpoint();
+}
+
+void SqliteStore::Checkpoint() {
+    m_checkpointAfterCommit = false;
     int rc = sqlite3_wal_checkpoint_v2(m_db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
     if (rc != SQLITE_OK && (rc & 0xff) != SQLITE_BUSY) {
         SafeLog(m_logError, "Settings: checkpoint of " + Quoted(m_path) + " failed (" +

@@ -43,6 +43,50 @@ public:
     virtual void Flush() = 0;
     // Every entry, sorted by key.
     virtual std::vector<StoreEntry> Entries() const = 0;
+
+    // Held through StoreTransaction, which pairs them. Only the outermost of nested
+    // transactions reaches the disk; an inner one left without Commit dooms it.
+    void BeginTransaction();
+    bool CommitTransaction();
+    void RollbackTransaction();
+    bool InTransaction() const { return m_TransactionDepth > 0; }
+
+protected:
+    // What a store does for the outermost transaction. OnCommit answers whether every write
+    // since OnBegin reached the disk; a doomed transaction is rolled back instead.
+    virtual void OnBegin() {}
+    virtual bool OnCommit() { return true; }
+    virtual void OnRollback() {}
+
+private:
+    int m_TransactionDepth = 0;
+    bool m_TransactionDoomed = false;
+};
+
+// Everything written while it lives is stored together: a kill, a full disk or a failed write
+// leaves the disk with all of it or none of it, never a mix. Left without Commit (an early
+// return, an exception) it rolls back. Outside any transaction each write commits at once.
+// Reads always answer the latest writes, whether or not they reached the disk, as after a failed
+// write: the game plays on with what it has.
+class StoreTransaction {
+public:
+    explicit StoreTransaction(Store& store) : m_Store(store) { m_Store.BeginTransaction(); }
+    ~StoreTransaction() {
+        if (!m_Ended) m_Store.RollbackTransaction();
+    }
+    StoreTransaction(const StoreTransaction&) = delete;
+    StoreTransaction& operator=(const StoreTransaction&) = delete;
+
+    // True when the writes reached the disk, or will with the outer transaction.
+    bool Commit() {
+        if (m_Ended) return false;
+        m_Ended = true;
+        return m_Store.CommitTransaction();
+    }
+
+private:
+    Store& m_Store;
+    bool m_Ended = false;
 };
 
 class MemoryStore : public Store {
@@ -90,11 +134,18 @@ public:
 
     const std::string& Path() const { return m_path; }
 
+protected:
+    void OnBegin() override;
+    bool OnCommit() override;
+    void OnRollback() override;
+
 private:
     friend struct SqliteOpener;
     SqliteStore(sqlite3* db, std::string path, ErrorLog logError);
 
     void RunWrite(sqlite3_stmt* statement, std::string_view what, std::string_view key);
+    bool Exec(const char* sql);
+    void Checkpoint();
 
     sqlite3* m_db = nullptr;
     sqlite3_stmt* m_upsert = nullptr;
@@ -103,6 +154,11 @@ private:
     std::string m_path;
     ErrorLog m_logError;
     MemoryStore m_mirror;
+    // The outermost transaction holds SQLite's; once broken its other writes stay in memory, so
+    // that none of them commits on its own.
+    bool m_txOpen = false;
+    bool m_txFailed = false;
+    bool m_checkpointAfterCommit = false;
 };
 
 // Opens or creates folder/settings.db. A damaged file is moved aside and replaced; when nothing

@@ -112,7 +112,16 @@ void Runtime::SetFocus(bool focused) {
     if (focused == m_Focused) return;
     m_Focused = focused;
     if (!focused) engine::Input::CancelAll();
-    if (engine::Scene* scene = engine::SceneManager::Active()) scene->SetFocus(focused);
+    engine::Scene* scene = engine::SceneManager::Active();
+    if (!scene) return;
+    if (focused) {
+        scene->SetFocus(true);
+        return;
+    }
+    // Every part of the game saves itself as focus goes; together they are one save.
+    PrefsUtils::Transaction save;
+    scene->SetFocus(false);
+    save.Commit();
 }
 
 bool Runtime::Restart(std::string& error) {

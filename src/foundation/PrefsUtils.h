@@ -24,6 +24,12 @@ public:
     static std::string GetString(std::string_view key, std::string_view defaultValue = "");
     static void SetString(std::string_view key, std::string_view value);
 
+    // What one event writes, stored together on the installed store (see StoreTransaction).
+    class Transaction : public engine::StoreTransaction {
+    public:
+        Transaction() : engine::StoreTransaction(GetStore()) {}
+    };
+
     static bool HasKey(std::string_view key);
     static void Save();
     static void DeleteKey(std::string_view key);

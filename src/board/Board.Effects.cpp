@@ -6,9 +6,7 @@
 
 #include "board/Board.h"
 #include "engine/Random.h"
-#include "foundation/Consts.h"
 #include "foundation/Logger.h"
-#include "foundation/PrefsUtils.h"
 #include "game/GameManager.h"
 #include "sound/SoundManager.h"
 
@@ -74,7 +72,7 @@ engine::Sequence Board::DoHandleLose(std::function<void()> onComplete) {
             co_await engine::Seconds(0.05);
         }
     co_await engine::Seconds(0.5);
-    PrefsUtils::SetString(Consts::PREFS_BOARD_SAVED_DATA, "");
+    ClearSavedData();  // stored at the loss already; harmless again
     co_await engine::NextFrame();
     if (onComplete) onComplete();
 }

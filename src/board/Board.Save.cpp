@@ -58,6 +58,10 @@ void Board::SaveBoardData() const {
     PrefsUtils::Save();
 }
 
+void Board::ClearSavedData() {
+    PrefsUtils::SetString(Consts::PREFS_BOARD_SAVED_DATA, "");
+}
+
 void Board::LoadBoardData() {
     const GridElementTypeConfigures* types = GameCellTypes();
     if (!types) {

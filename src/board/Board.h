@@ -43,6 +43,8 @@ public:
     void Replay(std::function<void()> onComplete);
     // Greys the filled cells one by one in a shuffled order and clears the saved board.
     void HandleLose(std::function<void()> onComplete);
+    // Stores an empty board, as a lost or restarted game leaves it.
+    void ClearSavedData();
     // The cells of every row and column that would be full if `checkingElements` were filled,
     // highlighted with `data`, each cell once. The list is the board's own and is valid only
     // until the next call.

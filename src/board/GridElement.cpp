@@ -92,12 +92,15 @@ void GridElement::HandleLose(const engine::Sprite* icon, const engine::Sprite* i
 }
 
 void GridElement::AnimateClean() {
+    // The cell is empty from now on, so that a save or a drop in the new game never meets the
+    // old one; only its picture shrinks away first.
+    ClearData();
     engine::Node& self = GetNode();
     engine::Timeline& t = engine::Tweens::CreateTimeline();
     t.Append(engine::TweenScale(self, 0.f, 0.3f));
     t.AppendCallback([this] {
-        ClearData();
-        ResetRender();
+        // A piece dropped or previewed here meanwhile keeps its picture.
+        if (!m_Data && m_State == GridElementState::NORMAL) ResetRender();
     });
     t.Append(engine::TweenScale(self, 1.f, 0.3f));
     t.SetTarget(self.GetLife());

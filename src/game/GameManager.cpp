@@ -13,6 +13,7 @@
 #include "engine/Screen.h"
 #include "engine/Time.h"
 #include "engine/Tween.h"
+#include "foundation/PrefsUtils.h"
 #include "game/PlayerInput.h"
 #include "game/TutorialController.h"
 #include "score/ScoreController.h"
@@ -165,8 +166,15 @@ engine::Sequence GameManager::DoLoseGame() {
     const int losingScore = m_Score->currentScore();
     const int highscore = m_Score->highScore();
     MoveBackAllBlocks();
-    m_Score->HandleLose();
-    m_Spawner->HandleLose();
+    {
+        // The loss is stored whole at once, so a quit during the greying starts a fresh game
+        // with the loss counted, never the lost board again.
+        PrefsUtils::Transaction lost;
+        m_Score->HandleLose();
+        m_Spawner->HandleLose();
+        m_Board->ClearSavedData();
+        lost.Commit();
+    }
     co_await WhenDone([&](auto done) { m_Board->HandleLose(done); });
     if (AdsController::instance) AdsController::instance->ShowInterstitial();
     if (losingScore != m_Score->highScore()) {
@@ -184,8 +192,7 @@ void GameManager::Replay() {
 
 engine::Sequence GameManager::DoReplay() {
     m_State = GameState::Replaying;
-    m_Spawner->Reset();
-    m_Score->Reset();
+    ResetForNewGame();
     co_await WhenDone([&](auto done) { m_Board->Replay(done); });
     SoundManager::Instance().PlayStartGame();
     BeginNewGame();
@@ -197,10 +204,19 @@ void GameManager::ReplayAfterGameOver() {
 
 engine::Sequence GameManager::DoReplayAfterGameOver() {
     m_Board->ResetAllElements();
-    m_Spawner->Reset();
-    m_Score->Reset();
+    ResetForNewGame();
     co_await NextFrame();
     BeginNewGame();
+}
+
+// The common start of both replays: tray and score emptied, and the store holding a new game
+// from here on, board included, so that a quit before the first drop never brings back the old.
+void GameManager::ResetForNewGame() {
+    PrefsUtils::Transaction fresh;
+    m_Spawner->Reset();
+    m_Score->Reset();
+    m_Board->ClearSavedData();
+    fresh.Commit();
 }
 
 // The common end of both replays: touch back on, a fresh tray dealt, play resumes.

@@ -128,6 +128,7 @@ private:
     engine::Sequence DoStartUp();
     engine::Sequence DoLoseGame();
     engine::Sequence DoReplay();
+    void ResetForNewGame();
     void BeginNewGame();
 
     GameState m_State = GameState::StartUp;

@@ -130,7 +130,9 @@ TEST_F(BoardEffectsTest, LoseWaitsAFifthOfATenthPerFilledCell) {
     EXPECT_FALSE(Greyed(0, 0));
 }
 
-TEST_F(BoardEffectsTest, ReplayCallsBackAFrameLaterThenEveryCellIsEmptyAtThreeTenths) {
+// The board is empty from the replay on, so the new game never meets the old one; the wipe
+// only shrinks the old pictures away and grows the cells back.
+TEST_F(BoardEffectsTest, ReplayEmptiesTheBoardAtOnceAndCallsBackAFrameLater) {
     FillAllBut(3, 3);
     int calls = 0;
     board->Replay([&calls] { ++calls; });
@@ -138,15 +140,15 @@ TEST_F(BoardEffectsTest, ReplayCallsBackAFrameLaterThenEveryCellIsEmptyAtThreeTe
     EXPECT_EQ(std::count(sounds.begin(), sounds.end(), "PlaySpin"), 19);
     EXPECT_EQ(sounds.size(), 19u);
     EXPECT_EQ(calls, 0);
+    EXPECT_EQ(board->FilledBits(), 0u);
+    EXPECT_EQ(board->GetElement(9, 9)->typeData(), nullptr);
     world.Frame();
     EXPECT_EQ(calls, 1);
-    EXPECT_EQ(board->FilledBits(), board->FilledBits() | 1);  // still filled at (0, 0)
-    EXPECT_NE(board->GetElement(9, 9)->typeData(), nullptr);
     world.Frames(16);
-    EXPECT_NE(board->FilledBits(), 0u);
     EXPECT_LT(board->GetElement(0, 0)->GetNode().localScale.x, 0.1f);
+    EXPECT_NE(board->GetElement(9, 9)->m_ForegroundRenderer->sprite, nullptr);
     world.Frame();  // 0.3 s
-    EXPECT_EQ(board->FilledBits(), 0u);
+    EXPECT_EQ(board->GetElement(9, 9)->m_ForegroundRenderer->sprite, nullptr);
     world.Frames(18);
     for (int x = 0; x < 10; ++x)
         for (int y = 0; y < 10; ++y)

@@ -89,14 +89,30 @@ TEST_F(GridElementTest, LoseOverlayFadesToARandomGrey) {
     EXPECT_LE(cell.m_GrayRenderer->color.a, 0.8f);
 }
 
-TEST_F(GridElementTest, AnimateCleanShrinksClearsAndGrowsBack) {
+// The cell is empty at once, so that nothing of the old game is saved or played on; its
+// picture shrinks away with the piece and the cell grows back empty.
+TEST_F(GridElementTest, AnimateCleanEmptiesAtOnceAndShrinksThePictureAway) {
+    cell.FillWithData(wood);
+    cell.FillStar();
+    cell.AnimateClean();
+    EXPECT_EQ(cell.typeData(), nullptr);
+    EXPECT_FALSE(cell.containStar());
+    world.Frames(17);
+    EXPECT_NE(cell.m_ForegroundRenderer->sprite, nullptr);
+    world.Frames(2);
+    EXPECT_EQ(cell.m_ForegroundRenderer->sprite, nullptr);
+    world.Frames(20);
+    EXPECT_FLOAT_EQ(cell.GetNode().localScale.x, 1);
+}
+
+TEST_F(GridElementTest, APieceDroppedWhileTheCellShrinksKeepsItsPicture) {
     cell.FillWithData(wood);
     cell.AnimateClean();
-    world.Frames(17);
+    world.Frames(5);
+    cell.FillWithData(wood);
+    world.Frames(40);
     EXPECT_NE(cell.typeData(), nullptr);
-    world.Frames(2);
-    EXPECT_EQ(cell.typeData(), nullptr);
-    world.Frames(20);
+    EXPECT_NE(cell.m_ForegroundRenderer->sprite, nullptr);
     EXPECT_FLOAT_EQ(cell.GetNode().localScale.x, 1);
 }
 

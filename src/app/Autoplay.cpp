@@ -129,7 +129,7 @@ bool Autoplay::PlayGame(AutoplayGame& game) {
     m_GameFrames = 0;
     m_GameSeconds = 0;
     m_GameDrops = 0;
-    if (!WaitForPlay(true)) return false;
+    if (!WaitForPlay(!(m_Settings.resumeFirst && m_GameIndex == 0))) return false;
     int failedDrops = 0;
     while (true) {
         if (!WaitSettled()) {

@@ -21,6 +21,8 @@ struct AutoplaySettings {
     // again, while a piece is dragged, while it is placed, or between drops.
     int focusLossPerMille = 0;
     int restartPerMille = 0;
+    // The first game is the one the store holds, resumed where it stood, not a new one.
+    bool resumeFirst = false;
     bool printGames = true;
     bool printSummary = true;
 };

@@ -209,6 +209,10 @@ void Block::LateUpdate() {
     const float distance = toTarget.Magnitude();
     const float step = speed * engine::Time::DeltaTime();
     node.SetPosition(distance <= step ? m_TargetPosition : start + toTarget * (step / distance));
+    // The preview is of where the piece stands, so it moves on while the piece catches up with
+    // a finger at rest. A piece at rest asks for nothing.
+    if (held() && node.Position() != start && GameManager::s_InstanceExists())
+        GameManager::Instance().UpdateCheckingElements(*this);
 
     // Judged on where the piece stood before this frame's step, so the snap and the arrival
     // come on the frame after the piece gets close.
@@ -306,16 +310,6 @@ nlohmann::ordered_json Block::ToJSON() const {
         j["starCoords"] = std::move(stars);
     }
     return j;
-}
-
-const std::vector<Vec3>& Block::starWorldPositions() {
-    m_StarWorldPositions.clear();
-    if (m_ElementTransforms.empty()) return m_StarWorldPositions;
-    const Vec3 first = m_ElementTransforms.front()->localPosition;
-    for (const auto& s : m_StarCoordinates)
-        m_StarWorldPositions.push_back(GetNode().TransformPoint(
-            first + Vec3(static_cast<float>(s.x), static_cast<float>(s.y), 0)));
-    return m_StarWorldPositions;
 }
 
 Vec2 Block::GetChildLocalPositionByAngle(BlockAngle a, BlockAngle b, Vec2 localPosition) {

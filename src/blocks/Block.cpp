@@ -144,6 +144,7 @@ void Block::HandleSelected(Vec3 worldPos) {
     m_ShouldBePlaced = false;
     m_TargetPosition = worldPos + Vec3(0, FINGER_OFFSET_Y, 0);
     m_LastTargetPosition = m_TargetPosition;
+    m_HasPreviewedPose = false;
     // In rotate mode a press only arms a tap; the piece stays in its slot.
     if (m_IsRotateMode) return;
     m_ShouldMove = true;
@@ -209,10 +210,7 @@ void Block::LateUpdate() {
     const float distance = toTarget.Magnitude();
     const float step = speed * engine::Time::DeltaTime();
     node.SetPosition(distance <= step ? m_TargetPosition : start + toTarget * (step / distance));
-    // The preview is of where the piece stands, so it moves on while the piece catches up with
-    // a finger at rest. A piece at rest asks for nothing.
-    if (held() && node.Position() != start && GameManager::s_InstanceExists())
-        GameManager::Instance().UpdateCheckingElements(*this);
+    if (held()) FollowPreview();
 
     // Judged on where the piece stood before this frame's step, so the snap and the arrival
     // come on the frame after the piece gets close.
@@ -229,6 +227,17 @@ void Block::LateUpdate() {
         m_OnPlacedBlock = nullptr;
         if (onPlaced) onPlaced();
     }
+}
+
+void Block::FollowPreview() {
+    // The preview is of where the cells stand, so it moves on while the piece catches up with a
+    // finger at rest, or grows as it is lifted. A piece at rest asks for nothing.
+    const Node& node = GetNode();
+    const Pose pose{node.Position(), node.LossyScale(), node.Rotation()};
+    if (m_HasPreviewedPose && pose == m_PreviewedPose) return;
+    m_PreviewedPose = pose;
+    m_HasPreviewedPose = true;
+    if (GameManager::s_InstanceExists()) GameManager::Instance().UpdateCheckingElements(*this);
 }
 
 void Block::ScaleWithChildren(float blockScale, float childScale, float duration,

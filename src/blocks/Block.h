@@ -99,6 +99,15 @@ public:
     bool active() const { return m_Active; }
 
 private:
+    // Where the piece stood, how large and how turned, when the preview was last asked for.
+    struct Pose {
+        engine::Vec3 position;
+        engine::Vec3 scale;
+        float rotation = 0;
+        bool operator==(const Pose&) const = default;
+    };
+
+    void FollowPreview();
     void TurnChildren(BlockAngle angle);
     void SetSortingOrder(int order);
     void AnimateColor(engine::Color color);
@@ -125,6 +134,8 @@ private:
 
     bool m_Active = true;
     std::vector<bool> m_StarMarks;  // Rotate's scratch list, reused
+    Pose m_PreviewedPose;
+    bool m_HasPreviewedPose = false;
     // A newer animation of the same kind takes over from an older one still running, so the
     // piece ends at the size, turn and colour asked for last. Older ones still call back.
     uint32_t m_ScaleGeneration = 0;

@@ -42,13 +42,11 @@ FingerDriver::Progress FingerDriver::Next() {
     const engine::Vec3 lag = m_Block->GetNode().Position() - m_Block->targetPosition();
     const engine::Vec3 delta = m_Goal - m_Block->elements().front()->Position() + lag;
     const float d = engine::Vec2(delta.x, delta.y).Magnitude();
-    if (d < kOverGoal && engine::Vec2(lag.x, lag.y).Magnitude() < kAtRest) {
-        // The preview is worked out on each move from where the piece stands: move once more
-        // now that it rests over the goal.
-        engine::Input::FingerMove(m_Id, ToScreen(m_Finger));
-        return Progress::Arrived;
-    }
-    if (d < kOverGoal) return Progress::Waiting;
+    // The game previews the drop from where the piece stands, so a finger at rest needs no
+    // further move once the piece has caught up.
+    if (d < kOverGoal)
+        return engine::Vec2(lag.x, lag.y).Magnitude() < kAtRest ? Progress::Arrived
+                                                                : Progress::Waiting;
     const float step = std::min(d, m_MaxStep) / d;
     m_Finger = m_Finger + engine::Vec3(delta.x * step, delta.y * step, 0);
     engine::Input::FingerMove(m_Id, ToScreen(m_Finger));

@@ -19,7 +19,7 @@ public:
     enum class Progress {
         Moved,    // the finger moved towards the goal
         Waiting,  // the finger holds still while the piece catches up
-        Arrived,  // the piece rests over the goal; the finger moved once more where it stands
+        Arrived,  // the piece rests over the goal; the finger holds still
         Lost      // the piece left its slot; nothing was fed
     };
 

@@ -144,6 +144,7 @@ void Block::HandleSelected(Vec3 worldPos) {
     m_ShouldBePlaced = false;
     m_TargetPosition = worldPos + Vec3(0, FINGER_OFFSET_Y, 0);
     m_LastTargetPosition = m_TargetPosition;
+    m_HasPreviewedPose = false;
     // In rotate mode a press only arms a tap; the piece stays in its slot.
     if (m_IsRotateMode) return;
     m_ShouldMove = true;
@@ -209,6 +210,7 @@ void Block::LateUpdate() {
     const float distance = toTarget.Magnitude();
     const float step = speed * engine::Time::DeltaTime();
     node.SetPosition(distance <= step ? m_TargetPosition : start + toTarget * (step / distance));
+    if (held()) FollowPreview();
 
     // Judged on where the piece stood before this frame's step, so the snap and the arrival
     // come on the frame after the piece gets close.
@@ -225,6 +227,17 @@ void Block::LateUpdate() {
         m_OnPlacedBlock = nullptr;
         if (onPlaced) onPlaced();
     }
+}
+
+void Block::FollowPreview() {
+    // The preview is of where the cells stand, so it moves on while the piece catches up with a
+    // finger at rest, or grows as it is lifted. A piece at rest asks for nothing.
+    const Node& node = GetNode();
+    const Pose pose{node.Position(), node.LossyScale(), node.Rotation()};
+    if (m_HasPreviewedPose && pose == m_PreviewedPose) return;
+    m_PreviewedPose = pose;
+    m_HasPreviewedPose = true;
+    if (GameManager::s_InstanceExists()) GameManager::Instance().UpdateCheckingElements(*this);
 }
 
 void Block::ScaleWithChildren(float blockScale, float childScale, float duration,
@@ -306,16 +319,6 @@ nlohmann::ordered_json Block::ToJSON() const {
         j["starCoords"] = std::move(stars);
     }
     return j;
-}
-
-const std::vector<Vec3>& Block::starWorldPositions() {
-    m_StarWorldPositions.clear();
-    if (m_ElementTransforms.empty()) return m_StarWorldPositions;
-    const Vec3 first = m_ElementTransforms.front()->localPosition;
-    for (const auto& s : m_StarCoordinates)
-        m_StarWorldPositions.push_back(GetNode().TransformPoint(
-            first + Vec3(static_cast<float>(s.x), static_cast<float>(s.y), 0)));
-    return m_StarWorldPositions;
 }
 
 Vec2 Block::GetChildLocalPositionByAngle(BlockAngle a, BlockAngle b, Vec2 localPosition) {

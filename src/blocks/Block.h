@@ -81,8 +81,8 @@ public:
     }
     const std::vector<GridCoordinate>& starCoordinates() const { return m_StarCoordinates; }
     const GridElementTypeData& typeData() const { return m_TypeData; }
-    // A working list, valid until the next call.
-    const std::vector<engine::Vec3>& starWorldPositions();
+    // Whether the cell at this index of elements() carries a star.
+    bool IsStarCell(size_t index) const;
     BlockRect blockRect() const { return m_BlockRect; }
     engine::Vec3 originalPosition() const { return m_OriginalPosition; }
     engine::Vec3 targetPosition() const { return m_TargetPosition; }
@@ -91,11 +91,23 @@ public:
     bool shouldMoveBack() const { return m_ShouldMoveBack; }
     bool shouldBePlaced() const { return m_ShouldBePlaced; }
     bool handMoving() const { return m_HandMoving; }
+    // Under the finger and following it: not let go, not flying home or onto the board.
+    bool held() const {
+        return m_ShouldMove && !m_HandReleased && !m_ShouldMoveBack && !m_ShouldBePlaced;
+    }
     // False while greyed out as fitting nowhere.
     bool active() const { return m_Active; }
 
 private:
-    bool IsStarCell(size_t index) const;
+    // Where the piece stood, how large and how turned, when the preview was last asked for.
+    struct Pose {
+        engine::Vec3 position;
+        engine::Vec3 scale;
+        float rotation = 0;
+        bool operator==(const Pose&) const = default;
+    };
+
+    void FollowPreview();
     void TurnChildren(BlockAngle angle);
     void SetSortingOrder(int order);
     void AnimateColor(engine::Color color);
@@ -122,7 +134,8 @@ private:
 
     bool m_Active = true;
     std::vector<bool> m_StarMarks;  // Rotate's scratch list, reused
-    std::vector<engine::Vec3> m_StarWorldPositions;
+    Pose m_PreviewedPose;
+    bool m_HasPreviewedPose = false;
     // A newer animation of the same kind takes over from an older one still running, so the
     // piece ends at the size, turn and colour asked for last. Older ones still call back.
     uint32_t m_ScaleGeneration = 0;

@@ -50,11 +50,16 @@ void GameManager::MoveBlock(int index, Vec3 worldPos) {
 
 void GameManager::HandleMovingBlock(Block& block, Vec3 worldPos) {
     block.HandleMoving(worldPos);
+    UpdateCheckingElements(block);
+}
+
+void GameManager::UpdateCheckingElements(Block& block) {
     // A piece may be dragged while the last placement finishes, but it previews nothing.
     if (m_PlacingBlock) return;
     m_Board->UnhighlightAllElements();
     m_CheckingElements.clear();
     m_WillBreakElements.clear();
+    // One board cell per piece cell, in the piece's order: the drop pairs them to place stars.
     const auto& cells = block.elements();
     for (const engine::Node* cell : cells) {
         GridElement* e = m_Board->GetElementByWorldPosition(cell->Position());
@@ -121,8 +126,10 @@ void GameManager::MoveBackAllBlocks() {
 
 std::vector<GridElement*> GameManager::GetGridCellGotStarByBlock(Block& block) {
     std::vector<GridElement*> cells;
-    for (const Vec3& p : block.starWorldPositions())
-        if (GridElement* e = m_Board->GetElementByWorldPosition(p)) cells.push_back(e);
+    // Only a full preview pairs every piece cell with the board cell under it.
+    if (m_CheckingElements.size() != block.elements().size()) return cells;
+    for (size_t i = 0; i < m_CheckingElements.size(); ++i)
+        if (block.IsStarCell(i)) cells.push_back(m_CheckingElements[i]);
     return cells;
 }
 
@@ -135,11 +142,11 @@ engine::Sequence GameManager::DoPlaceBlock(int index) {
     // long as the scene, not a copy held by the piece or by this sequence.
     const GridElementTypeData& typeData =
         *m_GridElementTypeConfigures->GetDataByType(block->typeData().type);
+    std::vector<GridElement*> gotStarElements = GetGridCellGotStarByBlock(*block);
     std::vector<GridElement*> localCheckingElements = m_CheckingElements;
     m_CheckingElements.clear();
     for (GridElement* e : localCheckingElements)
         e->Unhighlight();
-    std::vector<GridElement*> gotStarElements = GetGridCellGotStarByBlock(*block);
     m_Input->EnableTouch(false);
     if (!m_WillBreakElements.empty())
         SoundManager::Instance().PlayBreakSingleBlock();
@@ -187,10 +194,15 @@ engine::Sequence GameManager::DoPlaceBlock(int index) {
     gotStarElements.clear();
     m_BrokenLines = 0;
 
-    if (CheckAvailableSpaceForBlocks())
+    if (CheckAvailableSpaceForBlocks()) {
         m_PlacingBlock = false;
-    else
+        // A piece held still through the tail previews where it stands, as if it had moved.
+        for (int i = 0; i < 3; ++i)
+            if (Block* held = m_Spawner->GetBlock(i); held && held->held())
+                UpdateCheckingElements(*held);
+    } else {
         HandleOutOfRoom();
+    }
     m_Tutorial->HandleTutorial();
 }
 

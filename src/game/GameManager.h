@@ -78,6 +78,8 @@ public:
     void MoveBlock(int index, engine::Vec3 worldPos);
     void UnselectBlock(int index, engine::Vec3 worldPos, bool hasCanceled);
     void HandleMovingBlock(Block& block, engine::Vec3 worldPos);
+    // The preview of a drop from where the held piece stands; again each frame it moves.
+    void UpdateCheckingElements(Block& block);
     void HighlightCheckingElements(const GridElementTypeData& typeData);
     void UnhighlightCheckingElements();
     void MoveBackBlock(int index);

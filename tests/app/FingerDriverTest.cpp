@@ -7,6 +7,7 @@
 #include "board/Board.h"
 #include "board/GridElement.h"
 #include "engine/BoxCollider2D.h"
+#include "engine/Input.h"
 #include "foundation/SceneNames.h"
 #include "support/GameFixture.h"
 
@@ -48,8 +49,13 @@ TEST_F(FingerDriverTest, StepsAreBoundedAndThePieceEndsAtRestOverTheGoal) {
                 EXPECT_EQ(step, 0.f) << "the finger holds still unless it moves";
             }
             Frame();
+            if (progress != FingerDriver::Progress::Moved) {
+                EXPECT_EQ(engine::Input::GetTouch(0).phase, engine::TouchPhase::Stationary)
+                    << "nothing is fed while the piece catches up or rests";
+            }
         }
         ASSERT_EQ(progress, FingerDriver::Progress::Arrived);
+        // The preview below comes from the piece's own steps, not from a move at rest.
         const engine::Vec3 first = piece.elements().front()->Position();
         EXPECT_NEAR(first.x, goal.x, 0.02f);
         EXPECT_NEAR(first.y, goal.y, 0.02f);

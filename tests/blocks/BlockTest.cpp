@@ -78,6 +78,9 @@ TEST_F(BlockTest, StarStaysOnItsCellThroughATurn) {
     b.Rotate(A::ANGLE_90, false);
     EXPECT_EQ(b.relativeGridCoordinates(), (Cells{{0, 0}, {1, 0}}));
     EXPECT_EQ(b.starCoordinates(), (Cells{{1, 0}}));
+    // A drop gives the star to the board cell under elements()[1].
+    EXPECT_FALSE(b.IsStarCell(0));
+    EXPECT_TRUE(b.IsStarCell(1));
     b.UnhighlightAllElements();
     EXPECT_EQ(Sprites(b), (std::vector<const engine::Sprite*>{&looks.icon, &looks.iconStar}));
     b.Rotate(A::ANGLE_0, false);
@@ -109,6 +112,7 @@ TEST_F(BlockTest, RotateModeTapTurnsInPlaceAndRevertGoesBack) {
     EXPECT_FALSE(b.shouldMove());
     b.HandleMoving({0.1f, 0, 0});  // short of a drag
     EXPECT_FALSE(b.shouldMove());
+    EXPECT_FALSE(b.held()) << "an armed tap leaves the piece in its slot";
     b.HandleRelease();
     EXPECT_EQ(b.blockAngle(), A::ANGLE_90);
     b.HandleSelected({0, 0, 0});
@@ -141,6 +145,7 @@ TEST_F(BlockTest, HeldDraggedAndReturnedSizesSpritesAndOrders) {
     b.GetNode().localScale = Vec3(0.5f, 0.5f, 0.5f);
 
     b.HandleSelected({2, -7, 0});
+    EXPECT_TRUE(b.held());
     EXPECT_EQ(b.targetPosition(), Vec3(2, -3.5f, 0));  // rides above the finger
     EXPECT_EQ(Sprites(b), (std::vector<const engine::Sprite*>{&looks.bright, &looks.brightStar}));
     EXPECT_EQ(Orders(b), (std::vector<int>{36, 36}));
@@ -156,7 +161,9 @@ TEST_F(BlockTest, HeldDraggedAndReturnedSizesSpritesAndOrders) {
     EXPECT_FLOAT_EQ(b.elements()[0]->localScale.x, 0.85f);
     EXPECT_FLOAT_EQ(b.GetNode().localScale.x, 1);
 
+    EXPECT_TRUE(b.held());
     b.HandleRelease();
+    EXPECT_FALSE(b.held());
     EXPECT_EQ(Orders(b), (std::vector<int>{35, 35}));
     b.MoveBack();
     EXPECT_EQ(Sprites(b), (std::vector<const engine::Sprite*>{&looks.icon, &looks.iconStar}));
@@ -247,17 +254,6 @@ TEST_F(BlockTest, ToJsonWritesStarsOnlyWhenThereAreAny) {
     starred.SetId("Corner2");
     EXPECT_EQ(starred.ToJSON().dump(), R"({"id":"Corner2","type":1,"blockAngle":270,)"
                                        R"("starCoords":[{"x":0,"y":0},{"x":-1,"y":0}]})");
-}
-
-TEST_F(BlockTest, StarWorldPositionsFollowThePieceAndItsScale) {
-    Block& b = Piece({{0, 0}, {1, 0}, {2, 0}}, A::ANGLE_0, {{2, 0}, {0, 0}});
-    b.CalculateChildrenPositions();  // cells at -1, 0, 1
-    b.GetNode().localPosition = {3, -7, 0};
-    b.GetNode().localScale = {0.5f, 0.5f, 1};
-    const auto& stars = b.starWorldPositions();
-    ASSERT_EQ(stars.size(), 2u);
-    EXPECT_EQ(stars[0], Vec3(3.5f, -7, 0));
-    EXPECT_EQ(stars[1], Vec3(2.5f, -7, 0));
 }
 
 TEST_F(BlockTest, TemplateCellsCentreOnThePiece) {

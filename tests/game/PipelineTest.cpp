@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "app/FingerDriver.h"
 #include "blocks/Block.h"
@@ -16,8 +17,13 @@
 
 namespace {
 
+using Coords = std::vector<GridCoordinate>;
+
 struct PipelineTest : ::testing::Test, GameFixture {
-    PipelineTest() { EXPECT_EQ(Script("until-state Playing\nstate\n"), 0) << err.str(); }
+    // `start` runs before play begins, e.g. to store a tray.
+    explicit PipelineTest(const std::string& start = "") {
+        EXPECT_EQ(Script(start + "until-state Playing\nstate\n"), 0) << err.str();
+    }
     Board& board() { return game().board(); }
     BlockSpawner& tray() { return game().spawner(); }
     const GridElementTypeData& wood() {
@@ -57,6 +63,51 @@ struct PipelineTest : ::testing::Test, GameFixture {
             if (progress == FingerDriver::Progress::Arrived) return;
         }
         FAIL() << "the piece did not reach (" << x << ", " << y << ")";
+    }
+    static std::string At(engine::Vec3 p) {
+        return std::to_string(p.x) + " " + std::to_string(p.y) + "\n";
+    }
+    // Where the finger holds a lifted piece whose first cell lies over (x, y).
+    engine::Vec3 FingerFor(const Block& piece, int x, int y) {
+        return CellCenter(x, y) - piece.elements().front()->localPosition -
+               engine::Vec3{0, Block::FINGER_OFFSET_Y, 0};
+    }
+    static Coords Sorted(Coords c) {
+        std::sort(c.begin(), c.end(), [](GridCoordinate a, GridCoordinate b) {
+            return a.x != b.x ? a.x < b.x : a.y < b.y;
+        });
+        return c;
+    }
+    // The cells `rel` of a piece whose first cell is at (x, y).
+    static Coords Shifted(const Coords& rel, int x, int y) {
+        Coords out;
+        for (GridCoordinate c : rel)
+            out.push_back({x + c.x, y + c.y});
+        return Sorted(out);
+    }
+    Coords Highlighted() {
+        Coords out;
+        for (int x = 0; x < 10; ++x)
+            for (int y = 0; y < 10; ++y)
+                if (board().GetElement(x, y)->state() == GridElementState::EMPTY_HIGHLIGHT)
+                    out.push_back({x, y});
+        return out;
+    }
+    // The board cells whose centres lie within half a cell of the piece's cells, as drawn.
+    Coords Under(const Block& piece) {
+        Coords out;
+        for (const engine::Node* cell : piece.elements())
+            for (int x = 0; x < 10; ++x)
+                for (int y = 0; y < 10; ++y) {
+                    const engine::Vec3 d = CellCenter(x, y) - cell->Position();
+                    if (std::abs(d.x) < 0.5f && std::abs(d.y) < 0.5f) out.push_back({x, y});
+                }
+        return Sorted(out);
+    }
+    void WaitForThePlacement() {
+        for (int i = 0; i < 300 && game().placingBlock(); ++i)
+            Frame();
+        ASSERT_FALSE(game().placingBlock());
     }
     int HighlightedCells() {
         int n = 0;
@@ -158,6 +209,109 @@ TEST_F(PipelineTest, StarsOnThePieceBecomeStarCells) {
     EXPECT_TRUE(board().GetElement(2, 2)->containStar());
     ASSERT_EQ(Script("state\n"), 0);
     EXPECT_EQ(LastState()["boardStars"], nlohmann::json::parse("[[2,2]]"));
+}
+
+// Slot 0 a Line4 with a star on its second cell, slot 1 an L4 turned a quarter with stars on two
+// cells other than its first, slot 2 a single.
+const std::string kStarredTray =
+    "prefs-set prefs_block_saved_data string "
+    R"({"blocks":[{"id":"Line4","type":1,"blockAngle":0,"starCoords":[{"x":1,"y":0}]},)"
+    R"({"id":"L4","type":1,"blockAngle":90,"starCoords":[{"x":0,"y":-1},{"x":2,"y":0}]},)"
+    R"({"id":"Single","type":1,"blockAngle":0}],"spawnedCount":3})"
+    "\n";
+
+struct StarredTrayTest : PipelineTest {
+    StarredTrayTest() : PipelineTest(kStarredTray) {}
+};
+
+// Dragged in six moves, the finger rests while the piece still catches up, then lets go: the
+// drop is where the piece stands and every star lands on one of its cells, so a restart (which
+// keeps only filled cells' stars) keeps them all.
+TEST_F(StarredTrayTest, StarsDroppedFromAFingerAtRestLandOnTheirCellsAndSurviveARestart) {
+    struct Case {
+        int slot, x, y;
+    };
+    Coords stars;
+    for (const Case& c : {Case{0, 2, 6}, Case{1, 5, 8}}) {
+        SCOPED_TRACE(c.slot);
+        Block& piece = *tray().GetBlock(c.slot);
+        ASSERT_FALSE(piece.starCoordinates().empty());
+        const Coords cells = Shifted(piece.relativeGridCoordinates(), c.x, c.y);
+        const Coords starred = Shifted(piece.starCoordinates(), c.x, c.y);
+        const engine::Vec3 from(
+            engine::BoxCollider2D::FindByTag(Tags::SELECTION_AREAS[c.slot])->WorldCenter());
+        const engine::Vec3 to = FingerFor(piece, c.x, c.y);
+        ASSERT_EQ(Script("touch-down " + At(from)), 0) << err.str();
+        for (int i = 1; i <= 5; ++i)
+            ASSERT_EQ(Script("touch-move " + At(from + (to - from) * (i / 6.f))), 0);
+        const Coords underAtLastMove = Under(piece);
+        ASSERT_EQ(Script("touch-move " + At(to) + "frames 12\n"), 0);
+        ASSERT_NE(Under(piece), underAtLastMove) << "the piece still catches up at the last move";
+        ASSERT_EQ(Under(piece), cells);
+        ASSERT_EQ(Script("touch-up\n"), 0);
+        WaitForThePlacement();
+        for (GridCoordinate cell : cells)
+            EXPECT_TRUE(Filled(cell.x, cell.y)) << cell.x << ", " << cell.y;
+        for (GridCoordinate star : starred)
+            EXPECT_TRUE(board().GetElement(star.x, star.y)->containStar())
+                << star.x << ", " << star.y;
+        stars.insert(stars.end(), starred.begin(), starred.end());
+    }
+    nlohmann::json expected = nlohmann::json::array();
+    for (GridCoordinate star : Sorted(stars))
+        expected.push_back({star.x, star.y});
+    ASSERT_EQ(Script("state\n"), 0);
+    EXPECT_EQ(LastState()["boardStars"], expected);
+    ASSERT_EQ(Script("focus lost\nrestart\nuntil-state Playing\nstate\n"), 0) << err.str();
+    EXPECT_EQ(LastState()["boardStars"], expected);
+}
+
+TEST_F(PipelineTest, TheHighlightFollowsAPieceCatchingUpWithAFingerAtRest) {
+    Block& piece = *tray().GetBlock(0);
+    const engine::Vec3 from(
+        engine::BoxCollider2D::FindByTag(Tags::SELECTION_AREAS[0])->WorldCenter());
+    ASSERT_EQ(Script("touch-down " + At(from) + "touch-move " + At(FingerFor(piece, 0, 0)) +
+                     "frames 30\n"),
+              0)
+        << err.str();
+    const Coords bottom = Shifted(piece.relativeGridCoordinates(), 0, 0);
+    ASSERT_EQ(Highlighted(), bottom);
+    // One long move, then the finger rests while the piece crosses the board.
+    ASSERT_EQ(Script("touch-move " + At(FingerFor(piece, 0, 8))), 0);
+    std::vector<Coords> seen{bottom};
+    for (int i = 0; i < 30; ++i) {
+        EXPECT_EQ(Highlighted(), Under(piece)) << "frame " << i;
+        if (Highlighted() != seen.back()) seen.push_back(Highlighted());
+        Frame();
+    }
+    const Coords top = Shifted(piece.relativeGridCoordinates(), 0, 8);
+    EXPECT_EQ(seen.back(), top);
+    EXPECT_GT(seen.size(), 2u) << "the highlight passes the rows in between";
+    EXPECT_TRUE(game().canPlaceBlock());
+    ASSERT_EQ(Script("touch-up\n"), 0);
+    WaitForThePlacement();
+    for (GridCoordinate cell : top)
+        EXPECT_TRUE(Filled(cell.x, cell.y)) << cell.x << ", " << cell.y;
+}
+
+TEST_F(PipelineTest, APieceHeldStillThroughThePreviousPlacementsTailDropsWhereItStands) {
+    for (int x = 2; x < 10; ++x)
+        Fill(x, 9);  // the first drop clears a line: a 0.3 s tail
+    engine::Node& first = tray().GetBlock(0)->GetNode();
+    PressAndSteer(0, 0, 9);
+    ASSERT_EQ(Script("touch-up\n"), 0);
+    for (int i = 0; i < 120 && first.ActiveInHierarchy(); ++i)
+        Frame();
+    const Coords cells = Shifted(tray().GetBlock(1)->relativeGridCoordinates(), 5, 5);
+    PressAndSteer(1, 5, 5);
+    ASSERT_TRUE(game().placingBlock()) << "the second piece came to rest within the tail";
+    EXPECT_EQ(HighlightedCells(), 0);
+    WaitForThePlacement();
+    EXPECT_EQ(Highlighted(), cells);
+    ASSERT_EQ(Script("touch-up\n"), 0);
+    WaitForThePlacement();
+    for (GridCoordinate cell : cells)
+        EXPECT_TRUE(Filled(cell.x, cell.y)) << cell.x << ", " << cell.y;
 }
 
 TEST_F(PipelineTest, TheThirdPlacementRefillsTheTrayBeforeTheFitTest) {

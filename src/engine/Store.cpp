@@ -245,7 +245,8 @@ struct SqliteOpener {
         if (!shapeProblem.empty()) return fail(SQLITE_OK, shapeProblem, true);
 
         {
-            Statement check(db, "PRAGMA quick_check");
+            // Damage elsewhere in the file does not touch the settings, so only they are checked.
+            Statement check(db, hasTable ? "PRAGMA quick_check(settings)" : "PRAGMA quick_check");
             rc = check.Step();
             if (rc != SQLITE_ROW) return fail(rc, sqlite3_errmsg(db));
             std::string verdict = check.Text(0);
@@ -295,23 +296,32 @@ struct SqliteOpener {
         return store;
     }
 
-    // Accepts an empty database or one holding exactly our table with our columns.
+    // Only our table is ours to judge: an index, view, trigger or table someone added beside it
+    // is left alone. A file that holds things but no settings table is not ours, though.
     static int CheckShape(sqlite3* db, bool& hasTable, std::string& problem) {
         Statement schema(db,
                          "SELECT type, name FROM sqlite_schema WHERE substr(name, 1, 7) <> "
                          "'sqlite_'");
         int rc;
+        bool hasOthers = false;
         while ((rc = schema.Step()) == SQLITE_ROW) {
             std::string type = schema.Text(0);
             std::string name = schema.Text(1);
-            if (type == "table" && name == "settings") {
+            // Table names ignore case, and indexes and views share their names.
+            if (sqlite3_stricmp(name.c_str(), "settings") != 0 || type == "trigger") {
+                hasOthers = true;
+            } else if (type == "table") {
                 hasTable = true;
             } else if (problem.empty()) {
-                problem = "unexpected " + type + " " + Quoted(name);
+                problem = "found " + type + " 'settings' where the table should be";
             }
         }
         if (rc != SQLITE_DONE) return rc;
-        if (!hasTable || !problem.empty()) return SQLITE_OK;
+        if (!problem.empty()) return SQLITE_OK;
+        if (!hasTable) {
+            if (hasOthers) problem = "no table 'settings'";
+            return SQLITE_OK;
+        }
 
         struct Column {
             const char* name;

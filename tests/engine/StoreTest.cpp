@@ -326,11 +326,11 @@ INSTANTIATE_TEST_SUITE_P(
                    [](const std::string& db) {
                        CreateWithSql(db, "CREATE TABLE settings (name TEXT, score INTEGER);");
                    }},
-        DamageCase{"ExtraTable",
+        DamageCase{"ViewNamedSettings",
                    [](const std::string& db) {
                        CreateWithSql(db,
-                                     "CREATE TABLE settings (key TEXT PRIMARY KEY NOT NULL, "
-                                     "kind INTEGER NOT NULL, value); CREATE TABLE other (x);");
+                                     "CREATE TABLE other (key, kind, value);"
+                                     "CREATE VIEW settings AS SELECT * FROM other;");
                    }},
         DamageCase{"SmashedPages",
                    [](const std::string& db) {
@@ -345,6 +345,60 @@ INSTANTIATE_TEST_SUITE_P(
                            bytes[i] = '\xA5';
                        WriteFile(db, bytes);
                    }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Something someone added to the file beside our table: it stays, and so do the settings.
+struct ExtraCase {
+    const char* name;
+    const char* sql;
+    const char* objectType;
+};
+void PrintTo(const ExtraCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class ExtraInFileTest : public StoreFileTest, public ::testing::WithParamInterface<ExtraCase> {};
+
+TEST_P(ExtraInFileTest, KeepsTheSettingsAndLeavesTheExtraAlone) {
+    Open()->SetInt("prefs_high_score", 1200);
+    CreateWithSql(DbPath(), GetParam().sql);
+    {
+        auto store = Open();
+        ASSERT_NE(dynamic_cast<SqliteStore*>(store.get()), nullptr);
+        EXPECT_EQ(store->GetInt("prefs_high_score"), 1200);
+        store->SetInt("prefs_high_score", 1300);
+        store->SetString("board", "1;2");
+    }
+    auto store = Open();
+    EXPECT_EQ(store->GetInt("prefs_high_score"), 1300);
+    EXPECT_EQ(store->GetString("board"), "1;2");
+    EXPECT_TRUE(m_errors.empty()) << m_errors.front();
+    for (const auto& item : fs::directory_iterator(m_folder.Path())) {
+        EXPECT_EQ(item.path().filename().string().find("damaged"), std::string::npos);
+    }
+
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(DbPath().c_str(), &db), SQLITE_OK);
+    sqlite3_stmt* find = nullptr;
+    sqlite3_prepare_v2(db, "SELECT count(*) FROM sqlite_schema WHERE type = ?1 AND name = 'extra'",
+                       -1, &find, nullptr);
+    sqlite3_bind_text(find, 1, GetParam().objectType, -1, SQLITE_STATIC);
+    ASSERT_EQ(sqlite3_step(find), SQLITE_ROW);
+    EXPECT_EQ(sqlite3_column_int(find, 0), 1);
+    sqlite3_finalize(find);
+    sqlite3_close(db);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, ExtraInFileTest,
+    ::testing::Values(
+        ExtraCase{"Index", "CREATE INDEX extra ON settings (kind);", "index"},
+        ExtraCase{"View", "CREATE VIEW extra AS SELECT key FROM settings;", "view"},
+        ExtraCase{"Trigger",
+                  "CREATE TABLE seen (key); CREATE TRIGGER extra AFTER UPDATE ON settings "
+                  "BEGIN INSERT INTO seen VALUES (new.key); END;",
+                  "trigger"},
+        ExtraCase{"Table", "CREATE TABLE extra (x); INSERT INTO extra VALUES (1);", "table"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(StoreFileTest, UnusableFolderGivesWorkingMemoryStore) {

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+namespace engine {
+
+// An advisory lock on a data folder, so that two games never share one. The system drops it when
+// the process ends, however it ends, so a crash never leaves the folder locked.
+class FolderLock {
+public:
+    enum class Result {
+        Taken,
+        // Another process holds the folder.
+        Busy,
+        // The folder takes no writes and has no lock file yet: nothing there can be spoilt.
+        ReadOnly,
+        // The folder cannot be locked (a file system without locks, say); `error` says why.
+        Unavailable,
+    };
+
+    // Creates the folder when missing. Puts the lock in `lock` when it answers Taken.
+    static Result Acquire(const std::string& folder, std::unique_ptr<FolderLock>& lock,
+                          std::string& error);
+
+    ~FolderLock();
+    FolderLock(const FolderLock&) = delete;
+    FolderLock& operator=(const FolderLock&) = delete;
+
+private:
+    explicit FolderLock(int fd) : m_fd(fd) {}
+
+    int m_fd = -1;
+};
+
+}  // namespace engine

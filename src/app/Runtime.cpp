@@ -111,7 +111,7 @@ bool Runtime::OpenSettingsIn(const std::string& folder, std::string& error) {
     std::string lockError;
     switch (engine::FolderLock::Acquire(folder, m_FolderLock, lockError)) {
         case engine::FolderLock::Result::Taken:
-        case engine::FolderLock::Result::ReadOnly:
+        case engine::FolderLock::Result::Unwritable:
             break;
         case engine::FolderLock::Result::Busy:
             error = "Tenfold is already running (its data folder " + folder + " is in use)";

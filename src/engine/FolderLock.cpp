@@ -29,10 +29,8 @@ FolderLock::Result FolderLock::Acquire(const std::string& folder, std::unique_pt
     // A read-only folder may still hold the lock file of an earlier run; flock needs no writes.
     if (fd < 0) fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
-        const int cause = errno;
-        error = "cannot open " + path + ": " + std::strerror(cause);
-        return cause == EROFS || cause == EACCES || cause == EPERM ? Result::ReadOnly
-                                                                   : Result::Unavailable;
+        error = "cannot open " + path + ": " + std::strerror(errno);
+        return Result::Unwritable;
     }
     int rc;
     do {

@@ -13,8 +13,9 @@ public:
         Taken,
         // Another process holds the folder.
         Busy,
-        // The folder takes no writes and has no lock file yet: nothing there can be spoilt.
-        ReadOnly,
+        // The lock file can be neither made nor opened: the folder takes no writes or is no
+        // folder, so no game can spoil it, and opening the settings there tells the player.
+        Unwritable,
         // The folder cannot be locked (a file system without locks, say); `error` says why.
         Unavailable,
     };

@@ -6,11 +6,13 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <limits>
 
 #include "engine/Audio.h"
 #include "engine/EventSystem.h"
+#include "engine/FolderLock.h"
 #include "engine/Input.h"
 #include "engine/Platform.h"
 #include "engine/Random.h"
@@ -30,6 +32,18 @@
 namespace {
 constexpr float kFrame = 1.f / 60.f;
 constexpr int64_t kMouseFinger = -1;  // the mouse's left button is finger 0 on a desktop
+
+// A window run is started from a desktop, where the terminal that would show stderr is often not
+// there; without a display there is nobody to show the box to.
+void ShowAlreadyRunning() {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return;
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver && std::strcmp(driver, "dummy") != 0 && std::strcmp(driver, "offscreen") != 0) {
+        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, "Tenfold",
+                                 "Tenfold is already running.", nullptr);
+    }
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
 }  // namespace
 
 Runtime::Runtime(Options options) : m_Options(std::move(options)) {}
@@ -57,26 +71,13 @@ bool Runtime::Init(std::string& error) {
     if (m_Options.headless) Logger::SetCapture(true);
     SoundManager::SetRecording(m_Options.headless);
     if (m_Options.seed) engine::Random::Seed(*m_Options.seed);
+    // First, so that a second game stops before it loads anything.
+    if (!OpenSettings(error)) return false;
+    PrefsUtils::SetStore(m_Store.get());
     const std::string assets = m_Options.assetDir.empty() ? TENFOLD_ASSET_DIR : m_Options.assetDir;
     if (!GameAssets::Load(assets, &error)) return false;
 
     auto logError = [](const std::string& message) { Logger::e(message); };
-    if (m_Options.dataDir) {
-        m_Store = engine::OpenStore(*m_Options.dataDir, logError);
-    } else if (m_Options.headless) {
-        m_Store = std::make_unique<engine::MemoryStore>();
-    } else {
-        char* pref = SDL_GetPrefPath("tenfold", "tenfold");
-        if (pref) {
-            m_Store = engine::OpenStore(pref, logError);
-            SDL_free(pref);
-        } else {
-            Logger::e(std::string("No folder for the settings: ") + SDL_GetError() +
-                      "; playing without saving");
-            m_Store = std::make_unique<engine::MemoryStore>();
-        }
-    }
-    PrefsUtils::SetStore(m_Store.get());
 
     engine::Screen::SetSize(m_Options.width, m_Options.height);
     if (!m_Options.headless && !OpenWindow(error)) return false;
@@ -86,6 +87,46 @@ bool Runtime::Init(std::string& error) {
     engine::SceneManager::Register("Bootstrap", BuildBootstrapScene);
     engine::SceneManager::Register("GamePlay", BuildGamePlayScene);
     return true;
+}
+
+bool Runtime::OpenSettings(std::string& error) {
+    if (m_Options.dataDir) return OpenSettingsIn(*m_Options.dataDir, error);
+    if (m_Options.headless) {
+        m_Store = std::make_unique<engine::MemoryStore>();
+        return true;
+    }
+    char* pref = SDL_GetPrefPath("tenfold", "tenfold");
+    if (!pref) {
+        const std::string reason = SDL_GetError();
+        Logger::e("No folder for the settings: " + reason + "; playing without saving");
+        m_Store = std::make_unique<engine::ReadOnlyStore>(engine::MemoryStore(), reason);
+        return true;
+    }
+    const std::string folder = pref;
+    SDL_free(pref);
+    return OpenSettingsIn(folder, error);
+}
+
+bool Runtime::OpenSettingsIn(const std::string& folder, std::string& error) {
+    std::string lockError;
+    switch (engine::FolderLock::Acquire(folder, m_FolderLock, lockError)) {
+        case engine::FolderLock::Result::Taken:
+        case engine::FolderLock::Result::Unwritable:
+            break;
+        case engine::FolderLock::Result::Busy:
+            error = "Tenfold is already running (its data folder " + folder + " is in use)";
+            if (!m_Options.headless) ShowAlreadyRunning();
+            return false;
+        case engine::FolderLock::Result::Unavailable:
+            Logger::e("Settings: " + lockError + "; a second game on this folder is not stopped");
+            break;
+    }
+    m_Store = engine::OpenStore(folder, [](const std::string& message) { Logger::e(message); });
+    return true;
+}
+
+bool Runtime::SavingOff() const {
+    return dynamic_cast<const engine::ReadOnlyStore*>(m_Store.get()) != nullptr;
 }
 
 bool Runtime::Boot(std::string& error) {

@@ -9,6 +9,7 @@
 struct SDL_Window;
 union SDL_Event;
 namespace engine {
+class FolderLock;
 class Renderer;
 class SdlRenderer;
 class Store;
@@ -34,9 +35,14 @@ public:
     // The desktop window's loop; returns the exit status.
     int RunWindow();
     engine::Store& Store() { return *m_Store; }
+    // The data folder takes no writes (read-only, full, a damaged file that cannot be moved
+    // aside): the game plays from what it read and saves nothing. The player is to be told once.
+    bool SavingOff() const;
     const Options& options() const { return m_Options; }
 
 private:
+    bool OpenSettings(std::string& error);
+    bool OpenSettingsIn(const std::string& folder, std::string& error);
     bool OpenWindow(std::string& error);
     void HandleEvent(const SDL_Event& e, bool& quit);
     bool NeedsFrames();
@@ -44,6 +50,8 @@ private:
     void Shutdown();
 
     Options m_Options;
+    // Declared before the store, so that the folder is let go only once the store is closed.
+    std::unique_ptr<engine::FolderLock> m_FolderLock;
     std::unique_ptr<engine::Store> m_Store;
     engine::SceneRenderer m_SceneRenderer;
     std::unique_ptr<engine::SdlRenderer> m_WindowRenderer;

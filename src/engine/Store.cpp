@@ -2,7 +2,11 @@
 
 #include <sqlite3.h>
 
+#include <stdlib.h>
+
+#include <cctype>
 #include <climits>
+#include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
@@ -204,13 +208,126 @@ std::string MoveAside(const std::string& path, std::string& error) {
     return aside;
 }
 
+// A path as an SQLite URI, so that query parameters can follow it.
+std::string FileUri(const std::string& path) {
+    std::error_code ec;
+    fs::path absolute = fs::absolute(path, ec);
+    const std::string text = ec ? path : absolute.lexically_normal().string();
+    std::string uri = "file:";
+    for (unsigned char c : text) {
+        if (std::isalnum(c) || std::strchr("/._-~", c)) {
+            uri += static_cast<char>(c);
+        } else {
+            char escaped[4];
+            std::snprintf(escaped, sizeof escaped, "%%%02X", c);
+            uri += escaped;
+        }
+    }
+    return uri;
+}
+
 }  // namespace
 
 struct SqliteOpener {
     struct Failure {
         bool damaged = false;
+        // The rows were read before the failure, so the saved values are in the seed.
+        bool loaded = false;
         std::string reason;
     };
+
+    // Checks the file and reads its rows into `into`, writing nothing. False with `failure`
+    // filled when the file cannot be read or is not ours.
+    static bool Read(sqlite3* db, const std::string& path, const SqliteStore::ErrorLog& logError,
+                     Failure& failure, MemoryStore& into) {
+        auto fail = [&](int code, std::string reason, bool damaged = false) {
+            failure.damaged = damaged || IsDamageCode(code);
+            failure.reason = std::move(reason);
+            return false;
+        };
+        bool hasTable = false;
+        std::string shapeProblem;
+        int rc = CheckShape(db, hasTable, shapeProblem);
+        if (rc != SQLITE_OK) return fail(rc, sqlite3_errmsg(db));
+        if (!shapeProblem.empty()) return fail(SQLITE_OK, shapeProblem, true);
+        {
+            // Damage elsewhere in the file does not touch the settings, so only they are checked.
+            Statement check(db, hasTable ? "PRAGMA quick_check(settings)" : "PRAGMA quick_check");
+            rc = check.Step();
+            if (rc != SQLITE_ROW) return fail(rc, sqlite3_errmsg(db));
+            std::string verdict = check.Text(0);
+            if (verdict != "ok") return fail(SQLITE_CORRUPT, "integrity check: " + verdict, true);
+        }
+        MemoryStore rows;
+        if (hasTable) {
+            int skipped = 0;
+            rc = LoadRows(db, rows, skipped);
+            if (rc != SQLITE_OK) return fail(rc, sqlite3_errmsg(db));
+            if (skipped > 0) {
+                SafeLog(logError, "Settings: ignored " + std::to_string(skipped) +
+                                      " unreadable entries in " + Quoted(path));
+            }
+        }
+        into = std::move(rows);
+        failure.loaded = true;
+        return true;
+    }
+
+    // Reads the rows of a file that takes no writes: a read-only folder, a full disk.
+    static bool ReadWithoutWriting(const std::string& path, const SqliteStore::ErrorLog& logError,
+                                   Failure& failure, MemoryStore& into) {
+        const std::string uri = FileUri(path);
+        // mode=ro reads through the log when SQLite can share its index (-shm) with others.
+        if (ReadUri(uri + "?mode=ro", path, logError, failure, into)) return true;
+        if (failure.damaged) return false;
+        std::error_code ec;
+        const auto logSize = fs::file_size(path + "-wal", ec);
+        if (!ec && logSize > 0) {
+            if (ReadCopy(path, logError, failure, into)) return true;
+            if (failure.damaged) return false;
+        }
+        // Without -wal and -shm files SQLite can only read the file as immutable. That is whole
+        // when no log lies beside it; with one it is the save of the last checkpoint.
+        return ReadUri(uri + "?immutable=1", path, logError, failure, into);
+    }
+
+    static bool ReadUri(const std::string& uri, const std::string& path,
+                        const SqliteStore::ErrorLog& logError, Failure& failure,
+                        MemoryStore& into) {
+        sqlite3* db = nullptr;
+        int rc = sqlite3_open_v2(uri.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+        bool read = false;
+        if (rc == SQLITE_OK) {
+            sqlite3_extended_result_codes(db, 1);
+            sqlite3_busy_timeout(db, 2000);
+            read = Read(db, path, logError, failure, into);
+        } else {
+            failure.reason = db ? sqlite3_errmsg(db) : "out of memory";
+        }
+        sqlite3_close_v2(db);
+        return read;
+    }
+
+    // Replays the log in a copy elsewhere, for a log that SQLite cannot read in place.
+    static bool ReadCopy(const std::string& path, const SqliteStore::ErrorLog& logError,
+                         Failure& failure, MemoryStore& into) {
+        std::error_code ec;
+        std::string pattern = (fs::temp_directory_path(ec) / "tenfold-read-XXXXXX").string();
+        if (ec || !mkdtemp(pattern.data())) return false;
+        const std::string copy = pattern + "/" + kFileName;
+        bool read = false;
+        if (fs::copy_file(path, copy, ec) && fs::copy_file(path + "-wal", copy + "-wal", ec)) {
+            sqlite3* db = nullptr;
+            if (sqlite3_open_v2(copy.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
+                sqlite3_extended_result_codes(db, 1);
+                read = Read(db, path, logError, failure, into);
+            }
+            sqlite3_close_v2(db);
+        }
+        // Only the copy goes; the files in the folder were never touched.
+        fs::remove_all(pattern, ec);
+        return read;
+    }
 
     // Opens and checks the file. On failure answers null with `failure` filled; `seed` receives
     // whatever could be read, so a read-only setup still starts from the saved values.
@@ -238,28 +355,9 @@ struct SqliteOpener {
         sqlite3_extended_result_codes(db, 1);
         sqlite3_busy_timeout(db, 2000);
 
-        bool hasTable = false;
-        std::string shapeProblem;
-        rc = CheckShape(db, hasTable, shapeProblem);
-        if (rc != SQLITE_OK) return fail(rc, sqlite3_errmsg(db));
-        if (!shapeProblem.empty()) return fail(SQLITE_OK, shapeProblem, true);
-
-        {
-            Statement check(db, "PRAGMA quick_check");
-            rc = check.Step();
-            if (rc != SQLITE_ROW) return fail(rc, sqlite3_errmsg(db));
-            std::string verdict = check.Text(0);
-            if (verdict != "ok") return fail(SQLITE_CORRUPT, "integrity check: " + verdict, true);
-        }
-
-        if (hasTable) {
-            int skipped = 0;
-            rc = LoadRows(db, seed, skipped);
-            if (rc != SQLITE_OK) return fail(rc, sqlite3_errmsg(db));
-            if (skipped > 0) {
-                SafeLog(logError, "Settings: ignored " + std::to_string(skipped) +
-                                      " unreadable entries in " + Quoted(path));
-            }
+        if (!Read(db, path, logError, failure, seed)) {
+            sqlite3_close_v2(db);
+            return nullptr;
         }
 
         if (sqlite3_db_readonly(db, "main") == 1) return fail(SQLITE_READONLY, "file is read-only");
@@ -295,23 +393,32 @@ struct SqliteOpener {
         return store;
     }
 
-    // Accepts an empty database or one holding exactly our table with our columns.
+    // Only our table is ours to judge: an index, view, trigger or table someone added beside it
+    // is left alone. A file that holds things but no settings table is not ours, though.
     static int CheckShape(sqlite3* db, bool& hasTable, std::string& problem) {
         Statement schema(db,
                          "SELECT type, name FROM sqlite_schema WHERE substr(name, 1, 7) <> "
                          "'sqlite_'");
         int rc;
+        bool hasOthers = false;
         while ((rc = schema.Step()) == SQLITE_ROW) {
             std::string type = schema.Text(0);
             std::string name = schema.Text(1);
-            if (type == "table" && name == "settings") {
+            // Table names ignore case, and indexes and views share their names.
+            if (sqlite3_stricmp(name.c_str(), "settings") != 0 || type == "trigger") {
+                hasOthers = true;
+            } else if (type == "table") {
                 hasTable = true;
             } else if (problem.empty()) {
-                problem = "unexpected " + type + " " + Quoted(name);
+                problem = "found " + type + " 'settings' where the table should be";
             }
         }
         if (rc != SQLITE_DONE) return rc;
-        if (!hasTable || !problem.empty()) return SQLITE_OK;
+        if (!problem.empty()) return SQLITE_OK;
+        if (!hasTable) {
+            if (hasOthers) problem = "no table 'settings'";
+            return SQLITE_OK;
+        }
 
         struct Column {
             const char* name;
@@ -552,15 +659,16 @@ void SqliteStore::Checkpoint() {
 
 std::unique_ptr<Store> OpenStore(const std::string& folder,
                                  const std::function<void(const std::string&)>& logError) {
+    const std::string notSaved = "; settings will not be saved until the next start";
     try {
         const std::string dir = folder.empty() ? std::string(".") : folder;
         std::error_code ec;
         fs::create_directories(dir, ec);
         if (ec || !fs::is_directory(dir, ec)) {
-            SafeLog(logError, "Settings: cannot create the folder " + Quoted(dir) + " (" +
-                                  (ec ? ec.message() : std::string("not a folder")) +
-                                  "); settings will not be saved until the next start");
-            return std::make_unique<MemoryStore>();
+            std::string reason = ec ? ec.message() : std::string("not a folder");
+            SafeLog(logError, "Settings: cannot create the folder " + Quoted(dir) + " (" + reason +
+                                  ")" + notSaved);
+            return std::make_unique<ReadOnlyStore>(MemoryStore(), std::move(reason));
         }
         const std::string path = (fs::path(dir) / kFileName).string();
 
@@ -568,14 +676,24 @@ std::unique_ptr<Store> OpenStore(const std::string& folder,
         MemoryStore seed;
         if (auto store = SqliteOpener::Open(path, logError, failure, seed)) return store;
 
+        // A folder or a disk that takes no writes still holds the saved game.
+        if (!failure.damaged && !failure.loaded) {
+            SqliteOpener::Failure readFailure;
+            if (SqliteOpener::ReadWithoutWriting(path, logError, readFailure, seed)) {
+                failure.loaded = true;
+            } else if (readFailure.damaged) {
+                failure = readFailure;
+            }
+        }
+
         if (failure.damaged) {
             std::string moveError;
             std::string aside = MoveAside(path, moveError);
             if (aside.empty()) {
                 SafeLog(logError, "Settings: " + Quoted(path) + " is damaged (" + failure.reason +
-                                      ") and could not be moved aside (" + moveError +
-                                      "); settings will not be saved until the next start");
-                return std::make_unique<MemoryStore>();
+                                      ") and could not be moved aside (" + moveError + ")" +
+                                      notSaved);
+                return std::make_unique<ReadOnlyStore>(MemoryStore(), failure.reason);
             }
             SafeLog(logError, "Settings: " + Quoted(path) + " is damaged (" + failure.reason +
                                   "); moved it to " + Quoted(aside) +
@@ -585,13 +703,18 @@ std::unique_ptr<Store> OpenStore(const std::string& folder,
             if (auto store = SqliteOpener::Open(path, logError, failure, seed)) return store;
         }
 
-        SafeLog(logError, "Settings: cannot open " + Quoted(path) + " (" + failure.reason +
-                              "); settings will not be saved until the next start");
-        return std::make_unique<MemoryStore>(std::move(seed));
+        if (failure.loaded) {
+            SafeLog(logError, "Settings: cannot write to " + Quoted(path) + " (" + failure.reason +
+                                  "); playing on with the settings read from it" + notSaved);
+        } else {
+            SafeLog(logError, "Settings: cannot open " + Quoted(path) + " (" + failure.reason +
+                                  ")" + notSaved);
+        }
+        return std::make_unique<ReadOnlyStore>(std::move(seed), failure.reason);
     } catch (...) {
-        SafeLog(logError, "Settings: unexpected failure opening the store in " + Quoted(folder) +
-                              "; settings will not be saved until the next start");
-        return std::make_unique<MemoryStore>();
+        SafeLog(logError,
+                "Settings: unexpected failure opening the store in " + Quoted(folder) + notSaved);
+        return std::make_unique<ReadOnlyStore>(MemoryStore(), "unexpected failure");
     }
 }
 

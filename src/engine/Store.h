@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 struct sqlite3;
@@ -110,6 +111,19 @@ private:
     std::map<std::string, StoreEntry, std::less<>> m_entries;
 };
 
+// The settings of a folder that takes no writes (read-only, full, or holding a damaged file that
+// cannot be moved aside): reads answer what was on disk, and writes stay in memory until the
+// game ends. Reason() says why, for the player.
+class ReadOnlyStore : public MemoryStore {
+public:
+    ReadOnlyStore(MemoryStore values, std::string reason)
+        : MemoryStore(std::move(values)), m_reason(std::move(reason)) {}
+    const std::string& Reason() const { return m_reason; }
+
+private:
+    std::string m_reason;
+};
+
 // SQLite-backed store. Reads come from a memory mirror; each write commits to disk before it
 // returns, and a failed write still lands in the mirror so the game keeps its state.
 class SqliteStore : public Store {
@@ -162,7 +176,8 @@ private:
 };
 
 // Opens or creates folder/settings.db. A damaged file is moved aside and replaced; when nothing
-// can be written, answers a MemoryStore. Never throws.
+// can be written, answers a ReadOnlyStore with what could be read, and logs that once. Never
+// throws.
 std::unique_ptr<Store> OpenStore(const std::string& folder,
                                  const std::function<void(const std::string&)>& logError);
 

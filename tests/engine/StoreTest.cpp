@@ -13,12 +13,14 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
 namespace fs = std::filesystem;
 using engine::MemoryStore;
 using engine::OpenStore;
+using engine::ReadOnlyStore;
 using engine::SqliteStore;
 using engine::Store;
 using engine::StoreKind;
@@ -49,6 +51,39 @@ void WriteFile(const std::string& path, const std::string& bytes) {
 std::string ReadFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Runs `body` in a child, for what is process-wide (a file size limit, the user), and answers
+// what the body answered: empty when all went well, else what went wrong.
+std::string InChild(const std::function<std::string()>& body) {
+    int fds[2];
+    if (pipe(fds) != 0) return "no pipe";
+    pid_t child = fork();
+    if (child < 0) return "no fork";
+    if (child == 0) {
+        close(fds[0]);
+        std::string result = body();
+        if (!result.empty() && write(fds[1], result.data(), result.size()) < 0) _exit(2);
+        _exit(0);
+    }
+    close(fds[1]);
+    std::string result;
+    char buffer[256];
+    for (ssize_t n; (n = read(fds[0], buffer, sizeof buffer)) > 0;)
+        result.append(buffer, static_cast<size_t>(n));
+    close(fds[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) result += " (the child died)";
+    return result;
+}
+
+std::map<std::string, std::string> FolderBytes(const std::string& folder) {
+    std::map<std::string, std::string> files;
+    for (const auto& item : fs::directory_iterator(folder)) {
+        files[item.path().filename().string()] = ReadFile(item.path().string());
+    }
+    return files;
 }
 
 class StoreFileTest : public ::testing::Test {
@@ -326,11 +361,11 @@ INSTANTIATE_TEST_SUITE_P(
                    [](const std::string& db) {
                        CreateWithSql(db, "CREATE TABLE settings (name TEXT, score INTEGER);");
                    }},
-        DamageCase{"ExtraTable",
+        DamageCase{"ViewNamedSettings",
                    [](const std::string& db) {
                        CreateWithSql(db,
-                                     "CREATE TABLE settings (key TEXT PRIMARY KEY NOT NULL, "
-                                     "kind INTEGER NOT NULL, value); CREATE TABLE other (x);");
+                                     "CREATE TABLE other (key, kind, value);"
+                                     "CREATE VIEW settings AS SELECT * FROM other;");
                    }},
         DamageCase{"SmashedPages",
                    [](const std::string& db) {
@@ -345,6 +380,60 @@ INSTANTIATE_TEST_SUITE_P(
                            bytes[i] = '\xA5';
                        WriteFile(db, bytes);
                    }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Something someone added to the file beside our table: it stays, and so do the settings.
+struct ExtraCase {
+    const char* name;
+    const char* sql;
+    const char* objectType;
+};
+void PrintTo(const ExtraCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class ExtraInFileTest : public StoreFileTest, public ::testing::WithParamInterface<ExtraCase> {};
+
+TEST_P(ExtraInFileTest, KeepsTheSettingsAndLeavesTheExtraAlone) {
+    Open()->SetInt("prefs_high_score", 1200);
+    CreateWithSql(DbPath(), GetParam().sql);
+    {
+        auto store = Open();
+        ASSERT_NE(dynamic_cast<SqliteStore*>(store.get()), nullptr);
+        EXPECT_EQ(store->GetInt("prefs_high_score"), 1200);
+        store->SetInt("prefs_high_score", 1300);
+        store->SetString("board", "1;2");
+    }
+    auto store = Open();
+    EXPECT_EQ(store->GetInt("prefs_high_score"), 1300);
+    EXPECT_EQ(store->GetString("board"), "1;2");
+    EXPECT_TRUE(m_errors.empty()) << m_errors.front();
+    for (const auto& item : fs::directory_iterator(m_folder.Path())) {
+        EXPECT_EQ(item.path().filename().string().find("damaged"), std::string::npos);
+    }
+
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(DbPath().c_str(), &db), SQLITE_OK);
+    sqlite3_stmt* find = nullptr;
+    sqlite3_prepare_v2(db, "SELECT count(*) FROM sqlite_schema WHERE type = ?1 AND name = 'extra'",
+                       -1, &find, nullptr);
+    sqlite3_bind_text(find, 1, GetParam().objectType, -1, SQLITE_STATIC);
+    ASSERT_EQ(sqlite3_step(find), SQLITE_ROW);
+    EXPECT_EQ(sqlite3_column_int(find, 0), 1);
+    sqlite3_finalize(find);
+    sqlite3_close(db);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, ExtraInFileTest,
+    ::testing::Values(
+        ExtraCase{"Index", "CREATE INDEX extra ON settings (kind);", "index"},
+        ExtraCase{"View", "CREATE VIEW extra AS SELECT key FROM settings;", "view"},
+        ExtraCase{"Trigger",
+                  "CREATE TABLE seen (key); CREATE TRIGGER extra AFTER UPDATE ON settings "
+                  "BEGIN INSERT INTO seen VALUES (new.key); END;",
+                  "trigger"},
+        ExtraCase{"Table", "CREATE TABLE extra (x); INSERT INTO extra VALUES (1);", "table"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(StoreFileTest, UnusableFolderGivesWorkingMemoryStore) {
@@ -397,5 +486,125 @@ TEST_F(StoreFileTest, FailedWriteIsLoggedAndKeptInMemory) {
     ASSERT_NE(dynamic_cast<SqliteStore*>(store.get()), nullptr);
     EXPECT_EQ(store->GetInt("kept"), 1);
     EXPECT_FALSE(store->HasKey("big"));
+    EXPECT_TRUE(m_errors.empty());
+}
+
+// ---------------------------------------------------------------------------------------------
+// A folder that takes no writes still holds the saved game.
+
+namespace {
+
+// What the game left on disk, and what it reads back.
+struct SavedFolderCase {
+    const char* name;
+    // A game killed after its last write leaves the save in the log (-wal) beside its index.
+    bool killed;
+    // The log copied without its index (-shm), which a read-only folder cannot make.
+    bool indexLost;
+};
+void PrintTo(const SavedFolderCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+constexpr int32_t kSavedScore = 1200;
+constexpr int32_t kKilledScore = 1500;
+
+// The checks of a store opened on a folder that takes no writes, inside the child.
+std::string CheckReadOnly(Store& store, const std::vector<std::string>& errors, int32_t score) {
+    if (!dynamic_cast<ReadOnlyStore*>(&store)) return "not a read-only store";
+    if (store.GetInt("prefs_high_score") != score)
+        return "high score " + std::to_string(store.GetInt("prefs_high_score").value_or(-1));
+    if (store.GetString("prefs_board") != "0;1;'2'") return "board not read";
+    if (store.GetInt("prefs_sound") != 0) return "sound switch not read";
+    if (errors.size() != 1) return std::to_string(errors.size()) + " log lines";
+    if (errors[0].find("not be saved") == std::string::npos) return "log: " + errors[0];
+    store.SetInt("prefs_high_score", 9999);
+    store.DeleteKey("prefs_board");
+    if (store.GetInt("prefs_high_score") != 9999 || store.HasKey("prefs_board"))
+        return "writes not kept in memory";
+    if (errors.size() != 1) return "writes logged again";
+    return {};
+}
+
+}  // namespace
+
+class ReadOnlyFolderTest : public StoreFileTest,
+                           public ::testing::WithParamInterface<SavedFolderCase> {
+protected:
+    void SetUp() override {
+        {
+            auto store = Open();
+            store->SetInt("prefs_high_score", kSavedScore);
+            store->SetString("prefs_board", "0;1;'2'");
+            store->SetInt("prefs_sound", 0);
+        }
+        if (GetParam().killed) {
+            ASSERT_EQ(InChild([this] {
+                          auto store = OpenStore(m_folder.Path(), nullptr);
+                          store->SetInt("prefs_high_score", kKilledScore);
+                          // As a kill does: nothing is closed or checkpointed.
+                          _exit(0);
+                          return std::string();
+                      }),
+                      "");
+            ASSERT_GT(fs::file_size(DbPath() + "-wal"), 0u);
+        }
+        if (GetParam().indexLost) fs::remove(DbPath() + "-shm");
+    }
+    int32_t Expected() const { return GetParam().killed ? kKilledScore : kSavedScore; }
+};
+
+TEST_P(ReadOnlyFolderTest, ReadsTheSaveAndWritesNothing) {
+    const auto before = FolderBytes(m_folder.Path());
+    fs::permissions(m_folder.Path(), fs::perms::owner_read | fs::perms::owner_exec |
+                                         fs::perms::group_read | fs::perms::group_exec |
+                                         fs::perms::others_read | fs::perms::others_exec);
+    std::string result = InChild([this] {
+        // Root writes through any mode bits, so root plays the part of a plain user.
+        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) return std::string("x");
+        std::vector<std::string> errors;
+        auto store = OpenStore(m_folder.Path(), [&](const std::string& m) { errors.push_back(m); });
+        return CheckReadOnly(*store, errors, Expected());
+    });
+    fs::permissions(m_folder.Path(), fs::perms::owner_all);
+    if (result == "x") GTEST_SKIP() << "cannot leave root here";
+    EXPECT_EQ(result, "");
+    EXPECT_EQ(FolderBytes(m_folder.Path()), before);
+
+    auto store = Open();
+    ASSERT_NE(dynamic_cast<SqliteStore*>(store.get()), nullptr);
+    EXPECT_EQ(store->GetInt("prefs_high_score"), Expected());
+    EXPECT_EQ(store->GetString("prefs_board"), "0;1;'2'");
+}
+
+INSTANTIATE_TEST_SUITE_P(Folders, ReadOnlyFolderTest,
+                         ::testing::Values(SavedFolderCase{"ClosedCleanly", false, false},
+                                           SavedFolderCase{"KilledGame", true, false},
+                                           SavedFolderCase{"LogWithoutIndex", true, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(StoreFileTest, FullDiskReadsTheSaveAndKeepsWritesInMemory) {
+    {
+        auto store = Open();
+        store->SetInt("prefs_high_score", kSavedScore);
+        store->SetString("prefs_board", "0;1;'2'");
+        store->SetInt("prefs_sound", 0);
+    }
+    ASSERT_FALSE(fs::exists(DbPath() + "-shm"));
+    std::string result = InChild([this] {
+        // Nothing can grow, not even the log's index: SQLite answers "disk I/O error".
+        signal(SIGXFSZ, SIG_IGN);
+        rlimit limit{};
+        getrlimit(RLIMIT_FSIZE, &limit);
+        limit.rlim_cur = 1;
+        if (setrlimit(RLIMIT_FSIZE, &limit) != 0) return std::string("no file size limit");
+        std::vector<std::string> errors;
+        auto store = OpenStore(m_folder.Path(), [&](const std::string& m) { errors.push_back(m); });
+        return CheckReadOnly(*store, errors, kSavedScore);
+    });
+    EXPECT_EQ(result, "");
+    auto store = Open();
+    EXPECT_EQ(store->GetInt("prefs_high_score"), kSavedScore);
+    EXPECT_TRUE(store->HasKey("prefs_board"));
     EXPECT_TRUE(m_errors.empty());
 }

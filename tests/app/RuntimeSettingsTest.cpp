@@ -1,0 +1,78 @@
+// Where the runtime keeps the settings, and what it tells the game about them.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "app/Runtime.h"
+#include "engine/FolderLock.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class RuntimeSettingsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char name[] = "/tmp/tenfold_runtime_XXXXXX";
+        ASSERT_NE(mkdtemp(name), nullptr);
+        m_root = name;
+        std::ofstream(m_root + "/plain-file") << "x";
+    }
+    void TearDown() override {
+        std::error_code ec;
+        fs::remove_all(m_root, ec);
+    }
+    std::unique_ptr<Runtime> Start(std::optional<std::string> data, std::string& error) {
+        Options o;
+        o.headless = true;
+        o.dataDir = std::move(data);
+        auto runtime = std::make_unique<Runtime>(o);
+        if (!runtime->Init(error)) runtime.reset();
+        return runtime;
+    }
+
+    std::string m_root;
+};
+
+TEST_F(RuntimeSettingsTest, SavingIsOffOnlyForAFolderThatTakesNoWrites) {
+    struct Case {
+        const char* name;
+        std::optional<std::string> data;
+        bool savingOff;
+    };
+    const Case cases[] = {
+        {"in memory", std::nullopt, false},
+        {"a folder", m_root + "/data", false},
+        {"under a plain file", m_root + "/plain-file/data", true},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        auto runtime = Start(c.data, error);
+        ASSERT_TRUE(runtime) << c.name << ": " << error;
+        EXPECT_EQ(runtime->SavingOff(), c.savingOff) << c.name;
+    }
+}
+
+TEST_F(RuntimeSettingsTest, TakenFolderStopsTheStartAndAFreedOneDoesNot) {
+    const std::string data = m_root + "/data";
+    std::string error;
+    {
+        auto first = Start(data, error);
+        ASSERT_TRUE(first) << error;
+        EXPECT_FALSE(Start(data, error));
+        EXPECT_NE(error.find("Tenfold is already running"), std::string::npos) << error;
+    }
+    error.clear();
+    EXPECT_TRUE(Start(data, error)) << error;
+    // A headless run in memory takes no folder at all.
+    auto holder = Start(data, error);
+    ASSERT_TRUE(holder) << error;
+    EXPECT_TRUE(Start(std::nullopt, error)) << error;
+}
+
+}  // namespace

@@ -19,6 +19,7 @@
 #include "screens/GUIHighscore.h"
 #include "screens/GUILoading.h"
 #include "screens/GUIMenu.h"
+#include "screens/GUINotice.h"
 #include "sound/SoundManager.h"
 
 using nlohmann::ordered_json;
@@ -140,6 +141,8 @@ std::string MakeSnapshot() {
                                    {"highscoreText", over->m_HighscoreText->text}};
         if (const GUIHighscore* best = gm->m_Highscore)
             screens["highscore"] = {{"visible", best->IsVisible()}, {"title", best->TitleText()}};
+        if (const GUINotice* notice = gm->m_Notice)
+            screens["notice"] = {{"visible", notice->IsVisible()}, {"text", notice->text()}};
         j["screens"] = screens;
     }
     j["prefs"] = Prefs();

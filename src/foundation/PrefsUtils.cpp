@@ -19,6 +19,10 @@ engine::Store& PrefsUtils::GetStore() {
     return g_store ? *g_store : FallbackStore();
 }
 
+bool PrefsUtils::SavingOff() {
+    return dynamic_cast<const engine::ReadOnlyStore*>(&GetStore()) != nullptr;
+}
+
 int32_t PrefsUtils::GetInt(std::string_view key, int32_t defaultValue) {
     return GetStore().GetInt(key).value_or(defaultValue);
 }

@@ -30,6 +30,9 @@ public:
         Transaction() : engine::StoreTransaction(GetStore()) {}
     };
 
+    // The store reads what was saved but can write nothing to disk (a read-only or full folder).
+    static bool SavingOff();
+
     static bool HasKey(std::string_view key);
     static void Save();
     static void DeleteKey(std::string_view key);

@@ -22,6 +22,7 @@
 #include "screens/GUIHighscore.h"
 #include "screens/GUILoading.h"
 #include "screens/GUIMenu.h"
+#include "screens/GUINotice.h"
 #include "screens/GUIPausePopup.h"
 #include "screens/GUITransition.h"
 #include "sound/SoundManager.h"
@@ -140,7 +141,14 @@ engine::Sequence GameManager::DoStartUp() {
     m_Transition->Hide();
     m_State = GameState::Playing;
     m_TaskState = TaskState::Idle;
+    TellIfSavingIsOff();
     if (!room) HandleOutOfRoom();
+}
+
+// Once, as play begins: the log has said why; the player only needs to know.
+void GameManager::TellIfSavingIsOff() {
+    if (PrefsUtils::SavingOff() && m_Notice)
+        m_Notice->Show("Saving is off: progress will not be kept");
 }
 
 void GameManager::OnApplicationFocus(bool focused) {

@@ -25,6 +25,7 @@ class GUIContinue;
 class GUIHighscore;
 class GUIPausePopup;
 class GUITransition;
+class GUINotice;
 class BoosterController;
 class BombHighlightTargetHandler;
 class GridElementTypeConfigures;
@@ -50,6 +51,7 @@ public:
     GUIPausePopup* m_PausePopup = nullptr;
     engine::Camera* m_Camera = nullptr;
     GUITransition* m_Transition = nullptr;
+    GUINotice* m_Notice = nullptr;
     engine::RectTransform* m_HeaderRectTransform = nullptr;
     engine::Node* m_BoardTransform = nullptr;
     engine::Node* m_BonusGroupTransform = nullptr;
@@ -131,6 +133,7 @@ private:
     engine::Sequence DoLoseGame();
     engine::Sequence DoReplay();
     void ResetForNewGame();
+    void TellIfSavingIsOff();
     void BeginNewGame();
 
     GameState m_State = GameState::StartUp;

@@ -43,6 +43,7 @@
 #include "screens/GUIHighscore.h"
 #include "screens/GUILoading.h"
 #include "screens/GUIMenu.h"
+#include "screens/GUINotice.h"
 #include "screens/GUIPausePopup.h"
 #include "screens/GUITransition.h"
 #include "screens/MultipleResolutionCamera.h"
@@ -160,6 +161,24 @@ GUIMenu& BuildHeader(Node& root, Camera& camera, RectTransform*& headerRect) {
     return menu;
 }
 
+// A dark strip with one line of text just under the header, so that it moves with the header
+// on every screen shape; it fades in and out over play and takes no touches.
+GUINotice& BuildNotice(RectTransform& header) {
+    RectTransform& strip = AddRect(header.GetNode(), "Notice", {0, -102}, {640, 64});
+    Node& n = strip.GetNode();
+    auto& back = n.AddComponent<Image>();
+    back.sprite = SpriteNamed("white");
+    back.color = Palette::NOTICE_STRIP;
+    back.raycastTarget = false;
+    auto& group = n.AddComponent<CanvasGroup>();
+    Text& text = AddText(n, "Text", {0, 0}, {620, 56}, 26, Palette::CREAM);
+    auto& notice = n.AddComponent<GUINotice>();
+    notice.m_Group = &group;
+    notice.m_Text = &text;
+    notice.Configure();
+    return notice;
+}
+
 GUITransition& BuildTransition(Node& root) {
     Canvas& canvas = AddScreenCanvas(root, "TransitionCanvas", DrawOrder::TRANSITION);
     Node& shadow = AddStretched(canvas.GetNode(), "Shadow");
@@ -230,6 +249,7 @@ bool BuildGamePlayScene(Scene& scene, std::string*) {
 
     RectTransform* headerRect = nullptr;
     GUIMenu& menu = BuildHeader(root, camera, headerRect);
+    GUINotice& notice = BuildNotice(*headerRect);
     GUILoading& loading = BuildLoading(root);
     GUIPausePopup& pause = BuildPausePopup(root);
     GUITransition& transition = BuildTransition(root);
@@ -251,6 +271,7 @@ bool BuildGamePlayScene(Scene& scene, std::string*) {
     manager.m_PausePopup = &pause;
     manager.m_Camera = &camera;
     manager.m_Transition = &transition;
+    manager.m_Notice = &notice;
     manager.m_HeaderRectTransform = headerRect;
     manager.m_BoardTransform = &boardNode;
     manager.m_BonusGroupTransform = &bonus;

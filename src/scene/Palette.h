@@ -18,4 +18,5 @@ inline constexpr engine::Color BUTTON_SHADOW = engine::Color::Rgba8(28, 70, 8, 2
 inline constexpr engine::Color PALE_CREAM = engine::Color::Rgba8(255, 246, 226);
 inline constexpr engine::Color PALE_GOLD = engine::Color::Rgba8(255, 214, 102);
 inline constexpr engine::Color BANNER_PLATE = engine::Color::Rgba8(40, 22, 10, 200);
+inline constexpr engine::Color NOTICE_STRIP = engine::Color::Rgba8(28, 14, 6, 210);
 }  // namespace Palette

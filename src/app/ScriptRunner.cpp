@@ -2,7 +2,10 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdint>
+#include <filesystem>
 #include <fstream>
+#include <limits>
 #include <span>
 #include <sstream>
 
@@ -32,14 +35,38 @@ constexpr int64_t kScriptFinger = 7;
 // A drag moves the finger at most this far a frame.
 constexpr float kDragStep = 0.5f;
 
+// A script is typed by hand; anything longer is not one (and /dev/zero would never end).
+constexpr std::uintmax_t kMaxScriptSize = 1024 * 1024;
+// The most frames one command may ask for, so that the count fits the frame loop's int.
+constexpr double kMaxFrames = INT32_MAX;
+
 bool ParseInt(const std::string& s, long long& out) {
     auto r = std::from_chars(s.data(), s.data() + s.size(), out);
     return r.ec == std::errc{} && r.ptr == s.data() + s.size();
 }
 
+// A whole number in lo..hi; one past the range is as wrong as one that is not a number, since
+// casting it down would quietly turn it into another.
+bool ParseIntIn(const std::string& s, long long lo, long long hi, long long& out) {
+    return ParseInt(s, out) && out >= lo && out <= hi;
+}
+
 bool ParseFloat(const std::string& s, double& out) {
     auto r = std::from_chars(s.data(), s.data() + s.size(), out);
     return r.ec == std::errc{} && r.ptr == s.data() + s.size() && std::isfinite(out);
+}
+
+// A number that a float holds, since points and stored floats are kept as floats.
+bool ParseFloat32(const std::string& s, double& out) {
+    return ParseFloat(s, out) && std::fabs(out) <= std::numeric_limits<float>::max();
+}
+
+// Seconds as whole frames, false when they are more than a command may run.
+bool SecondsToFrames(double seconds, int& frames) {
+    const double count = std::ceil(seconds * 60 - 1e-6);
+    if (!(count <= kMaxFrames)) return false;
+    frames = static_cast<int>(count);
+    return true;
 }
 
 GameManager* Game() {
@@ -66,7 +93,7 @@ engine::Vec2 WorldToScreen(double x, double y) {
 // A touch command's world point X Y, through the camera to screen pixels.
 bool ParsePoint(const std::vector<std::string>& words, engine::Vec2& at, std::string& error) {
     double x, y;
-    if (!ParseFloat(words[1], x) || !ParseFloat(words[2], y))
+    if (!ParseFloat32(words[1], x) || !ParseFloat32(words[2], y))
         return error = words[0] + " takes X Y", false;
     at = WorldToScreen(x, y);
     return true;
@@ -134,14 +161,38 @@ bool SplitScriptLine(const std::string& line, std::vector<std::string>& words, s
 }
 
 int ScriptRunner::RunFile(const std::string& path) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::file_status status = fs::status(path, ec);
+    if (ec || !fs::exists(status)) {
+        m_Err << path << ": cannot read the script (" << (ec ? ec.message() : "no such file")
+              << ")\n";
+        return 2;
+    }
+    if (!fs::is_regular_file(status)) {
+        m_Err << path << ": the script is not a regular file"
+              << (fs::is_directory(status) ? " but a directory" : "") << "\n";
+        return 2;
+    }
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         m_Err << path << ": cannot read the script\n";
         return 2;
     }
-    std::stringstream text;
-    text << in.rdbuf();
-    return RunText(text.str(), path);
+    // Read one byte past the cap: the size seen above may have changed since.
+    std::string text(kMaxScriptSize + 1, '\0');
+    in.read(text.data(), static_cast<std::streamsize>(text.size()));
+    if (in.bad()) {
+        m_Err << path << ": cannot read the script\n";
+        return 2;
+    }
+    text.resize(static_cast<size_t>(in.gcount()));
+    if (text.size() > kMaxScriptSize) {
+        m_Err << path << ": the script is longer than " << kMaxScriptSize / 1024
+              << " KB; no script is that long\n";
+        return 2;
+    }
+    return RunText(text, path);
 }
 
 int ScriptRunner::RunText(const std::string& text, const std::string& name) {
@@ -294,15 +345,18 @@ bool ScriptRunner::RunPrefsClear(const Call&, std::string&) {
 
 bool ScriptRunner::RunFrames(const Call& c, std::string& error) {
     long long n = 0;
-    if (!ParseInt(c.words[1], n) || n < 0) return error = "frames takes a whole number", false;
+    if (!ParseIntIn(c.words[1], 0, INT32_MAX, n))
+        return error = "frames takes a whole number from 0 to " + std::to_string(INT32_MAX), false;
     Frames(static_cast<int>(n));
     return true;
 }
 
 bool ScriptRunner::RunSeconds(const Call& c, std::string& error) {
     double f = 0;
-    if (!ParseFloat(c.words[1], f) || f < 0) return error = "seconds takes a number", false;
-    Frames(static_cast<int>(std::ceil(f * 60 - 1e-6)));
+    int frames = 0;
+    if (!ParseFloat(c.words[1], f) || f < 0 || !SecondsToFrames(f, frames))
+        return error = "seconds takes a number from 0 to " + std::to_string(INT32_MAX / 60), false;
+    Frames(frames);
     return true;
 }
 
@@ -353,9 +407,9 @@ bool ScriptRunner::RunTouchCancel(const Call&, std::string&) {
 
 bool ScriptRunner::RunDrag(const Call& c, std::string& error) {
     long long slot, x, y;
-    if (!ParseInt(c.words[1], slot) || !ParseInt(c.words[2], x) || !ParseInt(c.words[3], y) ||
-        slot < 0 || slot > 2)
-        return error = "drag takes SLOT (0 to 2) X Y", false;
+    if (!ParseIntIn(c.words[1], 0, 2, slot) || !ParseIntIn(c.words[2], INT32_MIN, INT32_MAX, x) ||
+        !ParseIntIn(c.words[3], INT32_MIN, INT32_MAX, y))
+        return error = "drag takes SLOT (0 to 2) X Y, each a whole number that fits 32 bits", false;
     return Drag(static_cast<int>(slot), static_cast<int>(x), static_cast<int>(y), error);
 }
 
@@ -396,11 +450,11 @@ bool ScriptRunner::RunPrefsSet(const Call& call, std::string& error) {
     long long n = 0;
     double f = 0;
     if (kind == "int") {
-        if (!ParseInt(w[3], n) || n < INT32_MIN || n > INT32_MAX)
+        if (!ParseIntIn(w[3], INT32_MIN, INT32_MAX, n))
             return error = "not a 32-bit integer: " + w[3], false;
         store.SetInt(key, static_cast<int32_t>(n));
     } else if (kind == "float") {
-        if (!ParseFloat(w[3], f)) return error = "not a number: " + w[3], false;
+        if (!ParseFloat32(w[3], f)) return error = "not a 32-bit float: " + w[3], false;
         store.SetFloat(key, static_cast<float>(f));
     } else {
         return error = "prefs-set kind must be int, float or string", false;
@@ -413,9 +467,12 @@ bool ScriptRunner::RunUntilState(const Call& call, std::string& error) {
     GameState want;
     if (!ParseState(w[1], want)) return error = "unknown state \"" + w[1] + "\"", false;
     double limit = 30;
-    if (w.size() == 3 && (!ParseFloat(w[2], limit) || limit < 0))
-        return error = "until-state takes a number of seconds", false;
-    const int maxFrames = static_cast<int>(std::ceil(limit * 60 - 1e-6));
+    int maxFrames = 0;
+    if ((w.size() == 3 && (!ParseFloat(w[2], limit) || limit < 0)) ||
+        !SecondsToFrames(limit, maxFrames))
+        return error = "until-state takes a number of seconds from 0 to " +
+                       std::to_string(INT32_MAX / 60),
+               false;
     for (int i = 0;; ++i) {
         GameManager* gm = Game();
         if (gm && gm->state() == want) return true;

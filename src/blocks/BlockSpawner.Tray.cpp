@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <exception>
 #include <limits>
 #include <string>
 
@@ -31,12 +32,37 @@ using Json = nlohmann::ordered_json;
 // - a star that is not one of the piece's cells, or repeats one, is dropped, so that no star
 //   can land on a cell the piece does not cover;
 // - a deal count outside 0..kMaxSpawnedCount is brought inside it, so counting on never
-//   overflows.
+//   overflows;
+// - a text longer than MAX_SAVED_JSON_SIZE is not parsed at all: a fresh tray is dealt;
+// - an id longer than every catalogue shape's names no shape we ever dealt: that slot is dealt
+//   a fresh piece, so the id is not written back on every save;
+// - stars past the most cells any shape has are dropped unread, and the piece then keeps only
+//   stars on its own cells, so it never holds more stars than cells;
+// - anything that throws while the tray is read (the store, the parser, running out of
+//   memory) counts as a bad text: a fresh tray is dealt.
 // Real numbers are truncated toward zero; null reads as an absent member.
 
 namespace {
 
 constexpr int32_t kMaxSpawnedCount = 1'000'000'000;
+
+// What a saved record may hold, from the catalogue: no id longer than its longest, no more
+// stars than its largest shape has cells.
+struct RecordLimits {
+    size_t idLength = 0;
+    size_t stars = 0;
+};
+
+RecordLimits LimitsOf(const BlockConfigures* catalogue) {
+    RecordLimits limits;
+    if (!catalogue) return limits;
+    for (const BlockData& shape : catalogue->blocks) {
+        limits.idLength = std::max(limits.idLength, shape.id.size());
+        for (const ChildrenCoordinateByAngle& turn : shape.childrenCoordinateByAngleList)
+            limits.stars = std::max(limits.stars, turn.childrenCoordinate.size());
+    }
+    return limits;
+}
 
 // One piece record as read; `valid` is false when the slot must be dealt afresh.
 struct PieceRecord {
@@ -47,7 +73,7 @@ struct PieceRecord {
     std::vector<GridCoordinate> stars;
 };
 
-PieceRecord ReadRecord(const Json& entry, int slot) {
+PieceRecord ReadRecord(const Json& entry, int slot, const RecordLimits& limits) {
     PieceRecord record;
     const std::string where = "Block Spawner: saved piece " + std::to_string(slot);
     if (!entry.is_object()) {
@@ -64,14 +90,26 @@ PieceRecord ReadRecord(const Json& entry, int slot) {
         Logger::e(where + " has a value of the wrong type; dealing a fresh one");
         return record;
     }
-    if (id != entry.end() && id->is_string()) record.id = id->get<std::string>();
+    if (id != entry.end() && id->is_string()) {
+        const std::string& text = id->get_ref<const std::string&>();
+        if (text.size() > limits.idLength) {
+            Logger::e(where + " has an id of " + std::to_string(text.size()) +
+                      " characters, longer than any shape's; dealing a fresh one");
+            return record;
+        }
+        record.id = text;
+    }
     if (IsValidBlockAngle(angle)) {
         record.angle = static_cast<BlockAngle>(angle);
     } else {
         Logger::e(where + " has the turn " + std::to_string(angle) + "; restored at 0");
     }
     if (stars != entry.end() && stars->is_array()) {
+        if (stars->size() > limits.stars)
+            Logger::e(where + " has " + std::to_string(stars->size()) +
+                      " stars, more than any piece has cells; the rest dropped");
         for (const Json& star : *stars) {
+            if (record.stars.size() == limits.stars) break;
             GridCoordinate c;
             if (!star.is_object() || ReadJsonInt(star, "x", c.x) == JsonMember::WrongType ||
                 ReadJsonInt(star, "y", c.y) == JsonMember::WrongType) {
@@ -124,21 +162,34 @@ void BlockSpawner::SaveBlocks(const Block* landing, int landingSlot) {
 }
 
 void BlockSpawner::LoadSavedBlocks() {
-    const std::string text = PrefsUtils::GetString(Consts::PREFS_BLOCK_SAVED_DATA, "");
-    if (!text.empty()) {
-        const Json root = Json::parse(text, nullptr, false);
-        const std::string problem = TrayProblem(root);
-        if (problem.empty()) {
-            int32_t count = 0;
-            ReadJsonInt(root, "spawnedCount", count);
-            if (count < 0 || count > kMaxSpawnedCount)
-                Logger::e("Block Spawner: the saved deal count " + std::to_string(count) +
-                          " is out of range");
-            m_SpawnedCount = std::clamp(count, 0, kMaxSpawnedCount);
-            LoadBlocksByJsonNode(root);
-            return;
+    const int32_t countBefore = m_SpawnedCount;
+    try {
+        const std::string text = PrefsUtils::GetString(Consts::PREFS_BLOCK_SAVED_DATA, "");
+        if (!text.empty()) {
+            Json root;
+            std::string problem;
+            if (text.size() > MAX_SAVED_JSON_SIZE) {
+                problem = "is " + std::to_string(text.size()) + " bytes, more than any tray";
+            } else {
+                root = Json::parse(text, nullptr, false);
+                problem = TrayProblem(root);
+            }
+            if (problem.empty()) {
+                int32_t count = 0;
+                ReadJsonInt(root, "spawnedCount", count);
+                if (count < 0 || count > kMaxSpawnedCount)
+                    Logger::e("Block Spawner: the saved deal count " + std::to_string(count) +
+                              " is out of range");
+                m_SpawnedCount = std::clamp(count, 0, kMaxSpawnedCount);
+                LoadBlocksByJsonNode(root);
+                return;
+            }
+            Logger::e("Block Spawner: the saved tray " + problem + "; dealing a fresh tray");
         }
-        Logger::e("Block Spawner: the saved tray " + problem + "; dealing a fresh tray");
+    } catch (const std::exception& e) {
+        Logger::e(std::string("Block Spawner: reading the saved tray failed (") + e.what() +
+                  "); dealing a fresh tray");
+        m_SpawnedCount = countBefore;
     }
     for (int i = 0; i < SLOT_COUNT; ++i) {
         DespawnSlot(i);
@@ -157,11 +208,12 @@ void BlockSpawner::LoadBlocksByJsonNode(const Json& dataNode) {
     } else {
         Logger::e("Block Spawner: the tray is not a JSON object; dealing fresh pieces");
     }
+    const RecordLimits limits = LimitsOf(m_Configures);
     for (int a = 0; a < SLOT_COUNT; ++a) {
         DespawnSlot(a);
         const size_t index = static_cast<size_t>(a);
         if (blocks && index < blocks->size()) {
-            const PieceRecord record = ReadRecord((*blocks)[index], a);
+            const PieceRecord record = ReadRecord((*blocks)[index], a, limits);
             if (record.valid) {
                 if (!record.id.empty())
                     PutInSlot(a, MakeBlock(record.id, record.angle, record.stars,

@@ -3,8 +3,10 @@
 
 #include <cmath>
 #include <cstdint>
+#include <exception>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -24,7 +26,11 @@ using Json = nlohmann::ordered_json;
 //   the whole saved board is dropped (nothing loads), because nothing in it can be trusted;
 // - an entry that is not an object, has a member of the wrong JSON type (a string or a
 //   boolean where a number goes, a number where "containStar" goes), or has coordinates
-//   outside 0..9: that entry alone is skipped, so one bad cell does not cost the whole board.
+//   outside 0..9: that entry alone is skipped, so one bad cell does not cost the whole board;
+// - a text longer than MAX_SAVED_JSON_SIZE is not parsed: nothing loads;
+// - anything that throws while the board is read (the store, the parser, running out of
+//   memory) counts as a bad text: nothing loads, since the cells are filled only once every
+//   entry has been read.
 // Real numbers are truncated toward zero; null reads as an absent member. Each case is logged.
 
 namespace {
@@ -72,14 +78,24 @@ void Board::LoadBoardData() {
 }
 
 void Board::LoadBoardData(const GridElementTypeConfigures& types) {
-    const std::string text = PrefsUtils::GetString(Consts::PREFS_BOARD_SAVED_DATA, "");
-    if (text.empty()) return;
-    const Json root = Json::parse(text, nullptr, false);
-    if (root.is_discarded()) {
-        Logger::e("Board: the saved board is not JSON; starting with an empty board");
-        return;
+    try {
+        const std::string text = PrefsUtils::GetString(Consts::PREFS_BOARD_SAVED_DATA, "");
+        if (text.empty()) return;
+        if (text.size() > MAX_SAVED_JSON_SIZE) {
+            Logger::e("Board: the saved board is " + std::to_string(text.size()) +
+                      " bytes, more than any board; starting with an empty board");
+            return;
+        }
+        const Json root = Json::parse(text, nullptr, false);
+        if (root.is_discarded()) {
+            Logger::e("Board: the saved board is not JSON; starting with an empty board");
+            return;
+        }
+        LoadBoardDataByJsonNode(root, types);
+    } catch (const std::exception& e) {
+        Logger::e(std::string("Board: reading the saved board failed (") + e.what() +
+                  "); starting with an empty board");
     }
-    LoadBoardDataByJsonNode(root, types);
 }
 
 void Board::LoadBoardDataByJsonNode(const Json& rootNode) {
@@ -102,6 +118,12 @@ void Board::LoadBoardDataByJsonNode(const Json& rootNode, const GridElementTypeC
         Logger::e("Board: the saved board's \"grid\" is not an array; nothing loaded");
         return;
     }
+    struct Fill {
+        GridElement* cell;
+        const GridElementTypeData* data;
+        bool star;
+    };
+    std::vector<Fill> fills;
     int index = -1;
     for (const Json& entry : *grid) {
         ++index;
@@ -130,7 +152,10 @@ void Board::LoadBoardDataByJsonNode(const Json& rootNode, const GridElementTypeC
             Logger::e("Board: the cell types list fewer than two entries; nothing loaded");
             return;
         }
-        cell->FillWithData(*data);
-        if (star) cell->FillStar();
+        fills.push_back({cell, data, star});
+    }
+    for (const Fill& fill : fills) {
+        fill.cell->FillWithData(*fill.data);
+        if (fill.star) fill.cell->FillStar();
     }
 }

@@ -141,25 +141,60 @@ Vec2 SvgNaturalSize(std::string_view svg) {
     return *viewBox;
 }
 
-bool SpriteLibrary::LoadFolder(const std::string& folder, std::string* error) {
+namespace {
+
+// The folder's entries, sorted so that a broken folder always reports the same file first,
+// with each marked as an SVG file or not.
+bool ListFolder(const std::string& folder, std::vector<std::pair<std::filesystem::path, bool>>& out,
+                std::string* error) {
     namespace fs = std::filesystem;
     std::error_code ec;
-    std::vector<fs::path> files;
     for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
         std::string ext = it->path().extension().string();
         std::transform(ext.begin(), ext.end(), ext.begin(),
                        [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
         std::error_code typeError;
-        if (ext == ".svg" && !it->is_directory(typeError)) files.push_back(it->path());
+        out.emplace_back(it->path(), ext == ".svg" && !it->is_directory(typeError));
     }
     if (ec) {
         SetError(error, "cannot list sprite folder " + folder + ": " + ec.message());
         return false;
     }
-    // Sorted, so a broken folder always reports the same file first.
-    std::sort(files.begin(), files.end());
-    for (const fs::path& file : files) {
-        if (!Load(file.stem().string(), file.string(), error)) return false;
+    std::sort(out.begin(), out.end());
+    return true;
+}
+
+}  // namespace
+
+bool SpriteLibrary::LoadFolder(const std::string& folder, std::string* error) {
+    std::vector<std::pair<std::filesystem::path, bool>> entries;
+    if (!ListFolder(folder, entries, error)) return false;
+    for (const auto& [file, svg] : entries) {
+        if (svg && !Load(file.stem().string(), file.string(), error)) return false;
+    }
+    return true;
+}
+
+bool SpriteLibrary::LoadNamed(const std::string& folder, std::span<const std::string_view> names,
+                              std::vector<std::string>* skipped, std::string* error) {
+    std::vector<std::pair<std::filesystem::path, bool>> entries;
+    if (!ListFolder(folder, entries, error)) return false;
+    for (const auto& [file, svg] : entries) {
+        const std::string stem = file.stem().string();
+        const bool named = svg && std::find(names.begin(), names.end(), stem) != names.end();
+        if (!named) {
+            if (skipped) skipped->push_back(file.filename().string());
+        } else if (!Load(stem, file.string(), error)) {
+            return false;
+        }
+    }
+    for (std::string_view name : names) {
+        if (!Find(name)) {
+            SetError(error,
+                     "missing sprite file " +
+                         (std::filesystem::path(folder) / (std::string(name) + ".svg")).string());
+            return false;
+        }
     }
     return true;
 }

@@ -3,8 +3,10 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/Math.h"
 
@@ -38,6 +40,12 @@ public:
     // Every *.svg in the folder, named by file stem. False, with an error naming the file, when a
     // file cannot be read or is not an SVG the rasteriser accepts.
     bool LoadFolder(const std::string& folder, std::string* error);
+    // Only the named sprites, each from the folder's NAME.svg (the extension in any case). Every
+    // other entry of the folder is left unread and its file name added to `skipped`, so a stray
+    // file cannot stop start-up; a named sprite that is missing or broken is an error naming
+    // its file.
+    bool LoadNamed(const std::string& folder, std::span<const std::string_view> names,
+                   std::vector<std::string>* skipped, std::string* error);
     bool Load(const std::string& name, const std::string& path, std::string* error);
     const Sprite* Find(std::string_view name) const;  // null when unknown
     // Same, but a missing name is an error naming the sprite (start-up stops on it).

@@ -2,10 +2,14 @@
 
 #include <fstream>
 #include <sstream>
+#include <string_view>
+#include <vector>
+
+#include "foundation/Logger.h"
 
 namespace {
 // Every sprite the scene asks for; checked at start so that a missing one is named up front.
-constexpr const char* kRequiredSprites[] = {
+constexpr std::string_view kRequiredSprites[] = {
     "background",
     "board_frame",
     "cell_empty",
@@ -61,8 +65,15 @@ bool LoadBlocks(const std::string& assetDir, BlockConfigures& blocks, std::strin
 
 bool GameAssets::Load(const std::string& assetDir, std::string* error) {
     s_Dir = assetDir;
-    if (s_Sprites.Count() == 0 && !s_Sprites.LoadFolder(assetDir + "/sprites", error)) return false;
-    for (const char* name : kRequiredSprites)
+    if (s_Sprites.Count() == 0) {
+        // A README or a draft left beside the sprites is no reason to refuse to start.
+        std::vector<std::string> skipped;
+        if (!s_Sprites.LoadNamed(assetDir + "/sprites", kRequiredSprites, &skipped, error))
+            return false;
+        for (const std::string& file : skipped)
+            Logger::w("Game Assets: skipped sprites/" + file + ", not a sprite of the game");
+    }
+    for (std::string_view name : kRequiredSprites)
         if (!s_Sprites.Require(name, error)) return false;
     return LoadBlocks(assetDir, s_Blocks, error);
 }

@@ -1,5 +1,8 @@
 #include "score/ScoreController.h"
 
+#include <cstdint>
+#include <limits>
+
 #include "engine/Animator.h"
 #include "engine/Node.h"
 #include "engine/Pool.h"
@@ -9,6 +12,19 @@
 #include "score/FloatingScore.h"
 #include "screens/GUIMenu.h"
 #include "sound/SoundManager.h"
+
+namespace {
+
+// A stored score can sit anywhere up to INT32_MAX; adding to it must not wrap to a negative.
+int SaturatingAdd(int score, int points) {
+    constexpr int kMax = std::numeric_limits<int32_t>::max();
+    constexpr int kMin = std::numeric_limits<int32_t>::min();
+    if (points > 0 && score > kMax - points) return kMax;
+    if (points < 0 && score < kMin - points) return kMin;
+    return score + points;
+}
+
+}  // namespace
 
 void ScoreController::LoadSavedData() {
     m_CurrentScore = PrefsUtils::GetInt(Consts::PREFS_LAST_SCORE, 0);
@@ -44,7 +60,7 @@ int ScoreController::GetScoreByBrokenRowColCount(int lines) {
 }
 
 void ScoreController::AddScore(int bonusScore) {
-    m_CurrentScore += bonusScore;
+    m_CurrentScore = SaturatingAdd(m_CurrentScore, bonusScore);
     if (m_CurrentScore > m_HighScore) {
         // The stored best, not the running one: a first game, never saved, shows no banner.
         if (!m_HasShownNewBestScore && PrefsUtils::GetInt(Consts::PREFS_HIGH_SCORE, 0) > 0) {
@@ -66,7 +82,7 @@ void ScoreController::AddLandingScore(int cells) {
 
 void ScoreController::AddScoreText(int lines, engine::Vec3 position, GridElementType type) {
     const int score = GetScoreByBrokenRowColCount(lines);
-    m_CurrentScore += score;
+    m_CurrentScore = SaturatingAdd(m_CurrentScore, score);
     if (m_CurrentScore > m_HighScore) m_HighScore = m_CurrentScore;
     engine::Pool* pool = engine::Pool::Current();
     if (engine::Node* n = pool ? pool->Spawn(m_FloatingScoreTemplate, position) : nullptr)

@@ -1,6 +1,11 @@
 #include "app/ScriptRunner.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
 
 #include "engine/Store.h"
 #include "support/GameFixture.h"
@@ -38,10 +43,51 @@ TEST_F(ScriptTest, ErrorsStopWithStatusTwoAndNameTheLine) {
                    Case{"until-state Playing 1 2\n", "test.tfs:1: until-state takes STATE [MAX"},
                    Case{"prefs-set k\n", "test.tfs:1: prefs-set takes KEY int|float|string"},
                    Case{"prefs-set k int\n", "test.tfs:1: prefs-set takes 3 arguments"},
-                   Case{"touch-move 1 y\n", "test.tfs:1: touch-move takes X Y"}}) {
+                   Case{"touch-move 1 y\n", "test.tfs:1: touch-move takes X Y"},
+                   // Numbers past what the command can hold are refused, not cut down.
+                   Case{"frames 4294967296\n", "test.tfs:1: frames takes a whole number"},
+                   Case{"frames -1\n", "test.tfs:1: frames takes a whole number"},
+                   Case{"seconds 1e300\n", "test.tfs:1: seconds takes a number"},
+                   Case{"until-state Lose 1e12\n", "test.tfs:1: until-state takes a number"},
+                   Case{"drag 0 4294967296 0\n", "test.tfs:1: drag takes SLOT"},
+                   Case{"drag 0 0 -4294967296\n", "test.tfs:1: drag takes SLOT"},
+                   Case{"drag 3 0 0\n", "test.tfs:1: drag takes SLOT"},
+                   Case{"touch-down 1e39 0\n", "test.tfs:1: touch-down takes X Y"},
+                   Case{"prefs-set k float 1e39\n", "test.tfs:1: not a 32-bit float"}}) {
         EXPECT_EQ(Script(c.script), 2) << c.script;
         EXPECT_NE(err.str().find(c.message), std::string::npos) << err.str();
     }
+}
+
+TEST_F(ScriptTest, AScriptFileMustBeAReadableRegularFileOfAtMostOneMegabyte) {
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("tenfold_script_" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir);
+    const std::string big = (dir / "big.tfs").string();
+    std::ofstream(big, std::ios::binary) << std::string(1024 * 1024 + 1, '#');
+    // Exactly at the cap, ending in a command without a newline.
+    const std::string justRight = (dir / "ok.tfs").string();
+    std::ofstream(justRight, std::ios::binary) << std::string(1024 * 1024 - 9, '#') << "\nframes 1";
+    struct Case {
+        std::string path;
+        int status;
+        const char* message;
+    };
+    for (const Case& c :
+         {Case{dir.string(), 2, "not a regular file but a directory"},
+          Case{"/dev/zero", 2, "not a regular file"}, Case{big, 2, "longer than 1024 KB"},
+          Case{(dir / "none.tfs").string(), 2, "cannot read the script"}, Case{justRight, 0, ""}}) {
+        err.str("");
+        ScriptRunner runner(*runtime, out, err);
+        EXPECT_EQ(runner.RunFile(c.path), c.status) << c.path;
+        if (c.status == 0) {
+            EXPECT_EQ(err.str(), "");
+            continue;
+        }
+        EXPECT_NE(err.str().find(c.path + ": "), std::string::npos) << err.str();
+        EXPECT_NE(err.str().find(c.message), std::string::npos) << err.str();
+    }
+    std::filesystem::remove_all(dir);
 }
 
 TEST_F(ScriptTest, PrefsSetStringKeepsTheRestOfTheLineVerbatim) {

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <new>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -180,12 +183,21 @@ struct BadTray {
     std::vector<std::string> slots;
     int spawnedCount;
     bool logged;
+    Cells stars0 = {};  // the stars of slot 0, when it holds a restored piece
 };
 void PrintTo(const BadTray& t, std::ostream* os) {
     *os << t.name << ": " << t.text.substr(0, 60);
 }
 
 const std::string kOne = R"({"id":"One","type":1,"blockAngle":0})";
+
+// `count` stars, all on the first cell.
+std::string ManyStars(int count) {
+    std::string stars = R"({"x":0,"y":0})";
+    for (int i = 1; i < count; ++i)
+        stars += R"(,{"x":0,"y":0})";
+    return stars;
+}
 const std::vector<std::string> kFresh{"*", "*", "*"};
 
 std::vector<BadTray> BadTrays() {
@@ -230,6 +242,25 @@ std::vector<BadTray> BadTrays() {
          2,
          false},
         {"DeeplyNested", std::string(20000, '[') + std::string(20000, ']'), kFresh, 3, true},
+        // Good records, padded past any real tray: refused unread.
+        {"TooLong",
+         R"({"blocks":[)" + kOne + "," + kOne + "," + kOne + R"(],"pad":")" +
+             std::string(64 * 1024, ' ') + R"("})",
+         kFresh, 3, true},
+        {"IdLongerThanAnyShapes",
+         R"({"blocks":[{"id":")" + std::string(5000, 'L') + R"(","type":1},)" + kOne + "," +
+             kEmptyRecord + "]}",
+         {"*", "One", ""},
+         1,
+         true},
+        // No shape has more than three cells: a star after the third is not read.
+        {"TooManyStars",
+         R"({"blocks":[{"id":"Corner3","type":1,"starCoords":[)" + ManyStars(3000) +
+             R"(,{"x":1,"y":0}]},)" + kEmptyRecord + "," + kEmptyRecord + "]}",
+         {"Corner3", "", ""},
+         0,
+         true,
+         {{0, 0}}},
     };
 }
 
@@ -245,10 +276,19 @@ TEST_P(BadTrayText, LoadsSafely) {
             continue;
         }
         ASSERT_NE(b, nullptr) << "slot " << slot;
-        if (want == "*")
+        if (want == "*") {
             EXPECT_TRUE(b->starCoordinates().empty()) << "slot " << slot;
-        else
+            const auto& shapes = w.catalogue.blocks;
+            EXPECT_TRUE(std::any_of(shapes.begin(), shapes.end(),
+                                    [b](const BlockData& d) { return d.id == b->Id(); }))
+                << "slot " << slot << " holds \"" << b->Id().substr(0, 20) << "\"";
+        } else {
             EXPECT_EQ(b->Id(), want) << "slot " << slot;
+            if (slot == 0) {
+                EXPECT_EQ(b->starCoordinates(), GetParam().stars0);
+            }
+        }
+        EXPECT_LE(b->starCoordinates().size(), b->relativeGridCoordinates().size());
     }
     EXPECT_EQ(w.spawner->spawnedCount(), GetParam().spawnedCount);
     EXPECT_EQ(w.Logged(), GetParam().logged);
@@ -256,6 +296,26 @@ TEST_P(BadTrayText, LoadsSafely) {
 
 INSTANTIATE_TEST_SUITE_P(Texts, BadTrayText, ::testing::ValuesIn(BadTrays()),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A store whose read of the saved tray fails the way a huge value does.
+struct ThrowingStore : CountingStore {
+    std::optional<std::string> GetString(std::string_view key) const override {
+        if (key == Consts::PREFS_BLOCK_SAVED_DATA) throw std::bad_alloc();
+        return CountingStore::GetString(key);
+    }
+};
+
+TEST(TraySaveThrow, AReadThatThrowsIsABadTextAndDealsAFreshTray) {
+    ThrowingStore store;
+    TrayWorld w{store};
+    w.spawner->LoadSavedBlocks();
+    for (int slot = 0; slot < 3; ++slot)
+        EXPECT_NE(w.At(slot), nullptr) << "slot " << slot;
+    EXPECT_EQ(w.spawner->spawnedCount(), 3);
+    const auto lines = Logger::TakeCapturedLines();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("fresh tray"), std::string::npos) << lines[0];
+}
 
 // The real game: the tray written at focus loss is the tray of the next start.
 TEST(TraySaveInGame, TheTrayOfTheLastFocusLossIsTheTrayOfTheNextStart) {

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <new>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -213,6 +216,10 @@ std::vector<BadText> BadTexts() {
         {"UnknownTypeIsTheSecondEntry", R"({"grid":[{"coordX":5,"coordY":5,"type":42}]})",
          With(5, 5, 'W'), false},
         {"DeeplyNested", std::string(20000, '[') + std::string(20000, ']'), kEmpty, true},
+        // A good cell, padded past any real board: refused unread.
+        {"TooLong",
+         R"({"grid":[)" + kGoodCell + R"(],"pad":")" + std::string(64 * 1024, ' ') + R"("})",
+         kEmpty, true},
     };
 }
 
@@ -226,6 +233,25 @@ TEST_P(BadBoardText, LoadsSafely) {
 
 INSTANTIATE_TEST_SUITE_P(Texts, BadBoardText, ::testing::ValuesIn(BadTexts()),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A store whose read of the saved board fails the way a huge value does.
+struct ThrowingStore : CountingStore {
+    std::optional<std::string> GetString(std::string_view key) const override {
+        if (key == Consts::PREFS_BOARD_SAVED_DATA) throw std::bad_alloc();
+        return CountingStore::GetString(key);
+    }
+};
+
+TEST_F(BoardSaveTest, AReadThatThrowsIsABadTextAndLoadsNothing) {
+    ThrowingStore throwing;
+    PrefsUtils::SetStore(&throwing);
+    EXPECT_NO_THROW(board->LoadBoardData(types));
+    PrefsUtils::SetStore(&store);
+    EXPECT_EQ(Picture(), kEmpty);
+    const auto lines = Logger::TakeCapturedLines();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("empty board"), std::string::npos) << lines[0];
+}
 
 TEST_F(BoardSaveTest, WithoutAGameControllerNothingLoadsAndItSaysSo) {
     // The one-argument loaders fill with the controller's cell types; here there are none.

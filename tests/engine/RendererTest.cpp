@@ -8,6 +8,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/FontFinder.h"
@@ -174,6 +175,36 @@ TEST(SpriteLibraryTest, ErrorsNameTheFileOrSprite) {
 
     EXPECT_EQ(library.Require("missing_piece", &error), nullptr);
     EXPECT_NE(error.find("missing_piece"), std::string::npos) << error;
+}
+
+TEST(SpriteLibraryTest, LoadNamedSkipsStrayFilesAndNamesAMissingOrBrokenSprite) {
+    TempDir dir;
+    dir.Write("cell_red.svg", kRedSquare);
+    dir.Write("banner.SVG", kRedBlue);
+    dir.Write("README", "notes");
+    dir.Write("draft.svg", "not an image");
+    fs::create_directories(dir.Path("old.svg"));
+    fs::create_symlink(dir.Path("gone"), dir.Path("link.svg"));
+    constexpr std::string_view kWanted[] = {"cell_red", "banner"};
+    SpriteLibrary library;
+    std::vector<std::string> skipped;
+    std::string error;
+    ASSERT_TRUE(library.LoadNamed(dir.Path(), kWanted, &skipped, &error)) << error;
+    EXPECT_EQ(library.Count(), 2u);
+    EXPECT_NE(library.Find("banner"), nullptr);
+    EXPECT_EQ(skipped, (std::vector<std::string>{"README", "draft.svg", "link.svg", "old.svg"}));
+
+    struct Case {
+        std::string_view name;
+        const char* file;
+    };
+    for (const Case& c : {Case{"ghost", "ghost.svg"}, Case{"draft", "draft.svg"},
+                          Case{"old", "old.svg"}, Case{"link", "link.svg"}}) {
+        SpriteLibrary fresh;
+        const std::string_view wanted[] = {"cell_red", c.name};
+        EXPECT_FALSE(fresh.LoadNamed(dir.Path(), wanted, nullptr, &error)) << c.name;
+        EXPECT_NE(error.find(c.file), std::string::npos) << error;
+    }
 }
 
 // ---------------------------------------------------------------------------------------------

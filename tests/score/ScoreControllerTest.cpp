@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <limits>
+
 #include "engine/Animator.h"
 #include "engine/Store.h"
 #include "engine/Text.h"
@@ -81,6 +84,23 @@ TEST_F(ScoreTest, FocusLossWritesBothScores) {
     runtime->SetFocus(false);
     EXPECT_EQ(runtime->Store().GetInt("prefs_last_score"), 77);
     EXPECT_EQ(runtime->Store().GetInt("prefs_high_score"), 77);
+}
+
+TEST_F(ScoreTest, ScoresNearTheTopSaturateAtInt32Max) {
+    constexpr int kMax = std::numeric_limits<int32_t>::max();
+    Start(kMax - 5, kMax - 5);
+    score().AddScore(3);
+    EXPECT_EQ(score().currentScore(), kMax - 2);
+    score().AddLandingScore(9);
+    score().ConfirmLanding();
+    EXPECT_EQ(score().currentScore(), kMax);
+    score().AddScoreText(4, {}, GridElementType::Wood);
+    score().AddScore(kMax);
+    EXPECT_EQ(score().currentScore(), kMax);
+    EXPECT_EQ(score().highScore(), kMax);
+    runtime->SetFocus(false);
+    EXPECT_EQ(runtime->Store().GetInt("prefs_last_score"), kMax);
+    EXPECT_EQ(runtime->Store().GetInt("prefs_high_score"), kMax);
 }
 
 }  // namespace

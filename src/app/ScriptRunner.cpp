@@ -169,7 +169,8 @@ int ScriptRunner::RunFile(const std::string& path) {
               << ")\n";
         return 2;
     }
-    if (!fs::is_regular_file(status)) {
+    // A named pipe is read like a file, up to the same cap; a device or a folder is refused.
+    if (!fs::is_regular_file(status) && !fs::is_fifo(status)) {
         m_Err << path << ": the script is not a regular file"
               << (fs::is_directory(status) ? " but a directory" : "") << "\n";
         return 2;

@@ -1,6 +1,7 @@
 #include "screens/GUIMenu.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
 
 #include "engine/Canvas.h"
@@ -36,6 +37,8 @@ bool GUIMenu::IsVisible() const {
 void GUIMenu::UpdateScore(int score, int highscore, bool forceUpdate) {
     _targetScore = static_cast<float>(score);
     _targetHighscore = static_cast<float>(highscore);
+    _finalScore = score;
+    _finalHighscore = highscore;
     if (forceUpdate) {
         _currentScore = static_cast<float>(score);
         m_ScoreText->text = std::to_string(score);
@@ -60,9 +63,12 @@ void GUIMenu::Update() {
         v = _targetScore;
     }
     _currentScore = v;
-    const std::string shown = std::to_string(static_cast<int>(v));
+    // Near the top of the range a float rounds past what an int holds.
+    const std::string shown =
+        v == _targetScore ? std::to_string(_finalScore)
+                          : std::to_string(static_cast<int>(std::min<double>(v, INT32_MAX)));
     m_ScoreText->text = shown;
-    if (_targetScore == _targetHighscore) m_HighscoreText->text = shown;
+    if (_finalScore == _finalHighscore) m_HighscoreText->text = shown;
     if (engine::Scene* s = GetNode().GetScene()) s->RequestFrames();
 }
 

@@ -33,4 +33,7 @@ private:
     float _movingDuration = 0;
     double _currentMovingTime = 0;  // summed in double so a 2 s count takes 120 frames, not 121
     float _startMovingScore = 0;
+    // The numbers themselves: a float holds no score past 2^24 exactly, so the count ends on these.
+    int _finalScore = 0;
+    int _finalHighscore = 0;
 };

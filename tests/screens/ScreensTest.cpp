@@ -171,6 +171,18 @@ TEST_F(HeaderTest, BestCountsAlongOnlyWhenTheScoreIsTheBest) {
     EXPECT_EQ(best->text, "900");
 }
 
+TEST_F(HeaderTest, CountEndsOnTheExactNumberEvenPastWhatAFloatHolds) {
+    for (int target : {16777217, 2147483647}) {
+        menu->UpdateScore(target - 3000, target, true);
+        menu->UpdateScore(target, target, false);
+        world.Frames(60);
+        EXPECT_LE(std::stoll(score->text), target);
+        FramesToSettle();
+        EXPECT_EQ(score->text, std::to_string(target));
+        EXPECT_EQ(best->text, std::to_string(target));
+    }
+}
+
 TEST_F(HeaderTest, NewTargetDuringACountStartsFromTheShownValue) {
     menu->UpdateScore(0, 5000, true);
     menu->UpdateScore(100, 5000, false);

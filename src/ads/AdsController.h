@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include "foundation/BaseBehaviour.h"
 
 // The advertising controller. Placeholder until advertising is built: shows nothing, and no
@@ -12,5 +14,7 @@ public:
         if (instance == this) instance = nullptr;
     }
     void ShowInterstitial() {}
+    // Calls completeMethod once the video has been watched to its end; never when none shows.
+    void ShowRewardBasedVideo(std::function<void()> completeMethod) { (void)completeMethod; }
     bool CheckRewardBasedVideo() const { return false; }
 };

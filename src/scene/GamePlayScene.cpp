@@ -30,6 +30,7 @@
 #include "game/PlayerInput.h"
 #include "game/TutorialController.h"
 #include "scene/BoardEffectTemplates.h"
+#include "scene/ContinueScreen.h"
 #include "scene/DrawOrder.h"
 #include "scene/EndScreens.h"
 #include "scene/GameAssets.h"
@@ -266,7 +267,7 @@ bool BuildGamePlayScene(Scene& scene, std::string*) {
     manager.m_Menu = &menu;
     const EndScreens endScreens = BuildEndScreens(root, camera);
     manager.m_GameOver = endScreens.gameOver;
-    manager.m_Continue = &root.AddChild("Continue").AddComponent<GUIContinue>();
+    manager.m_Continue = &BuildContinueScreen(root, camera);
     manager.m_Highscore = endScreens.highscore;
     manager.m_PausePopup = &pause;
     manager.m_Camera = &camera;

@@ -1,0 +1,78 @@
+#include "scene/ContinueScreen.h"
+
+#include "engine/Button.h"
+#include "engine/Canvas.h"
+#include "engine/Image.h"
+#include "engine/Node.h"
+#include "engine/RectTransform.h"
+#include "engine/Text.h"
+#include "scene/DrawOrder.h"
+#include "scene/Palette.h"
+#include "scene/SceneKit.h"
+#include "screens/GUIContinue.h"
+
+using namespace engine;
+using namespace SceneKit;
+
+namespace {
+
+constexpr const char* kWatchVideoButton = "WatchVideoButton";
+constexpr const char* kNoThanksButton = "NoThanksButton";
+
+// Fixed text with a dark copy a little below it, so that it reads over any background.
+void AddShadowedText(Node& parent, const char* name, Vec2 position, Vec2 size, float fontSize,
+                     Color color, Color shadow, const char* value) {
+    Node& n = AddRect(parent, name, position, size).GetNode();
+    AddText(n, "Shadow", {0, -fontSize * 0.07f}, size, fontSize, shadow, value);
+    AddText(n, "Face", {0, 0}, size, fontSize, color, value);
+}
+
+}  // namespace
+
+GUIContinue& BuildContinueScreen(Node& root, Camera& camera) {
+    Canvas& canvas = AddWorldCanvas(root, "ContinueCanvas", DrawOrder::GAME_OVER, camera);
+    Node& n = canvas.GetNode();
+
+    Node& shadowNode = n.AddChild("Shadow");
+    shadowNode.AddComponent<RectTransform>().Stretch();
+    auto& shadow = shadowNode.AddComponent<Image>();
+    shadow.sprite = SpriteNamed("white");
+    shadow.color = Color::Black(0.65f);
+    shadow.raycastTarget = true;  // the board and the header take no touch during the offer
+
+    Node& contents = AddRect(n, "Contents", {0, 10}, {560, 820}).GetNode();
+    AddImage(contents, "Panel", "gameover_panel", {0, 0}, {560, 820});
+    Node& ribbon = AddImage(contents, "Ribbon", "gameover_ribbon", {0, 400}, {580, 150}).GetNode();
+    AddShadowedText(ribbon, "Title", {0, 13}, {440, 100}, 56, Palette::CREAM,
+                    Palette::RIBBON_SHADOW, "CONTINUE?");
+
+    Text& score =
+        AddText(contents, "Score", {0, 272}, {440, 56}, 40, Palette::DIM_CREAM, "Score 0");
+    AddImage(contents, "TimeInset", "gameover_inset", {0, 130}, {240, 200});
+    Text& time = AddText(contents, "TimeCount", {0, 130}, {220, 190}, 150, Palette::GOLD, "8");
+    AddText(contents, "Hint", {0, -5}, {480, 44}, 30, Palette::DIM_CREAM,
+            "Watch a video for three pieces");
+
+    Node& watch = AddRect(contents, kWatchVideoButton, {0, -140}, {420, 150}).GetNode();
+    auto& face = watch.AddComponent<Image>();
+    face.sprite = SpriteNamed("button_replay");
+    auto& watchButton = watch.AddComponent<Button>();
+    AddShadowedText(watch, "Label", {0, 8}, {360, 90}, 52, Palette::CREAM, Palette::BUTTON_SHADOW,
+                    "WATCH");
+
+    Node& noThanks = AddRect(contents, kNoThanksButton, {0, -290}, {320, 80}).GetNode();
+    auto& plate = noThanks.AddComponent<Image>();
+    plate.sprite = SpriteNamed("white");
+    plate.color = Palette::TEXT_SHADOW;
+    auto& noThanksButton = noThanks.AddComponent<Button>();
+    AddText(noThanks, "Label", {0, 2}, {300, 70}, 36, Palette::DIM_CREAM, "No thanks");
+
+    auto& screen = n.AddComponent<GUIContinue>();
+    screen.m_Canvas = &canvas;
+    screen.m_ShadowImage = &shadow;
+    screen.m_ScoreText = &score;
+    screen.m_TimeCountText = &time;
+    watchButton.onClick = [&screen] { screen.WatchVideo(); };
+    noThanksButton.onClick = [&screen] { screen.NoThanks(); };
+    return screen;
+}

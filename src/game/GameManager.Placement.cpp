@@ -1,6 +1,9 @@
 // The drag-and-place pipeline of the game controller: what happens while a finger holds a tray
 // piece, and the placement sequence that runs when it is dropped on a legal spot.
 #include "game/GameManager.h"
+
+#include <memory>
+
 #include "ads/AdsController.h"
 #include "blocks/Block.h"
 #include "blocks/BlockSpawnRule.h"
@@ -15,6 +18,7 @@
 #include "game/PlayerInput.h"
 #include "game/TutorialController.h"
 #include "score/ScoreController.h"
+#include "screens/GUIContinue.h"
 #include "sound/SoundManager.h"
 
 using engine::Seconds;
@@ -201,22 +205,43 @@ engine::Sequence GameManager::DoPlaceBlock(int index) {
             if (Block* held = m_Spawner->GetBlock(i); held && held->held())
                 UpdateCheckingElements(*held);
     } else {
-        HandleOutOfRoom();
+        co_await HandleOutOfRoom();
     }
     m_Tutorial->HandleTutorial();
 }
 
-void GameManager::HandleOutOfRoom() {
-    if (AdsController::instance && AdsController::instance->CheckRewardBasedVideo()) {
-        // The continue offer comes with the end-of-game screens; until then no video is ready.
-        m_Input->EnableTouch(false);
-        Lose();
-        m_Input->EnableEventSystem(true);
-    } else {
-        Lose();
-        m_Input->EnableEventSystem(true);
-        m_Input->EnableTouch(false);
+engine::Sequence GameManager::HandleOutOfRoom() {
+    if (!IsRewardedVideoReady()) {
+        LoseForNoRoom();
+        co_return;
     }
+    m_Input->EnableTouch(false);
+    // Shared, as the screen keeps the callback: its answer may outlive this sequence.
+    auto rewarded = std::make_shared<bool>(false);
+    co_await WhenDone([&](auto done) {
+        m_Continue->Show(m_Score->currentScore(), [rewarded, done](bool answer) {
+            *rewarded = answer;
+            done();
+        });
+    });
+    if (*rewarded) {
+        m_Spawner->SpawnAndShow3SingleBlocksWithStar();
+        m_PlacingBlock = false;
+        m_Input->EnableTouch(true);
+    } else {
+        LoseForNoRoom();
+    }
+}
+
+bool GameManager::IsRewardedVideoReady() const {
+    if (s_RewardedVideoReady) return s_RewardedVideoReady();
+    return AdsController::instance && AdsController::instance->CheckRewardBasedVideo();
+}
+
+void GameManager::LoseForNoRoom() {
+    Lose();
+    m_Input->EnableEventSystem(true);
+    m_Input->EnableTouch(false);
 }
 
 bool GameManager::CheckAvailableSpaceForBlocks() {

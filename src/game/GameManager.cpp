@@ -125,8 +125,9 @@ engine::Sequence GameManager::DoStartUp() {
         m_Spawner->LoadSavedBlocks();
         m_Spawner->ShowBlocks();
     }
-    // A game saved in the last moments of its last drop comes back with no room: it ends as it
-    // would have, once play has begun, rather than waiting for a drop that can never come.
+    // A game saved with no room left (in the last moments of its last drop, or during the
+    // continue offer) takes the road it would have taken, once play has begun, rather than
+    // waiting for a drop that can never come.
     const bool room = CheckAvailableSpaceForBlocks() || m_CurrentTutorialData != nullptr;
     co_await NextFrame();
 
@@ -142,7 +143,7 @@ engine::Sequence GameManager::DoStartUp() {
     m_State = GameState::Playing;
     m_TaskState = TaskState::Idle;
     TellIfSavingIsOff();
-    if (!room) HandleOutOfRoom();
+    if (!room) co_await HandleOutOfRoom();
 }
 
 // Once, as play begins: the log has said why; the player only needs to know.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -61,6 +62,9 @@ public:
     GridElementTypeConfigures* m_GridElementTypeConfigures = nullptr;
     std::string m_BreakEffectTemplate;
     std::string m_ApplicationIdentifier = "game.tenfold";
+    // Whether a rewarded video is ready to offer; when empty the advertising controller says.
+    // Static, so that a test's answer holds across a restart of the scene.
+    static inline std::function<bool()> s_RewardedVideoReady;
 
     void Awake() override;
     void Start() override;
@@ -89,7 +93,7 @@ public:
     engine::Sequence DoPlaceBlock(int index);
     bool CheckAvailableSpaceForBlocks();
     // No tray piece fits: the continue offer when a video is ready, or the end of the game.
-    void HandleOutOfRoom();
+    engine::Sequence HandleOutOfRoom();
     std::vector<GridElement*> GetGridCellGotStarByBlock(Block& block);
 
     // Booster actions in play.
@@ -135,6 +139,8 @@ private:
     void ResetForNewGame();
     void TellIfSavingIsOff();
     void BeginNewGame();
+    bool IsRewardedVideoReady() const;
+    void LoseForNoRoom();
 
     GameState m_State = GameState::StartUp;
     TaskState m_TaskState = TaskState::Idle;

@@ -15,6 +15,7 @@
 #include "game/GameManager.h"
 #include "game/PlayerInput.h"
 #include "score/ScoreController.h"
+#include "screens/GUIContinue.h"
 #include "screens/GUIGameOver.h"
 #include "screens/GUIHighscore.h"
 #include "screens/GUILoading.h"
@@ -134,6 +135,11 @@ std::string MakeSnapshot() {
         screens["header"] = {{"visible", header.IsVisible()},
                              {"scoreText", header.m_ScoreText->text},
                              {"highscoreText", header.m_HighscoreText->text}};
+        if (const GUIContinue* offer = gm->m_Continue;
+            offer && offer->m_ScoreText && offer->m_TimeCountText)
+            screens["continue"] = {{"visible", offer->IsVisible()},
+                                   {"scoreText", offer->m_ScoreText->text},
+                                   {"timeText", offer->m_TimeCountText->text}};
         if (const GUIGameOver* over = gm->m_GameOver;
             over && over->m_CurrentScoreText && over->m_HighscoreText)
             screens["gameOver"] = {{"visible", over->IsVisible()},

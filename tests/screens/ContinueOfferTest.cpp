@@ -206,6 +206,7 @@ TEST_F(ContinueOffer, AcceptingDealsThreeOneCellStarPiecesAndPlayGoesOn) {
         ASSERT_FALSE(slot.is_null());
         EXPECT_EQ(slot["cells"], nlohmann::json::parse("[[0,0]]"));
         EXPECT_EQ(slot["stars"], nlohmann::json::parse("[[0,0]]"));
+        EXPECT_TRUE(slot["active"]) << "shown as fitting";
     }
     // And they go down: the first lands on a hole with its star.
     ASSERT_EQ(g.Script("drag 0 2 0\n"), 0) << g.err.str();

@@ -190,6 +190,8 @@ TEST_F(ContinueOffer, ADropThatLeavesNoRoomOffersToContinueWithTouchOff) {
     EXPECT_EQ(asked["state"], "Playing");
     EXPECT_TRUE(asked["placing"]);
     EXPECT_FALSE(asked["input"]["canTouch"]);
+    // The offer's shadow keeps the header's pause button, and a replay under it, out of reach.
+    EXPECT_EQ(g.Script("click PauseButton\n"), 2);
 }
 
 TEST_F(ContinueOffer, AcceptingDealsThreeOneCellStarPiecesAndPlayGoesOn) {

@@ -1,3 +1,387 @@
 #include "ads/AdsController.h"
 
+#include <algorithm>
+#include <utility>
+
+#include "ads/AdUnitIds.h"
+#include "foundation/Logger.h"
+
 AdsController* AdsController::instance = nullptr;
+
+namespace {
+
+#if defined(__APPLE__) && defined(TARGET_OS_IPHONE) && TARGET_OS_IPHONE
+constexpr bool kIos = true;
+#else
+constexpr bool kIos = false;
+#endif
+
+// Stands in when there is no network at all, so that the game plays on with no ads.
+class NoAdNetwork final : public AdNetwork {
+public:
+    void Initialize(std::function<void()>) override {}
+    void SetiOSAppPauseOnBackground(bool) override {}
+    AdId CreateBanner(const std::string&, AdPosition) override { return 0; }
+    AdId CreateInterstitial(const std::string&) override { return 0; }
+    AdId CreateRewarded(const std::string&) override { return 0; }
+    void Subscribe(AdId, AdEvents) override {}
+    void Load(AdId, const AdRequest&) override {}
+    bool IsLoaded(AdId) const override { return false; }
+    void Show(AdId) override {}
+    void Hide(AdId) override {}
+    void Destroy(AdId) override {}
+};
+
+engine::Sequence RequestAfter(double seconds, std::function<void()> request) {
+    co_await engine::Seconds(seconds);
+    request();
+}
+
+}  // namespace
+
+AdNetwork& AdsController::Network() const {
+    static NoAdNetwork none;
+    if (m_Network) return *m_Network;
+    return AdNetwork::Default() ? *AdNetwork::Default() : none;
+}
+
+void AdsController::Awake() {
+    instance = this;
+}
+
+void AdsController::Start() {
+    AdNetwork& network = Network();
+    network.SetiOSAppPauseOnBackground(true);
+    // Requests go out at once; the network holds them until it is ready.
+    network.Initialize([] {});
+    RequestBanner();
+    RequestInterstitial();
+    RequestInterstitial2();
+    RequestRewardBasedVideo();
+    RequestRewardBasedVideo2();
+    RequestRewardBasedVideo3();
+}
+
+void AdsController::OnDestroy() {
+    AdNetwork& network = Network();
+    for (AdId ad : {bannerView, interstitial, interstitial2, rewardBasedVideo, rewardBasedVideo2,
+                    rewardBasedVideo3})
+        if (ad) network.Destroy(ad);
+    for (AdId ad : m_Retired)
+        network.Destroy(ad);
+    bannerView = interstitial = interstitial2 = 0;
+    rewardBasedVideo = rewardBasedVideo2 = rewardBasedVideo3 = 0;
+    m_Retired.clear();
+    if (instance == this) instance = nullptr;
+}
+
+std::string AdsController::UnitId(const std::string& android, const std::string& ios,
+                                  const char* fallback) const {
+    const std::string& chosen = kIos ? ios : android;
+    return chosen.empty() ? fallback : chosen;
+}
+
+template <typename... Args>
+std::function<void(Args...)> AdsController::Bind(void (AdsController::*handler)(Args...)) {
+    return [this, handler, life = GetLife()](Args... args) {
+        if (!life.expired()) (this->*handler)(args...);
+    };
+}
+
+void AdsController::RetryLater(Slot slot, Request request) {
+    const double delay = m_RetryDelay[slot];
+    m_RetryDelay[slot] = std::min(delay * 2, RETRY_MAX_DELAY);
+    m_Retry[slot].Stop();
+    m_Retry[slot] = StartSequence(RequestAfter(delay, [this, request] { (this->*request)(); }));
+}
+
+void AdsController::Replace(AdId& ad, AdId next) {
+    if (ad) m_Retired.push_back(ad);
+    ad = next;
+}
+
+void AdsController::RunReward(Slot slot) {
+    if (auto reward = std::exchange(m_Reward[slot], nullptr)) reward();
+}
+
+// ---- Requests ----
+
+void AdsController::RequestBanner() {
+    const std::string id = UnitId(m_AndroidBannerId, m_IosBannerId, AdUnitIds::FALLBACK_BANNER);
+    AdNetwork& network = Network();
+    if (bannerView) network.Destroy(bannerView);
+    bannerPosition = AdPosition::Bottom;
+    bannerView = network.CreateBanner(id, bannerPosition);
+    AdEvents events;
+    events.loaded = Bind(&AdsController::HandleAdLoaded);
+    events.failedToLoad = Bind(&AdsController::HandleAdFailedToLoad);
+    events.opening = Bind(&AdsController::HandleAdOpened);
+    events.closed = Bind(&AdsController::HandleAdClosed);
+    network.Subscribe(bannerView, std::move(events));
+    network.Load(bannerView, AdRequest{});
+}
+
+void AdsController::RequestInterstitial() {
+    const std::string id =
+        UnitId(m_AndroidInterstitialId, m_IosInterstitialId, AdUnitIds::FALLBACK_INTERSTITIAL);
+    AdNetwork& network = Network();
+    if (interstitial) network.Destroy(interstitial);
+    interstitial = network.CreateInterstitial(id);
+    AdEvents events;
+    events.loaded = Bind(&AdsController::HandleInterstitialLoaded);
+    events.failedToLoad = Bind(&AdsController::HandleInterstitialFailedToLoad);
+    events.opening = Bind(&AdsController::HandleInterstitialOpened);
+    events.closed = Bind(&AdsController::HandleInterstitialClosed);
+    network.Subscribe(interstitial, std::move(events));
+    network.Load(interstitial, AdRequest{});
+}
+
+void AdsController::RequestInterstitial2() {
+    const std::string id =
+        UnitId(m_AndroidInterstitial2Id, m_IosInterstitialId, AdUnitIds::FALLBACK_INTERSTITIAL);
+    AdNetwork& network = Network();
+    if (interstitial2) network.Destroy(interstitial2);
+    interstitial2 = network.CreateInterstitial(id);
+    AdEvents events;
+    events.loaded = Bind(&AdsController::HandleInterstitial2Loaded);
+    events.failedToLoad = Bind(&AdsController::HandleInterstitial2FailedToLoad);
+    events.opening = Bind(&AdsController::HandleInterstitial2Opened);
+    events.closed = Bind(&AdsController::HandleInterstitial2Closed);
+    network.Subscribe(interstitial2, std::move(events));
+    network.Load(interstitial2, AdRequest{});
+}
+
+void AdsController::RequestRewardBasedVideo() {
+    const std::string id =
+        UnitId(m_AndroidRewardedId, m_IosRewardedId, AdUnitIds::FALLBACK_REWARDED);
+    AdNetwork& network = Network();
+    Replace(rewardBasedVideo, network.CreateRewarded(id));
+    AdEvents events;
+    events.loaded = [this, life = GetLife()] {
+        if (!life.expired()) Loaded(REWARDED);
+    };
+    events.closed = Bind(&AdsController::HandleRewardBasedVideoClosed);
+    events.earnedReward = Bind(&AdsController::HandleRewardBasedVideoRewarded);
+    events.failedToLoad = Bind(&AdsController::HandleOnAdRewardFailedToLoad);
+    events.failedToShow = Bind(&AdsController::HandleOnRewardAdFailedToShow);
+    network.Subscribe(rewardBasedVideo, std::move(events));
+    network.Load(rewardBasedVideo, AdRequest{});
+}
+
+void AdsController::RequestRewardBasedVideo2() {
+    const std::string id =
+        UnitId(m_AndroidRewarded2Id, m_IosRewardedId, AdUnitIds::FALLBACK_REWARDED);
+    AdNetwork& network = Network();
+    Replace(rewardBasedVideo2, network.CreateRewarded(id));
+    AdEvents events;
+    events.loaded = [this, life = GetLife()] {
+        if (!life.expired()) Loaded(REWARDED2);
+    };
+    events.closed = Bind(&AdsController::HandleRewardBasedVideoClosed2);
+    events.earnedReward = Bind(&AdsController::HandleRewardBasedVideoRewarded2);
+    events.failedToLoad = Bind(&AdsController::HandleOnAdRewardFailedToLoad2);
+    events.failedToShow = Bind(&AdsController::HandleOnRewardAdFailedToShow2);
+    network.Subscribe(rewardBasedVideo2, std::move(events));
+    network.Load(rewardBasedVideo2, AdRequest{});
+}
+
+void AdsController::RequestRewardBasedVideo3() {
+    const std::string id =
+        UnitId(m_AndroidRewarded3Id, m_IosRewardedId, AdUnitIds::FALLBACK_REWARDED);
+    AdNetwork& network = Network();
+    Replace(rewardBasedVideo3, network.CreateRewarded(id));
+    AdEvents events;
+    events.loaded = [this, life = GetLife()] {
+        if (!life.expired()) Loaded(REWARDED3);
+    };
+    events.closed = Bind(&AdsController::HandleRewardBasedVideoClosed3);
+    events.earnedReward = Bind(&AdsController::HandleRewardBasedVideoRewarded3);
+    events.failedToLoad = Bind(&AdsController::HandleOnAdRewardFailedToLoad3);
+    events.failedToShow = Bind(&AdsController::HandleOnRewardAdFailedToShow3);
+    network.Subscribe(rewardBasedVideo3, std::move(events));
+    network.Load(rewardBasedVideo3, AdRequest{});
+}
+
+// ---- What the game asks ----
+
+void AdsController::ShowInterstitial() {
+    AdNetwork& network = Network();
+    if (interstitial && network.IsLoaded(interstitial)) {
+        network.Show(interstitial);
+    } else if (interstitial2 && network.IsLoaded(interstitial2)) {
+        network.Show(interstitial2);
+    } else {
+        Logger::d("Interstitial is not ready yet");
+    }
+}
+
+void AdsController::ShowRewardBasedVideo(std::function<void()> completeMethod) {
+    AdNetwork& network = Network();
+    AdId chosen = 0;
+    Slot slot = REWARDED;
+    if (rewardBasedVideo && network.IsLoaded(rewardBasedVideo)) {
+        Logger::d("Show rewardBasedVideo");
+        chosen = rewardBasedVideo;
+    } else if (rewardBasedVideo2 && network.IsLoaded(rewardBasedVideo2)) {
+        Logger::d("Show rewardBasedVideo2");
+        Logger::d("rewardBasedVideo is not ready yet");
+        chosen = rewardBasedVideo2;
+        slot = REWARDED2;
+    } else if (rewardBasedVideo3 && network.IsLoaded(rewardBasedVideo3)) {
+        Logger::d("Show rewardBasedVideo3");
+        Logger::d("rewardBasedVideo2 is not ready yet");
+        chosen = rewardBasedVideo3;
+        slot = REWARDED3;
+    } else {
+        return;
+    }
+    // The reward waits for the video's own word that it was watched to its end.
+    m_Reward[slot] = std::move(completeMethod);
+    network.Show(chosen);
+}
+
+bool AdsController::CheckRewardBasedVideo() const {
+    const AdNetwork& network = Network();
+    return (rewardBasedVideo && network.IsLoaded(rewardBasedVideo)) ||
+           (rewardBasedVideo2 && network.IsLoaded(rewardBasedVideo2)) ||
+           (rewardBasedVideo3 && network.IsLoaded(rewardBasedVideo3));
+}
+
+void AdsController::VisbileBanner(bool visible) {
+    if (!bannerView) return;
+    if (visible)
+        Network().Show(bannerView);
+    else
+        Network().Hide(bannerView);
+}
+
+// ---- Banner ----
+
+void AdsController::HandleAdLoaded() {
+    Loaded(BANNER);
+    Logger::d("HandleAdLoaded event received");
+}
+
+void AdsController::HandleAdFailedToLoad(const std::string& message) {
+    if (bannerView) Network().Destroy(bannerView);
+    bannerView = 0;
+    RetryLater(BANNER, &AdsController::RequestBanner);
+    Logger::d("HandleFailedToReceiveAd event received with message: " + message);
+}
+
+void AdsController::HandleAdOpened() {
+    Logger::d("HandleAdOpened event received");
+}
+
+void AdsController::HandleAdClosed() {
+    RequestBanner();
+    Logger::d("HandleAdClosed event received");
+}
+
+// ---- Interstitials ----
+
+void AdsController::HandleInterstitialLoaded() {
+    Loaded(INTERSTITIAL);
+    Logger::d("HandleInterstitialLoaded event received");
+}
+
+void AdsController::HandleInterstitialFailedToLoad(const std::string& message) {
+    RetryLater(INTERSTITIAL, &AdsController::RequestInterstitial);
+    Logger::d("HandleInterstitialFailedToLoad event received with message: " + message);
+}
+
+void AdsController::HandleInterstitialOpened() {
+    Logger::d("HandleInterstitialOpened event received");
+}
+
+void AdsController::HandleInterstitialClosed() {
+    RequestInterstitial();
+    Logger::d("HandleInterstitialClosed event received");
+}
+
+void AdsController::HandleInterstitial2Loaded() {
+    Loaded(INTERSTITIAL2);
+    Logger::d("HandleInterstitial2Loaded event received");
+}
+
+void AdsController::HandleInterstitial2FailedToLoad(const std::string& message) {
+    RetryLater(INTERSTITIAL2, &AdsController::RequestInterstitial2);
+    Logger::d("HandleInterstitial2FailedToLoad event received with message: " + message);
+}
+
+void AdsController::HandleInterstitial2Opened() {
+    Logger::d("HandleInterstitial2Opened event received");
+}
+
+void AdsController::HandleInterstitial2Closed() {
+    RequestInterstitial2();
+    Logger::d("HandleInterstitial2Closed event received");
+}
+
+// ---- Rewarded videos ----
+
+void AdsController::HandleRewardBasedVideoClosed() {
+    m_Reward[REWARDED] = nullptr;  // closed before its end: no reward
+    RequestRewardBasedVideo();
+}
+
+void AdsController::HandleRewardBasedVideoRewarded() {
+    Logger::d("HandleRewardBasedVideoRewarded");
+    RunReward(REWARDED);
+    RequestRewardBasedVideo();
+}
+
+void AdsController::HandleOnAdRewardFailedToLoad(const std::string&) {
+    RetryLater(REWARDED, &AdsController::RequestRewardBasedVideo);
+    Logger::d("RequestRewardBasedVideo event received");
+}
+
+void AdsController::HandleOnRewardAdFailedToShow(const std::string&) {
+    m_Reward[REWARDED] = nullptr;
+    RequestRewardBasedVideo();
+    Logger::d("HandleOnRewardAdFailedToShow event received");
+}
+
+void AdsController::HandleRewardBasedVideoClosed2() {
+    m_Reward[REWARDED2] = nullptr;
+    Logger::d("HandleRewardBasedVideoClosed2");
+    RequestRewardBasedVideo2();
+}
+
+void AdsController::HandleRewardBasedVideoRewarded2() {
+    Logger::d("HandleRewardBasedVideoRewarded2");
+    RunReward(REWARDED2);
+}
+
+void AdsController::HandleOnAdRewardFailedToLoad2(const std::string&) {
+    RetryLater(REWARDED2, &AdsController::RequestRewardBasedVideo2);
+    Logger::d("RequestRewardBasedVideo2 event received");
+}
+
+void AdsController::HandleOnRewardAdFailedToShow2(const std::string&) {
+    m_Reward[REWARDED2] = nullptr;
+    RequestRewardBasedVideo2();
+    Logger::d("HandleOnRewardAdFailedToShow2 event received");
+}
+
+void AdsController::HandleRewardBasedVideoClosed3() {
+    m_Reward[REWARDED3] = nullptr;
+    Logger::d("HandleRewardBasedVideoClosed3");
+    RequestRewardBasedVideo3();
+}
+
+void AdsController::HandleRewardBasedVideoRewarded3() {
+    Logger::d("HandleRewardBasedVideoRewarded3");
+    RunReward(REWARDED3);
+}
+
+void AdsController::HandleOnAdRewardFailedToLoad3(const std::string&) {
+    RetryLater(REWARDED3, &AdsController::RequestRewardBasedVideo3);
+    Logger::d("RequestRewardBasedVideo3 event received");
+}
+
+void AdsController::HandleOnRewardAdFailedToShow3(const std::string&) {
+    m_Reward[REWARDED3] = nullptr;
+    RequestRewardBasedVideo3();
+    Logger::d("HandleOnRewardAdFailedToShow3 event received");
+}

@@ -10,6 +10,7 @@
 #include <ctime>
 #include <limits>
 
+#include "ads/LocalAdNetwork.h"
 #include "engine/Audio.h"
 #include "engine/EventSystem.h"
 #include "engine/FolderLock.h"
@@ -54,6 +55,7 @@ Runtime::~Runtime() {
 
 void Runtime::Shutdown() {
     engine::SceneManager::UnloadAll();
+    if (AdNetwork::Default() == m_Ads.get()) AdNetwork::SetDefault(nullptr);
     PrefsUtils::SetStore(nullptr);
     m_ShotRenderer.reset();
     m_WindowRenderer.reset();
@@ -83,6 +85,13 @@ bool Runtime::Init(std::string& error) {
     if (!m_Options.headless && !OpenWindow(error)) return false;
     engine::Audio::Open(m_Options.headless, logError);
     if (!SoundLibrary::Load(assets, &error)) return false;
+
+    // A script decides what the ads do, so that runs stay the same; a player gets them all.
+    m_Ads = std::make_unique<LocalAdNetwork>();
+    const AdFill fill = m_Options.headless ? AdFill::Empty : AdFill::Ready;
+    for (AdKind kind : {AdKind::Banner, AdKind::Interstitial, AdKind::Rewarded})
+        m_Ads->SetFill(kind, fill);
+    AdNetwork::SetDefault(m_Ads.get());
 
     engine::SceneManager::Register("Bootstrap", BuildBootstrapScene);
     engine::SceneManager::Register("GamePlay", BuildGamePlayScene);
@@ -140,16 +149,35 @@ bool Runtime::Boot(std::string& error) {
 
 void Runtime::Frame(float dt) {
     engine::Input::BeginFrame();
-    if (!m_Focused) return;  // a phone pauses the game while it is in the background
+    if (!m_WindowFocused) return;  // a phone pauses the game while it is in the background
+    // The ad keeps its own time and takes the touches while the game stands still behind it.
+    if (m_Ads) m_Ads->Tick(dt);
+    SyncAdPause();
+    if (!m_Focused) return;
     engine::Scene* scene = engine::SceneManager::Active();
     if (!scene) return;
     engine::Time::BeginFrame(dt);
     scene->RunFrame();
     std::string error;
     if (!engine::SceneManager::ProcessPendingLoad(&error)) Logger::e(error);
+    // An ad that the frame put up pauses the game before the next one.
+    SyncAdPause();
+}
+
+void Runtime::SyncAdPause() {
+    const bool up = m_Ads && m_Ads->OnScreen().has_value();
+    if (up == m_AdUp) return;
+    m_AdUp = up;
+    ApplyFocus();
 }
 
 void Runtime::SetFocus(bool focused) {
+    m_WindowFocused = focused;
+    ApplyFocus();
+}
+
+void Runtime::ApplyFocus() {
+    const bool focused = m_WindowFocused && !m_AdUp;
     if (focused == m_Focused) return;
     m_Focused = focused;
     if (!focused) engine::Input::CancelAll();
@@ -169,7 +197,8 @@ bool Runtime::Restart(std::string& error) {
     SetFocus(false);
     engine::SceneManager::UnloadAll();
     engine::Tweens::KillAll();
-    m_Focused = true;
+    m_Focused = m_WindowFocused = true;
+    m_AdUp = false;
     return Boot(error);
 }
 
@@ -235,7 +264,8 @@ bool Runtime::NeedsFrames() {
     const bool requested = scene && scene->TakeFrameRequest();
     return requested || engine::Tweens::ActiveCount() > 0 ||
            (scene && scene->Sequences().NeedsFrame()) || engine::Input::AnyFingerDown() ||
-           engine::Input::HasPendingEvents() || engine::SceneManager::HasPendingLoad();
+           engine::Input::HasPendingEvents() || engine::SceneManager::HasPendingLoad() ||
+           (m_Ads && m_Ads->Busy());
 }
 
 void Runtime::HandleEvent(const SDL_Event& e, bool& quit) {
@@ -299,8 +329,8 @@ int Runtime::RunWindow() {
         SDL_Event e;
         bool wokeByEvent = false;
         double due = std::numeric_limits<double>::infinity();
-        if (!m_Focused) {
-            // Paused: nothing runs until an event comes.
+        if (!m_WindowFocused) {
+            // In the background: nothing runs until an event comes.
             if (SDL_WaitEvent(&e)) HandleEvent(e, quit);
             last = SDL_GetPerformanceCounter();
         } else if (!busy) {
@@ -337,7 +367,7 @@ int Runtime::RunWindow() {
         } else {
             dt = real;
         }
-        if (m_Focused) Frame(dt);
+        if (m_WindowFocused) Frame(dt);
         m_SceneRenderer.Draw(*m_WindowRenderer);
         m_Redraw = false;
         if (!m_WindowRenderer->Vsynced()) {

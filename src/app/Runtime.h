@@ -6,6 +6,7 @@
 #include "app/Options.h"
 #include "engine/SceneRenderer.h"
 
+class LocalAdNetwork;
 struct SDL_Window;
 union SDL_Event;
 namespace engine {
@@ -27,8 +28,12 @@ public:
     bool Boot(std::string& error);
     // One frame: the touch snapshot, then (unless the game is paused) the game's steps.
     void Frame(float dt);
+    // The application's focus, as the window or a script gives it. The game also loses focus
+    // while a full-screen ad is up, as on a phone; Focused() is the game's.
     void SetFocus(bool focused);
     bool Focused() const { return m_Focused; }
+    // The house ad network that the game's controller uses.
+    LocalAdNetwork& Ads() { return *m_Ads; }
     // Quit as a player would and start again from the bootstrap, keeping the store.
     bool Restart(std::string& error);
     bool Shot(const std::string& path, std::string& error);
@@ -48,6 +53,9 @@ private:
     bool NeedsFrames();
     void UpdateScreenSize();
     void Shutdown();
+    // Pauses the game while a full-screen ad is up, and gives it focus back once it is gone.
+    void SyncAdPause();
+    void ApplyFocus();
 
     Options m_Options;
     // Declared before the store, so that the folder is let go only once the store is closed.
@@ -57,7 +65,10 @@ private:
     std::unique_ptr<engine::SdlRenderer> m_WindowRenderer;
     std::unique_ptr<engine::SdlRenderer> m_ShotRenderer;
     SDL_Window* m_Window = nullptr;
+    std::unique_ptr<LocalAdNetwork> m_Ads;
     bool m_Focused = true;
+    bool m_WindowFocused = true;
+    bool m_AdUp = false;
     bool m_Redraw = true;
     bool m_Booted = false;
 };

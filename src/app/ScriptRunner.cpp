@@ -1,5 +1,6 @@
 #include "app/ScriptRunner.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -9,6 +10,7 @@
 #include <span>
 #include <sstream>
 
+#include "ads/LocalAdNetwork.h"
 #include "app/FingerDriver.h"
 #include "app/Runtime.h"
 #include "app/Snapshot.h"
@@ -321,6 +323,8 @@ std::span<const ScriptRunner::Command> ScriptRunner::Commands() {
         {"drag", 3, 3, {}, &S::RunDrag},
         {"press-tag", 1, 1, {}, &S::RunPressTag},
         {"touch-down-tag", 1, 1, {}, &S::RunTouchDownTag},
+        {"ads", 1, 2, "interstitial|rewarded|banner ready|empty|fail, or watch, or close",
+         &S::RunAds},
         {"state", 0, 0, {}, &S::RunState},
         {"shot", 1, 1, {}, &S::RunShot},
     };
@@ -420,6 +424,34 @@ bool ScriptRunner::RunPressTag(const Call& c, std::string& error) {
 
 bool ScriptRunner::RunTouchDownTag(const Call& c, std::string& error) {
     return PressTag(c.words[1], false, error);
+}
+
+bool ScriptRunner::RunAds(const Call& c, std::string& error) {
+    LocalAdNetwork& ads = m_Runtime.Ads();
+    const std::string& what = c.words[1];
+    if (c.words.size() == 2) {
+        if (what != "watch" && what != "close")
+            return error = "ads takes watch, close, or a kind and ready|empty|fail", false;
+        const bool done = what == "watch" ? ads.WatchToEnd() : ads.CloseOnScreen();
+        if (!done) return error = "no ad is on screen to " + what, false;
+        Frames(1);  // the ad's events, and the game's focus back
+        return true;
+    }
+    static constexpr std::pair<std::string_view, AdKind> kKinds[] = {
+        {"banner", AdKind::Banner},
+        {"interstitial", AdKind::Interstitial},
+        {"rewarded", AdKind::Rewarded}};
+    static constexpr std::pair<std::string_view, AdFill> kFills[] = {
+        {"ready", AdFill::Ready}, {"empty", AdFill::Empty}, {"fail", AdFill::Fail}};
+    const auto kind = std::find_if(std::begin(kKinds), std::end(kKinds),
+                                   [&](const auto& k) { return k.first == what; });
+    const auto fill = std::find_if(std::begin(kFills), std::end(kFills),
+                                   [&](const auto& f) { return f.first == c.words[2]; });
+    if (kind == std::end(kKinds) || fill == std::end(kFills))
+        return error = "ads takes interstitial, rewarded or banner, then ready, empty or fail",
+               false;
+    ads.SetFill(kind->second, fill->second);
+    return true;
 }
 
 bool ScriptRunner::RunState(const Call&, std::string&) {

@@ -59,6 +59,7 @@ private:
     bool RunDrag(const Call& call, std::string& error);
     bool RunPressTag(const Call& call, std::string& error);
     bool RunTouchDownTag(const Call& call, std::string& error);
+    bool RunAds(const Call& call, std::string& error);
     bool RunState(const Call& call, std::string& error);
     bool RunShot(const Call& call, std::string& error);
     void Frames(int count);

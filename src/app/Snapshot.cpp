@@ -2,6 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "ads/AdsController.h"
+#include "ads/LocalAdNetwork.h"
 #include "blocks/Block.h"
 #include "blocks/BlockSpawner.h"
 #include "board/Board.h"
@@ -92,6 +94,24 @@ ordered_json Tray(const BlockSpawner& spawner) {
     return tray;
 }
 
+// What the house network holds for each of the controller's ads, and what it shows.
+ordered_json Ads(const AdsController& controller) {
+    const AdNetwork* network = AdNetwork::Default();
+    auto loaded = [&](AdId ad) { return network && ad && network->IsLoaded(ad); };
+    ordered_json onScreen = nullptr;
+    if (const auto* local = dynamic_cast<const LocalAdNetwork*>(network))
+        if (const auto kind = local->OnScreen())
+            onScreen = *kind == AdKind::Rewarded ? "rewarded" : "interstitial";
+    return {{"loaded",
+             {{"banner", loaded(controller.bannerView)},
+              {"interstitial", loaded(controller.interstitial)},
+              {"interstitial2", loaded(controller.interstitial2)},
+              {"rewarded", loaded(controller.rewardBasedVideo)},
+              {"rewarded2", loaded(controller.rewardBasedVideo2)},
+              {"rewarded3", loaded(controller.rewardBasedVideo3)}}},
+            {"onScreen", onScreen}};
+}
+
 ordered_json Prefs() {
     ordered_json prefs = ordered_json::object();
     for (const auto& entry : PrefsUtils::GetStore().Entries()) {
@@ -151,6 +171,8 @@ std::string MakeSnapshot() {
             screens["notice"] = {{"visible", notice->IsVisible()}, {"text", notice->text()}};
         j["screens"] = screens;
     }
+    if (const AdsController* ads = scene ? scene->FindComponent<AdsController>() : nullptr)
+        j["ads"] = Ads(*ads);
     j["prefs"] = Prefs();
     j["sounds"] = SoundManager::TakePlayedNames();
     j["log"] = Logger::TakeCapturedLines();

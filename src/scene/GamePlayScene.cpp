@@ -29,6 +29,7 @@
 #include "game/GameManager.h"
 #include "game/PlayerInput.h"
 #include "game/TutorialController.h"
+#include "scene/AdScreens.h"
 #include "scene/BoardEffectTemplates.h"
 #include "scene/ContinueScreen.h"
 #include "scene/DrawOrder.h"
@@ -223,7 +224,7 @@ bool BuildGamePlayScene(Scene& scene, std::string*) {
     Node& managerNode = root.AddChild("GameManager");
     root.AddChild("EventSystem").AddComponent<EventSystem>();
     ConfigureSoundManager(root.AddChild("SoundManager").AddComponent<SoundManager>());
-    root.AddChild("AdsController").AddComponent<AdsController>();
+    ConfigureAdsController(root.AddChild("AdsController").AddComponent<AdsController>());
 
     Node& camNode = root.AddChild("Main Camera");
     camNode.localPosition = {0, 0, -10};
@@ -254,6 +255,7 @@ bool BuildGamePlayScene(Scene& scene, std::string*) {
     GUILoading& loading = BuildLoading(root);
     GUIPausePopup& pause = BuildPausePopup(root);
     GUITransition& transition = BuildTransition(root);
+    BuildAdScreens(root);
 
     auto& manager = managerNode.AddComponent<GameManager>();
     manager.m_Board = &board;

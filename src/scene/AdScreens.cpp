@@ -1,0 +1,126 @@
+#include "scene/AdScreens.h"
+
+#include <cmath>
+#include <string>
+
+#include "ads/AdsController.h"
+#include "ads/LocalAdNetwork.h"
+#include "engine/Canvas.h"
+#include "engine/Image.h"
+#include "engine/Node.h"
+#include "engine/RectTransform.h"
+#include "engine/Text.h"
+#include "scene/DrawOrder.h"
+#include "scene/Palette.h"
+#include "scene/SceneKit.h"
+
+using namespace engine;
+using namespace SceneKit;
+
+namespace {
+// Over everything the game draws, the transition included: an ad is the phone's, not the game's.
+constexpr int kAdOrder = DrawOrder::TRANSITION + 10;
+constexpr Color kShade = Color::Rgba8(20, 10, 4, 235);
+
+LocalAdNetwork* HouseNetwork() {
+    return dynamic_cast<LocalAdNetwork*>(AdNetwork::Default());
+}
+}  // namespace
+
+void AdScreens::Awake() {
+    if (LocalAdNetwork* network = HouseNetwork()) network->SetPresenter(this);
+}
+
+void AdScreens::OnDestroy() {
+    if (LocalAdNetwork* network = HouseNetwork(); network && network->Presenter() == this)
+        network->SetPresenter(nullptr);
+}
+
+void AdScreens::ShowCard(AdKind kind) {
+    // Each card sells what the game gives away: boosters and the chest between games, the
+    // continue for a rewarded video.
+    if (kind == AdKind::Rewarded) {
+        m_Title->text = "ONE MORE CHANCE";
+        m_Body->text = "Watch to the end and clear\nthe board to play on";
+    } else {
+        m_Title->text = "BOOSTERS & CHEST";
+        m_Body->text = "Rotate, switch and bomb your way\nto a chest full of stars";
+    }
+    m_Countdown->text = "";
+    m_CardCanvas->enabled = true;
+}
+
+void AdScreens::SetCountdown(double secondsLeft) {
+    m_Countdown->text = secondsLeft > 0
+                            ? std::to_string(static_cast<int>(std::ceil(secondsLeft))) + " s"
+                            : "Reward earned";
+}
+
+void AdScreens::HideCard() {
+    m_CardCanvas->enabled = false;
+}
+
+void AdScreens::SetBannerVisible(bool visible) {
+    m_BannerCanvas->enabled = visible;
+}
+
+bool AdScreens::CloseButtonAt(Vec2 screen) const {
+    return m_CardCanvas->enabled && m_CloseButton->ContainsScreenPoint(screen);
+}
+
+AdScreens& BuildAdScreens(Node& root) {
+    Node& holder = root.AddChild("AdScreens");
+
+    Canvas& banner = AddScreenCanvas(holder, "AdBanner", kAdOrder);
+    banner.enabled = false;
+    // A strip along the bottom edge, in the margin under the tray.
+    RectTransform& strip =
+        AddRect(banner.GetNode(), "Strip", {0, 0}, {720, 60}, {0.5f, 0}, {0.5f, 0});
+    Image& plate = strip.GetNode().AddComponent<Image>();
+    plate.sprite = SpriteNamed("white");
+    plate.color = Palette::BANNER_PLATE;
+    plate.raycastTarget = false;
+    AddImage(strip.GetNode(), "Icon", "icon_crown", {-300, 0}, {40, 40});
+    AddText(strip.GetNode(), "Text", {30, 0}, {560, 50}, 24, Palette::GOLD,
+            "Tenfold: a chest of boosters every day");
+
+    Canvas& card = AddScreenCanvas(holder, "AdCard", kAdOrder + 1);
+    card.enabled = false;
+    Node& shade = AddStretched(card.GetNode(), "Shade");
+    Image& shadeImage = shade.AddComponent<Image>();
+    shadeImage.sprite = SpriteNamed("white");
+    shadeImage.color = kShade;
+    Node& panel = AddRect(card.GetNode(), "Panel", {0, 0}, {620, 760}).GetNode();
+    AddImage(panel, "Back", "gameover_panel", {0, 0}, {620, 760});
+    AddImage(panel, "Ribbon", "gameover_ribbon", {0, 300}, {560, 120});
+    Text& title = AddText(panel, "Title", {0, 306}, {520, 70}, 40, Palette::CREAM);
+    AddImage(panel, "Picture", "logo_blocks", {0, 90}, {320, 240});
+    Text& body = AddText(panel, "Body", {0, -110}, {560, 120}, 30, Palette::DIM_CREAM);
+    Text& countdown = AddText(panel, "Countdown", {0, -220}, {400, 60}, 36, Palette::GOLD);
+    AddText(panel, "HouseAd", {0, -330}, {400, 40}, 22, Palette::DIM_CREAM, "House ad");
+    RectTransform& close = AddRect(panel, "Close", {260, 330}, {88, 88});
+    Image& closeBack = close.GetNode().AddComponent<Image>();
+    closeBack.sprite = SpriteNamed("white");
+    closeBack.color = Palette::NOTICE_STRIP;
+    AddText(close.GetNode(), "X", {0, 0}, {80, 80}, 48, Palette::CREAM, "X");
+
+    auto& screens = holder.AddComponent<AdScreens>();
+    screens.m_CardCanvas = &card;
+    screens.m_BannerCanvas = &banner;
+    screens.m_Title = &title;
+    screens.m_Body = &body;
+    screens.m_Countdown = &countdown;
+    screens.m_CloseButton = &close;
+    return screens;
+}
+
+void ConfigureAdsController(AdsController& ads) {
+    ads.m_AndroidBannerId = "tenfold-house/banner-bottom";
+    ads.m_AndroidInterstitialId = "tenfold-house/interstitial-boosters";
+    ads.m_AndroidInterstitial2Id = "tenfold-house/interstitial-chest";
+    ads.m_AndroidRewardedId = "tenfold-house/rewarded-continue";
+    // The second and third rewarded videos take the fallback unit.
+    ads.m_IosBannerId = "tenfold-house/ios-banner";
+    ads.m_IosInterstitialId = "tenfold-house/ios-interstitial";
+    ads.m_IosRewardedId = "tenfold-house/ios-rewarded";
+}

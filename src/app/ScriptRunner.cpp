@@ -29,6 +29,7 @@
 #include "engine/Time.h"
 #include "foundation/SceneNames.h"
 #include "game/GameManager.h"
+#include "screens/GUIContinue.h"
 
 namespace {
 
@@ -283,6 +284,8 @@ bool ScriptRunner::Drag(int slot, int x, int y, std::string& error) {
         if (gm->state() != GameState::Playing) break;
         const bool backHome = gm->spawner().GetBlock(slot) != block || !block->shouldMove();
         if (!gm->placingBlock() && backHome) break;
+        // The continue offer waits for an answer: that is the script's next line.
+        if (gm->m_Continue && gm->m_Continue->IsVisible()) break;
         Frames(1);
     }
     return true;

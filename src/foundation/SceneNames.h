@@ -39,6 +39,8 @@ inline constexpr std::string_view BLOCK_BOMB = "BlockBomb";
 namespace NodeNames {
 inline constexpr std::string_view REPLAY_BUTTON = "ReplayButton";
 inline constexpr std::string_view PAUSE_BUTTON = "PauseButton";
+inline constexpr std::string_view WATCH_VIDEO_BUTTON = "WatchVideoButton";
+inline constexpr std::string_view NO_THANKS_BUTTON = "NoThanksButton";
 // Direct children looked up by a popup (its animated part) and a resized screen (its panel kept
 // inside the safe area).
 inline constexpr std::string_view CONTENTS = "Contents";

@@ -234,7 +234,6 @@ engine::Sequence GameManager::HandleOutOfRoom() {
 }
 
 bool GameManager::IsRewardedVideoReady() const {
-    if (s_RewardedVideoReady) return s_RewardedVideoReady();
     return AdsController::instance && AdsController::instance->CheckRewardBasedVideo();
 }
 

@@ -62,9 +62,6 @@ public:
     GridElementTypeConfigures* m_GridElementTypeConfigures = nullptr;
     std::string m_BreakEffectTemplate;
     std::string m_ApplicationIdentifier = "game.tenfold";
-    // Whether a rewarded video is ready to offer; when empty the advertising controller says.
-    // Static, so that a test's answer holds across a restart of the scene.
-    static inline std::function<bool()> s_RewardedVideoReady;
 
     void Awake() override;
     void Start() override;

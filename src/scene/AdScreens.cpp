@@ -19,7 +19,6 @@ using namespace SceneKit;
 
 namespace {
 // Over everything the game draws, the transition included: an ad is the phone's, not the game's.
-constexpr int kAdOrder = DrawOrder::TRANSITION + 10;
 constexpr Color kShade = Color::Rgba8(20, 10, 4, 235);
 
 LocalAdNetwork* HouseNetwork() {
@@ -71,7 +70,7 @@ bool AdScreens::CloseButtonAt(Vec2 screen) const {
 AdScreens& BuildAdScreens(Node& root) {
     Node& holder = root.AddChild("AdScreens");
 
-    Canvas& banner = AddScreenCanvas(holder, "AdBanner", kAdOrder);
+    Canvas& banner = AddScreenCanvas(holder, "AdBanner", DrawOrder::AD);
     banner.enabled = false;
     // A strip along the bottom edge, in the margin under the tray.
     RectTransform& strip =
@@ -84,7 +83,7 @@ AdScreens& BuildAdScreens(Node& root) {
     AddText(strip.GetNode(), "Text", {30, 0}, {560, 50}, 24, Palette::GOLD,
             "Tenfold: a chest of boosters every day");
 
-    Canvas& card = AddScreenCanvas(holder, "AdCard", kAdOrder + 1);
+    Canvas& card = AddScreenCanvas(holder, "AdCard", DrawOrder::AD + 1);
     card.enabled = false;
     Node& shade = AddStretched(card.GetNode(), "Shade");
     Image& shadeImage = shade.AddComponent<Image>();

@@ -6,6 +6,7 @@
 #include "engine/Node.h"
 #include "engine/RectTransform.h"
 #include "engine/Text.h"
+#include "foundation/SceneNames.h"
 #include "scene/DrawOrder.h"
 #include "scene/Palette.h"
 #include "scene/SceneKit.h"
@@ -15,9 +16,6 @@ using namespace engine;
 using namespace SceneKit;
 
 namespace {
-
-constexpr const char* kWatchVideoButton = "WatchVideoButton";
-constexpr const char* kNoThanksButton = "NoThanksButton";
 
 // Fixed text with a dark copy a little below it, so that it reads over any background.
 void AddShadowedText(Node& parent, const char* name, Vec2 position, Vec2 size, float fontSize,
@@ -30,7 +28,7 @@ void AddShadowedText(Node& parent, const char* name, Vec2 position, Vec2 size, f
 }  // namespace
 
 GUIContinue& BuildContinueScreen(Node& root, Camera& camera) {
-    Canvas& canvas = AddWorldCanvas(root, "ContinueCanvas", DrawOrder::GAME_OVER, camera);
+    Canvas& canvas = AddWorldCanvas(root, "ContinueCanvas", DrawOrder::CONTINUE, camera);
     Node& n = canvas.GetNode();
 
     Node& shadowNode = n.AddChild("Shadow");
@@ -53,14 +51,14 @@ GUIContinue& BuildContinueScreen(Node& root, Camera& camera) {
     AddText(contents, "Hint", {0, -5}, {480, 44}, 30, Palette::DIM_CREAM,
             "Watch a video for three pieces");
 
-    Node& watch = AddRect(contents, kWatchVideoButton, {0, -140}, {420, 150}).GetNode();
+    Node& watch = AddRect(contents, NodeNames::WATCH_VIDEO_BUTTON, {0, -140}, {420, 150}).GetNode();
     auto& face = watch.AddComponent<Image>();
     face.sprite = SpriteNamed("button_replay");
     auto& watchButton = watch.AddComponent<Button>();
     AddShadowedText(watch, "Label", {0, 8}, {360, 90}, 52, Palette::CREAM, Palette::BUTTON_SHADOW,
                     "WATCH");
 
-    Node& noThanks = AddRect(contents, kNoThanksButton, {0, -290}, {320, 80}).GetNode();
+    Node& noThanks = AddRect(contents, NodeNames::NO_THANKS_BUTTON, {0, -290}, {320, 80}).GetNode();
     auto& plate = noThanks.AddComponent<Image>();
     plate.sprite = SpriteNamed("white");
     plate.color = Palette::TEXT_SHADOW;

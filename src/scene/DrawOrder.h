@@ -18,6 +18,8 @@ inline constexpr int FLYING_BLOCK = 38;
 inline constexpr int FEEDBACK = 40;
 inline constexpr int FEEDBACK_TEXT = FEEDBACK + 1;
 inline constexpr int GAME_OVER = 60;
+// The continue offer shows only instead of the game-over screen, never with it.
+inline constexpr int CONTINUE = GAME_OVER;
 // The celebration's effects over its own canvas.
 inline constexpr int HIGHSCORE = 70;
 inline constexpr int FIREWORK = 71;
@@ -27,4 +29,6 @@ inline constexpr int PAPER = 72;
 inline constexpr int LOADING = 50;
 inline constexpr int PAUSE_POPUP = 60;
 inline constexpr int TRANSITION = 100;
+// A full-screen ad covers everything, the game paused under it.
+inline constexpr int AD = 110;
 }  // namespace DrawOrder

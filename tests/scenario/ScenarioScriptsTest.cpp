@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -57,6 +58,34 @@ TEST(ScenarioScripts, RestartKeepsTheStoredScoresInTheHeaderAndTheTray) {
         EXPECT_EQ(state["screens"]["header"]["scoreText"], "300");
     }
     EXPECT_EQ(s.states[1]["tray"], s.states[0]["tray"]);
+}
+
+TEST(ScenarioScripts, ContinueWatchedGivesThreeStarPiecesAndDeclinedLoses) {
+    const Scenario s = RunScenario("continue.tfs");
+    ASSERT_EQ(s.status, 0) << s.err;
+    ASSERT_EQ(s.states.size(), 6u);
+    const auto offered = s.states[0];
+    EXPECT_TRUE(offered["screens"]["continue"]["visible"]);
+    EXPECT_FALSE(offered["input"]["canTouch"]);
+    EXPECT_EQ(s.states[1]["ads"]["onScreen"], "rewarded");
+    const auto rewarded = s.states[2];
+    EXPECT_EQ(rewarded["state"], "Playing");
+    EXPECT_TRUE(rewarded["input"]["canTouch"]);
+    for (const auto& slot : rewarded["tray"]) {
+        ASSERT_FALSE(slot.is_null());
+        EXPECT_EQ(slot["stars"], nlohmann::json::parse("[[0,0]]"));
+    }
+    const auto starred = s.states[3];  // the three placed, a fresh tray with no room
+    for (const auto& star : {"[2,0]", "[4,0]", "[6,0]"})
+        EXPECT_NE(std::find(starred["boardStars"].begin(), starred["boardStars"].end(),
+                            nlohmann::json::parse(star)),
+                  starred["boardStars"].end())
+            << star;
+    EXPECT_TRUE(starred["screens"]["continue"]["visible"]);
+    EXPECT_EQ(s.states[4]["state"], "Lose");
+    EXPECT_FALSE(s.states[4]["screens"]["continue"]["visible"]);
+    EXPECT_TRUE(s.states[5]["screens"]["gameOver"]["visible"]);
+    EXPECT_EQ(s.states[5]["screens"]["gameOver"]["currentScoreText"], "5");
 }
 
 TEST(ScenarioScripts, BadCommandStopsTheRunNamingItsLine) {

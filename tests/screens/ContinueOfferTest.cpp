@@ -21,17 +21,22 @@ int Count(const nlohmann::json& sounds, const std::string& name) {
     return static_cast<int>(std::count(sounds.begin(), sounds.end(), name));
 }
 
-// The whole game, with the answer to "is a rewarded video ready" in the test's hands.
+// The whole game, with the house ad network filling rewarded videos or not.
 struct ContinueOffer : ::testing::Test {
-    bool videoReady = true;
+    bool videoReady;
     GameFixture g;
 
-    ContinueOffer() {
-        GameManager::s_RewardedVideoReady = [this] { return videoReady; };
-        EXPECT_EQ(g.Script("prefs-set prefs_shown_tutorial int 1\nuntil-state Playing\n"), 0)
+    explicit ContinueOffer(bool ready = true) : videoReady(ready) {
+        EXPECT_EQ(g.Script(std::string("ads rewarded ") + (ready ? "ready" : "empty") +
+                           "\nprefs-set prefs_shown_tutorial int 1\nuntil-state Playing\n"),
+                  0)
             << g.err.str();
     }
-    ~ContinueOffer() override { GameManager::s_RewardedVideoReady = nullptr; }
+    // For the videos the next scene asks for: a restart starts a new controller.
+    void SetVideoReady(bool ready) {
+        videoReady = ready;
+        EXPECT_EQ(g.Script(std::string("ads rewarded ") + (ready ? "ready" : "empty") + "\n"), 0);
+    }
 
     GUIContinue& offer() { return *g.game().m_Continue; }
     BlockSpawner& tray() { return g.game().spawner(); }
@@ -97,8 +102,9 @@ struct ContinueOffer : ::testing::Test {
     }
 };
 
-// The screen alone, shown straight on a game in play.
+// The screen alone, shown straight on a game in play, with no video to show.
 struct ContinueScreen : ContinueOffer {
+    ContinueScreen() : ContinueOffer(false) {}
     std::vector<bool> answers;
     void ShowOffer(int score = 120) {
         offer().Show(score, [this](bool rewarded) { answers.push_back(rewarded); });
@@ -198,8 +204,11 @@ TEST_F(ContinueOffer, AcceptingDealsThreeOneCellStarPiecesAndPlayGoesOn) {
     LeaveRoomForTheLastDomino();
     DropTheLastDomino();
     ASSERT_TRUE(offer().IsVisible());
-    offer().HandleOnWatchVideoReward(true);
-    const auto after = State("frames 2\n");
+    // The video goes up over the offer, which waits behind it; watched, it answers yes.
+    const auto watching = State("click WatchVideoButton\nseconds 3\n");
+    EXPECT_EQ(watching["ads"]["onScreen"], "rewarded");
+    EXPECT_EQ(watching["screens"]["continue"]["timeText"], "8");
+    const auto after = State("ads watch\nframes 2\n");
     EXPECT_EQ(after["state"], "Playing");
     EXPECT_FALSE(after["placing"]);
     EXPECT_TRUE(after["input"]["canTouch"]);
@@ -239,8 +248,11 @@ TEST_P(NoContinue, LosesTheGameAndShowsTheGameOverScreen) {
 INSTANTIATE_TEST_SUITE_P(DeclinedOrRanOut, NoContinue, ::testing::Bool(),
                          [](const auto& info) { return info.param ? "Declined" : "RanOut"; });
 
-TEST_F(ContinueOffer, WithNoVideoReadyADropThatLeavesNoRoomLosesAtOnce) {
-    videoReady = false;
+struct ContinueOfferWithoutVideo : ContinueOffer {
+    ContinueOfferWithoutVideo() : ContinueOffer(false) {}
+};
+
+TEST_F(ContinueOfferWithoutVideo, ADropThatLeavesNoRoomLosesAtOnce) {
     LeaveRoomForTheLastDomino();
     DropTheLastDomino();
     const auto lost = State();
@@ -264,7 +276,7 @@ TEST_F(ContinueOffer, AGameResumedWithNoRoomOffersToContinueWhenAVideoIsReady) {
 }
 
 TEST_F(ContinueOffer, AGameResumedWithNoRoomAndNoVideoIsLost) {
-    videoReady = false;
+    SetVideoReady(false);
     ResumeWithNoRoom();
     EXPECT_FALSE(offer().IsVisible());
     EXPECT_EQ(g.game().state(), GameState::Lose);
@@ -280,7 +292,7 @@ TEST_P(QuitDuringTheOffer, ComesBackToTheOfferOrTheLossNeverToAStuckBoard) {
     ASSERT_TRUE(offer().IsVisible());
     const auto board = State()["board"];
     g.Frames(3 * 60);  // the player may have been watching the video
-    videoReady = GetParam();
+    SetVideoReady(GetParam());
     ASSERT_EQ(g.Script(std::string("focus lost\nrestart\nuntil-state ") +
                        (GetParam() ? "Playing" : "Lose") + "\nframes 1\n"),
               0)

@@ -10,9 +10,11 @@
 #include "engine/Node.h"
 #include "engine/RectTransform.h"
 #include "engine/Text.h"
+#include "foundation/SceneNames.h"
 #include "scene/DrawOrder.h"
 #include "scene/Palette.h"
 #include "scene/SceneKit.h"
+#include "screens/CanvasResize.h"
 
 using namespace engine;
 using namespace SceneKit;
@@ -40,10 +42,12 @@ void AdScreens::ShowCard(AdKind kind) {
     // continue for a rewarded video.
     if (kind == AdKind::Rewarded) {
         m_Title->text = "ONE MORE CHANCE";
-        m_Body->text = "Watch to the end and clear\nthe board to play on";
+        m_Body->text = "Watch it to the end";
+        m_Body2->text = "and play on with three pieces";
     } else {
         m_Title->text = "BOOSTERS & CHEST";
-        m_Body->text = "Rotate, switch and bomb your way\nto a chest full of stars";
+        m_Body->text = "Rotate, switch and bomb your way";
+        m_Body2->text = "to a chest full of stars";
     }
     m_Countdown->text = "";
     m_CardCanvas->enabled = true;
@@ -72,9 +76,10 @@ AdScreens& BuildAdScreens(Node& root) {
 
     Canvas& banner = AddScreenCanvas(holder, "AdBanner", DrawOrder::AD);
     banner.enabled = false;
+    banner.GetNode().AddComponent<CanvasResize>();
+    Node& bannerArea = AddStretched(banner.GetNode(), NodeNames::SAFE_AREA);
     // A strip along the bottom edge, in the margin under the tray.
-    RectTransform& strip =
-        AddRect(banner.GetNode(), "Strip", {0, 0}, {720, 60}, {0.5f, 0}, {0.5f, 0});
+    RectTransform& strip = AddRect(bannerArea, "Strip", {0, 0}, {720, 60}, {0.5f, 0}, {0.5f, 0});
     Image& plate = strip.GetNode().AddComponent<Image>();
     plate.sprite = SpriteNamed("white");
     plate.color = Palette::BANNER_PLATE;
@@ -89,25 +94,30 @@ AdScreens& BuildAdScreens(Node& root) {
     Image& shadeImage = shade.AddComponent<Image>();
     shadeImage.sprite = SpriteNamed("white");
     shadeImage.color = kShade;
-    Node& panel = AddRect(card.GetNode(), "Panel", {0, 0}, {620, 760}).GetNode();
+    card.GetNode().AddComponent<CanvasResize>();
+    Node& cardArea = AddStretched(card.GetNode(), NodeNames::SAFE_AREA);
+    Node& panel = AddRect(cardArea, "Panel", {0, 0}, {620, 760}).GetNode();
     AddImage(panel, "Back", "gameover_panel", {0, 0}, {620, 760});
-    AddImage(panel, "Ribbon", "gameover_ribbon", {0, 300}, {560, 120});
-    Text& title = AddText(panel, "Title", {0, 306}, {520, 70}, 40, Palette::CREAM);
+    AddImage(panel, "Ribbon", "gameover_ribbon", {0, 300}, {480, 110});
+    Text& title = AddText(panel, "Title", {0, 306}, {440, 64}, 36, Palette::CREAM);
     AddImage(panel, "Picture", "logo_blocks", {0, 90}, {320, 240});
-    Text& body = AddText(panel, "Body", {0, -110}, {560, 120}, 30, Palette::DIM_CREAM);
+    // One line each: text draws no line breaks.
+    Text& body = AddText(panel, "Body", {0, -90}, {560, 50}, 28, Palette::DIM_CREAM);
+    Text& body2 = AddText(panel, "Body2", {0, -135}, {560, 50}, 28, Palette::DIM_CREAM);
     Text& countdown = AddText(panel, "Countdown", {0, -220}, {400, 60}, 36, Palette::GOLD);
     AddText(panel, "HouseAd", {0, -330}, {400, 40}, 22, Palette::DIM_CREAM, "House ad");
-    RectTransform& close = AddRect(panel, "Close", {260, 330}, {88, 88});
+    RectTransform& close = AddRect(panel, "Close", {276, 344}, {72, 72});
     Image& closeBack = close.GetNode().AddComponent<Image>();
     closeBack.sprite = SpriteNamed("white");
     closeBack.color = Palette::NOTICE_STRIP;
-    AddText(close.GetNode(), "X", {0, 0}, {80, 80}, 48, Palette::CREAM, "X");
+    AddText(close.GetNode(), "X", {0, 0}, {64, 64}, 40, Palette::CREAM, "X");
 
     auto& screens = holder.AddComponent<AdScreens>();
     screens.m_CardCanvas = &card;
     screens.m_BannerCanvas = &banner;
     screens.m_Title = &title;
     screens.m_Body = &body;
+    screens.m_Body2 = &body2;
     screens.m_Countdown = &countdown;
     screens.m_CloseButton = &close;
     return screens;

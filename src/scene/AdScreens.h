@@ -19,6 +19,7 @@ public:
     engine::Canvas* m_BannerCanvas = nullptr;
     engine::Text* m_Title = nullptr;
     engine::Text* m_Body = nullptr;
+    engine::Text* m_Body2 = nullptr;
     engine::Text* m_Countdown = nullptr;
     engine::RectTransform* m_CloseButton = nullptr;
 

@@ -14,6 +14,7 @@
 #include "engine/Audio.h"
 #include "engine/EventSystem.h"
 #include "engine/FolderLock.h"
+#include "engine/FramePacer.h"
 #include "engine/Input.h"
 #include "engine/Platform.h"
 #include "engine/Random.h"
@@ -243,6 +244,9 @@ bool Runtime::OpenWindow(std::string& error) {
         return false;
     }
     SDL_SetWindowMinimumSize(m_Window, 200, 300);
+    SDL_DisplayMode mode{};
+    m_Pacer =
+        engine::FramePacer(SDL_GetWindowDisplayMode(m_Window, &mode) == 0 ? mode.refresh_rate : 0);
     m_WindowRenderer = engine::SdlRenderer::CreateForWindow(m_Window, true, &error);
     if (!m_WindowRenderer) return false;
     UpdateScreenSize();
@@ -280,7 +284,7 @@ void Runtime::HandleEvent(const SDL_Event& e, bool& quit) {
     auto finger = [&](float x, float y) {
         return engine::Vec2{x * engine::Screen::Width(), (1 - y) * engine::Screen::Height()};
     };
-    m_Redraw = true;
+    m_Redraw = m_Redraw || EventChangesScreen(e);
     switch (e.type) {
         case SDL_QUIT:
             quit = true;
@@ -315,8 +319,25 @@ void Runtime::HandleEvent(const SDL_Event& e, bool& quit) {
                                     finger(e.tfinger.x, e.tfinger.y));
             break;
         default:
-            m_Redraw = false;
             break;
+    }
+}
+
+bool EventChangesScreen(const SDL_Event& e) {
+    switch (e.type) {
+        case SDL_QUIT:
+        case SDL_WINDOWEVENT:
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+        case SDL_FINGERDOWN:
+        case SDL_FINGERMOTION:
+        case SDL_FINGERUP:
+            return true;
+        case SDL_MOUSEMOTION:
+            // Nothing in the game answers a hovering pointer: only a drag moves anything.
+            return e.motion.which != SDL_TOUCH_MOUSEID && (e.motion.state & SDL_BUTTON_LMASK);
+        default:
+            return false;
     }
 }
 
@@ -334,10 +355,12 @@ int Runtime::RunWindow() {
             if (SDL_WaitEvent(&e)) HandleEvent(e, quit);
             last = SDL_GetPerformanceCounter();
         } else if (!busy) {
-            // At rest: sleep until an event, or until a timed wait is due.
+            // At rest: sleep until an event, or until a timed wait is due. The rest may have
+            // begun before events that changed nothing, so its real time counts.
             engine::Scene* scene = engine::SceneManager::Active();
             due = scene ? scene->Sequences().NextDue() : due;
-            const double wait = due - engine::Time::Now();
+            const double rested = (SDL_GetPerformanceCounter() - last) / freq;
+            const double wait = due - engine::Time::Now() - rested;
             int got;
             if (std::isinf(wait))
                 got = SDL_WaitEvent(&e);
@@ -352,6 +375,8 @@ int Runtime::RunWindow() {
         while (SDL_PollEvent(&e))
             HandleEvent(e, quit);
         if (quit) break;
+        // Woken by something that changes nothing on screen (a hovering mouse): rest on.
+        if (m_WindowFocused && !busy && wokeByEvent && !m_Redraw && !NeedsFrames()) continue;
 
         const Uint64 now = SDL_GetPerformanceCounter();
         const float real = static_cast<float>((now - last) / freq);
@@ -370,12 +395,9 @@ int Runtime::RunWindow() {
         if (m_WindowFocused) Frame(dt);
         m_SceneRenderer.Draw(*m_WindowRenderer);
         m_Redraw = false;
-        if (!m_WindowRenderer->Vsynced()) {
-            // No vsync: hold the frame rate ourselves rather than spin.
-            const double spent = (SDL_GetPerformanceCounter() - now) / freq;
-            const double frame = 1.0 / std::max(1, engine::Time::TargetFrameRate());
-            if (spent < frame) SDL_Delay(static_cast<Uint32>((frame - spent) * 1000));
-        }
+        const double presented = static_cast<double>(SDL_GetPerformanceCounter()) / freq;
+        const double sleep = m_Pacer.AfterPresent(presented, m_WindowRenderer->Vsynced(), busy);
+        if (sleep > 0) SDL_Delay(static_cast<Uint32>(std::lround(sleep * 1000)));
     }
     // Closing the window is leaving the game: the game sees the focus go first, and saves.
     SetFocus(false);

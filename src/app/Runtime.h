@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/Options.h"
+#include "engine/FramePacer.h"
 #include "engine/SceneRenderer.h"
 
 class LocalAdNetwork;
@@ -15,6 +16,10 @@ class Renderer;
 class SdlRenderer;
 class Store;
 }  // namespace engine
+
+// Whether a window event can change what is on screen; a pointer hovering with no button held
+// cannot, so it draws nothing.
+bool EventChangesScreen(const SDL_Event& e);
 
 // The game's run: the store, the assets, the scenes and the frame loop, for the window and for
 // headless runs alike.
@@ -70,5 +75,6 @@ private:
     bool m_WindowFocused = true;
     bool m_AdUp = false;
     bool m_Redraw = true;
+    engine::FramePacer m_Pacer;
     bool m_Booted = false;
 };

@@ -11,21 +11,15 @@
 #include "app/Runtime.h"
 #include "engine/FolderLock.h"
 
-namespace fs = std::filesystem;
+#include "support/TempFolder.h"
 
 namespace {
 
 class RuntimeSettingsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        char name[] = "/tmp/tenfold_runtime_XXXXXX";
-        ASSERT_NE(mkdtemp(name), nullptr);
-        m_root = name;
+        ASSERT_FALSE(m_root.empty());
         std::ofstream(m_root + "/plain-file") << "x";
-    }
-    void TearDown() override {
-        std::error_code ec;
-        fs::remove_all(m_root, ec);
     }
     std::unique_ptr<Runtime> Start(std::optional<std::string> data, std::string& error) {
         Options o;
@@ -36,7 +30,8 @@ protected:
         return runtime;
     }
 
-    std::string m_root;
+    TempFolder m_temp;
+    std::string m_root = m_temp.Path();
 };
 
 TEST_F(RuntimeSettingsTest, SavingIsOffOnlyForAFolderThatTakesNoWrites) {

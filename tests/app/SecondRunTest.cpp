@@ -14,27 +14,20 @@
 #include <string>
 #include <vector>
 
-extern char** environ;
+#include "support/TempFolder.h"
 
-namespace fs = std::filesystem;
+extern char** environ;
 
 namespace {
 
 class SecondRunTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        char name[] = "/tmp/tenfold_second_XXXXXX";
-        ASSERT_NE(mkdtemp(name), nullptr);
-        m_root = name;
+        ASSERT_FALSE(m_root.empty());
         m_data = m_root + "/data";
         m_script = m_root + "/quick.tfs";
         std::ofstream(m_script) << "frames 1\n";
     }
-    void TearDown() override {
-        std::error_code ec;
-        fs::remove_all(m_root, ec);
-    }
-
     // Starts the program headless on the data folder; stderr goes to `errFile`.
     pid_t Spawn(const std::string& script, const std::string& errFile) {
         std::vector<std::string> args = {TENFOLD_BINARY, "--headless", "--data",
@@ -63,7 +56,9 @@ protected:
         return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
 
-    std::string m_root, m_data, m_script;
+    TempFolder m_temp;
+    std::string m_root = m_temp.Path();
+    std::string m_data, m_script;
 };
 
 TEST_F(SecondRunTest, SecondGameOnTheFolderExitsWithTheMessage) {

@@ -9,7 +9,8 @@
 #include <memory>
 #include <string>
 
-namespace fs = std::filesystem;
+#include "support/TempFolder.h"
+
 using engine::FolderLock;
 using Result = FolderLock::Result;
 
@@ -18,22 +19,17 @@ namespace {
 class FolderLockTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        char name[] = "/tmp/tenfold_lock_XXXXXX";
-        ASSERT_NE(mkdtemp(name), nullptr);
-        m_root = name;
+        ASSERT_FALSE(m_root.empty());
         // Missing, as the data folder is before the first run.
         m_folder = m_root + "/data/tenfold";
-    }
-    void TearDown() override {
-        std::error_code ec;
-        fs::remove_all(m_root, ec);
     }
     Result Acquire(std::unique_ptr<FolderLock>& lock) {
         std::string error;
         return FolderLock::Acquire(m_folder, lock, error);
     }
 
-    std::string m_root;
+    TempFolder m_temp;
+    std::string m_root = m_temp.Path();
     std::string m_folder;
 };
 

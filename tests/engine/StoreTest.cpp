@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+#include "support/TempFolder.h"
+
 namespace fs = std::filesystem;
 using engine::MemoryStore;
 using engine::OpenStore;
@@ -26,23 +28,6 @@ using engine::Store;
 using engine::StoreKind;
 
 namespace {
-
-class TempFolder {
-public:
-    TempFolder() {
-        char name[] = "/tmp/tenfold_store_XXXXXX";
-        if (mkdtemp(name)) m_path = name;
-    }
-    ~TempFolder() {
-        std::error_code ec;
-        if (!m_path.empty()) fs::remove_all(m_path, ec);
-    }
-    const std::string& Path() const { return m_path; }
-    std::string File(const std::string& name) const { return m_path + "/" + name; }
-
-private:
-    std::string m_path;
-};
 
 void WriteFile(const std::string& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary) << bytes;

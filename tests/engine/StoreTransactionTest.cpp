@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/Store.h"
+#include "support/TempFolder.h"
 
 using engine::OpenStore;
 using engine::SqliteStore;
@@ -36,13 +37,6 @@ std::string SaveOnDisk(Store& s) {
 }
 
 struct StoreTransactionTest : ::testing::Test {
-    StoreTransactionTest() {
-        m_Folder = std::filesystem::temp_directory_path() /
-                   ("tenfold-tx-" + std::to_string(getpid()) + "-" +
-                    ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(m_Folder);
-    }
-    ~StoreTransactionTest() override { std::filesystem::remove_all(m_Folder); }
     std::unique_ptr<Store> Open() {
         auto store =
             OpenStore(m_Folder.string(), [this](const std::string& m) { errors.push_back(m); });
@@ -66,7 +60,8 @@ struct StoreTransactionTest : ::testing::Test {
         return status;
     }
 
-    std::filesystem::path m_Folder;
+    TempFolder m_Temp;
+    std::filesystem::path m_Folder = m_Temp.Path();
     std::vector<std::string> errors;
 };
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "support/GameFixture.h"
+#include "support/TempFolder.h"
 
 // The scenario scripts also run as they are under CTest, where only their exit status counts;
 // here each is checked for what its first comment says it shows.
@@ -18,7 +19,10 @@ struct Scenario {
     std::string err;
 };
 
-Scenario RunScenario(const std::string& name) {
+// Runs in a folder of its own, where the script's shots land, apart from every other test's.
+Scenario RunScenario(const std::string& name, const TempFolder& cwd) {
+    const std::filesystem::path before = std::filesystem::current_path();
+    std::filesystem::current_path(cwd.Path());
     GameFixture g;
     ScriptRunner runner(*g.runtime, g.out, g.err);
     Scenario s;
@@ -27,19 +31,20 @@ Scenario RunScenario(const std::string& name) {
     for (std::string line; std::getline(lines, line);)
         if (!line.empty()) s.states.push_back(nlohmann::json::parse(line));
     s.err = g.err.str();
+    std::filesystem::current_path(before);
     return s;
 }
 
 TEST(ScenarioScripts, StartUpReachesPlayAndStoresNothingUntilFocusGoes) {
-    const Scenario s = RunScenario("startup.tfs");
+    TempFolder cwd;
+    const Scenario s = RunScenario("startup.tfs", cwd);
     ASSERT_EQ(s.status, 0) << s.err;
     ASSERT_EQ(s.states.size(), 2u);
     const auto& started = s.states[0];
     EXPECT_EQ(started["state"], "Playing");
     EXPECT_TRUE(started["screens"]["header"]["visible"]);
     EXPECT_TRUE(started["prefs"].empty()) << started["prefs"];
-    EXPECT_GT(std::filesystem::file_size("startup.png"), 0u);
-    std::filesystem::remove("startup.png");
+    EXPECT_GT(std::filesystem::file_size(cwd.File("startup.png")), 0u);
     // The focus loss saves the game and play goes on.
     const auto& refocused = s.states[1];
     EXPECT_EQ(refocused["state"], "Playing");
@@ -48,7 +53,8 @@ TEST(ScenarioScripts, StartUpReachesPlayAndStoresNothingUntilFocusGoes) {
 }
 
 TEST(ScenarioScripts, RestartKeepsTheStoredScoresInTheHeaderAndTheTray) {
-    const Scenario s = RunScenario("restart.tfs");
+    TempFolder cwd;
+    const Scenario s = RunScenario("restart.tfs", cwd);
     ASSERT_EQ(s.status, 0) << s.err;
     ASSERT_EQ(s.states.size(), 2u);
     for (const auto& state : s.states) {
@@ -61,7 +67,8 @@ TEST(ScenarioScripts, RestartKeepsTheStoredScoresInTheHeaderAndTheTray) {
 }
 
 TEST(ScenarioScripts, ContinueWatchedGivesThreeStarPiecesAndDeclinedLoses) {
-    const Scenario s = RunScenario("continue.tfs");
+    TempFolder cwd;
+    const Scenario s = RunScenario("continue.tfs", cwd);
     ASSERT_EQ(s.status, 0) << s.err;
     ASSERT_EQ(s.states.size(), 6u);
     const auto offered = s.states[0];
@@ -89,7 +96,8 @@ TEST(ScenarioScripts, ContinueWatchedGivesThreeStarPiecesAndDeclinedLoses) {
 }
 
 TEST(ScenarioScripts, BadCommandStopsTheRunNamingItsLine) {
-    const Scenario s = RunScenario("bad_command.tfs");
+    TempFolder cwd;
+    const Scenario s = RunScenario("bad_command.tfs", cwd);
     EXPECT_EQ(s.status, 2);
     EXPECT_NE(s.err.find("bad_command.tfs:3: no button named \"NoSuchButton\""), std::string::npos)
         << s.err;

@@ -21,7 +21,7 @@ enum class AdFill { Ready, Empty, Fail };
 class LocalAdNetwork final : public AdNetwork {
 public:
     // Long enough that nothing is ready on the very first frame, as with a real network, short
-    // enough that the first loss of a session already has its interstitial.
+    // enough that the first loss after the game starts already has its interstitial.
     static constexpr double LOAD_DELAY = 0.5;
     static constexpr double REWARDED_LENGTH = 5;
 

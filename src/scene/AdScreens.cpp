@@ -90,10 +90,7 @@ AdScreens& BuildAdScreens(Node& root) {
 
     Canvas& card = AddScreenCanvas(holder, "AdCard", DrawOrder::AD + 1);
     card.enabled = false;
-    Node& shade = AddStretched(card.GetNode(), "Shade");
-    Image& shadeImage = shade.AddComponent<Image>();
-    shadeImage.sprite = SpriteNamed("white");
-    shadeImage.color = kShade;
+    AddShade(card.GetNode(), "Shade", kShade);
     card.GetNode().AddComponent<CanvasResize>();
     Node& cardArea = AddStretched(card.GetNode(), NodeNames::SAFE_AREA);
     Node& panel = AddRect(cardArea, "Panel", {0, 0}, {620, 760}).GetNode();

@@ -15,28 +15,12 @@
 using namespace engine;
 using namespace SceneKit;
 
-namespace {
-
-// Fixed text with a dark copy a little below it, so that it reads over any background.
-void AddShadowedText(Node& parent, const char* name, Vec2 position, Vec2 size, float fontSize,
-                     Color color, Color shadow, const char* value) {
-    Node& n = AddRect(parent, name, position, size).GetNode();
-    AddText(n, "Shadow", {0, -fontSize * 0.07f}, size, fontSize, shadow, value);
-    AddText(n, "Face", {0, 0}, size, fontSize, color, value);
-}
-
-}  // namespace
-
 GUIContinue& BuildContinueScreen(Node& root, Camera& camera) {
     Canvas& canvas = AddWorldCanvas(root, "ContinueCanvas", DrawOrder::CONTINUE, camera);
     Node& n = canvas.GetNode();
 
-    Node& shadowNode = n.AddChild("Shadow");
-    shadowNode.AddComponent<RectTransform>().Stretch();
-    auto& shadow = shadowNode.AddComponent<Image>();
-    shadow.sprite = SpriteNamed("white");
-    shadow.color = Color::Black(0.65f);
-    shadow.raycastTarget = true;  // the board and the header take no touch during the offer
+    // The board and the header take no touch during the offer.
+    Image& shadow = AddShade(n, "Shadow", Color::Black(0.65f));
 
     Node& contents = AddRect(n, "Contents", {0, 10}, {560, 820}).GetNode();
     AddImage(contents, "Panel", "gameover_panel", {0, 0}, {560, 820});

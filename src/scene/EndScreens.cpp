@@ -33,22 +33,6 @@ constexpr float kTitleY = -150;
 constexpr float kCupY = 170;
 
 // Fixed text with a dark copy a little below it, so that it reads over any background.
-void AddShadowedText(Node& parent, const char* name, Vec2 position, Vec2 size, float fontSize,
-                     Color color, Color shadow, const char* value) {
-    Node& n = AddRect(parent, name, position, size).GetNode();
-    AddText(n, "Shadow", {0, -fontSize * 0.07f}, size, fontSize, shadow, value);
-    AddText(n, "Face", {0, 0}, size, fontSize, color, value);
-}
-
-Image& AddShadow(Node& canvas) {
-    Node& n = canvas.AddChild("Shadow");
-    n.AddComponent<RectTransform>().Stretch();
-    auto& image = n.AddComponent<Image>();
-    image.sprite = SpriteNamed("white");
-    image.color = Color::Black(0);
-    image.raycastTarget = true;  // nothing under the screen takes a touch
-    return image;
-}
 
 // The animator states of the game-over screen, all on its contents.
 void AddGameOverStates(Animator& animator, Image& shadow, CanvasGroup& group, Node& ribbon,
@@ -94,7 +78,7 @@ void AddGameOverStates(Animator& animator, Image& shadow, CanvasGroup& group, No
 GUIGameOver& BuildGameOver(Node& root, Camera& camera) {
     Canvas& canvas = AddWorldCanvas(root, "GameOverCanvas", DrawOrder::GAME_OVER, camera);
     Node& n = canvas.GetNode();
-    Image& shadow = AddShadow(n);
+    Image& shadow = AddShade(n, "Shadow", Color::Black(0));
 
     Node& contents = AddRect(n, NodeNames::CONTENTS, {0, 10}, {560, 820}).GetNode();
     auto& group = contents.AddComponent<CanvasGroup>();
@@ -290,7 +274,7 @@ void BuildPaper(Node& paper) {
 GUIHighscore& BuildHighscore(Node& root, Camera& camera) {
     Canvas& canvas = AddWorldCanvas(root, "HighscoreCanvas", DrawOrder::HIGHSCORE, camera);
     Node& n = canvas.GetNode();
-    Image& shadow = AddShadow(n);
+    Image& shadow = AddShade(n, "Shadow", Color::Black(0));
     shadow.enabled = false;
 
     Image& rays = AddImage(n, "Highlight", "highlight_rays", {0, kCupY}, {1000, 1000});

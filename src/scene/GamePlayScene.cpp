@@ -183,10 +183,7 @@ GUINotice& BuildNotice(RectTransform& header) {
 
 GUITransition& BuildTransition(Node& root) {
     Canvas& canvas = AddScreenCanvas(root, "TransitionCanvas", DrawOrder::TRANSITION);
-    Node& shadow = AddStretched(canvas.GetNode(), "Shadow");
-    auto& image = shadow.AddComponent<Image>();
-    image.sprite = SpriteNamed("white");
-    image.color = Color::Black(0);
+    Image& image = AddShade(canvas.GetNode(), "Shadow", Color::Black(0));
     image.enabled = false;
     auto& transition = canvas.GetNode().AddComponent<GUITransition>();
     transition.m_ShadowImage = &image;

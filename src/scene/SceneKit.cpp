@@ -63,6 +63,21 @@ Node& AddStretched(Node& parent, std::string_view name) {
     return n;
 }
 
+Image& AddShade(Node& parent, std::string_view name, Color color) {
+    auto& image = AddStretched(parent, name).AddComponent<Image>();
+    image.sprite = SpriteNamed("white");
+    image.color = color;
+    image.raycastTarget = true;
+    return image;
+}
+
+void AddShadowedText(Node& parent, std::string_view name, Vec2 position, Vec2 size, float fontSize,
+                     Color color, Color shadow, const char* value) {
+    Node& n = AddRect(parent, name, position, size).GetNode();
+    AddText(n, "Shadow", {0, -fontSize * 0.07f}, size, fontSize, shadow, value);
+    AddText(n, "Face", {0, 0}, size, fontSize, color, value);
+}
+
 Canvas& AddScreenCanvas(Node& parent, std::string_view name, int order) {
     Node& n = parent.AddChild(std::string(name));
     auto& canvas = n.AddComponent<Canvas>();

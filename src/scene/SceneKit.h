@@ -39,6 +39,13 @@ engine::Text& AddText(engine::Node& parent, std::string_view name, engine::Vec2 
                       const char* value = "");
 // A child that fills its parent's rectangle.
 engine::Node& AddStretched(engine::Node& parent, std::string_view name);
+// A flat colour over the whole of its parent that takes every touch, so nothing under a screen
+// gets one.
+engine::Image& AddShade(engine::Node& parent, std::string_view name, engine::Color color);
+// Fixed text with a dark copy a little below it, so that it reads over any background.
+void AddShadowedText(engine::Node& parent, std::string_view name, engine::Vec2 position,
+                     engine::Vec2 size, float fontSize, engine::Color color, engine::Color shadow,
+                     const char* value);
 
 engine::Canvas& AddScreenCanvas(engine::Node& parent, std::string_view name, int order);
 // A hidden world-space canvas in reference pixels, kept the size of the camera's view.

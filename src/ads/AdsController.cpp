@@ -122,84 +122,74 @@ void AdsController::RequestBanner() {
 }
 
 void AdsController::RequestInterstitial() {
-    const std::string id =
-        UnitId(m_AndroidInterstitialId, m_IosInterstitialId, AdUnitIds::FALLBACK_INTERSTITIAL);
-    AdNetwork& network = Network();
-    if (interstitial) network.Destroy(interstitial);
-    interstitial = network.CreateInterstitial(id);
-    AdEvents events;
-    events.loaded = Bind(&AdsController::HandleInterstitialLoaded);
-    events.failedToLoad = Bind(&AdsController::HandleInterstitialFailedToLoad);
-    events.opening = Bind(&AdsController::HandleInterstitialOpened);
-    events.closed = Bind(&AdsController::HandleInterstitialClosed);
-    network.Subscribe(interstitial, std::move(events));
-    network.Load(interstitial, AdRequest{});
+    LoadInterstitial(
+        interstitial, m_AndroidInterstitialId,
+        {&AdsController::HandleInterstitialLoaded, &AdsController::HandleInterstitialFailedToLoad,
+         &AdsController::HandleInterstitialOpened, &AdsController::HandleInterstitialClosed});
 }
 
 void AdsController::RequestInterstitial2() {
-    const std::string id =
-        UnitId(m_AndroidInterstitial2Id, m_IosInterstitialId, AdUnitIds::FALLBACK_INTERSTITIAL);
+    LoadInterstitial(
+        interstitial2, m_AndroidInterstitial2Id,
+        {&AdsController::HandleInterstitial2Loaded, &AdsController::HandleInterstitial2FailedToLoad,
+         &AdsController::HandleInterstitial2Opened, &AdsController::HandleInterstitial2Closed});
+}
+
+void AdsController::LoadInterstitial(AdId& ad, const std::string& androidId,
+                                     const InterstitialHandlers& handlers) {
+    const std::string id = UnitId(androidId, m_IosInterstitialId, AdUnitIds::FALLBACK_INTERSTITIAL);
     AdNetwork& network = Network();
-    if (interstitial2) network.Destroy(interstitial2);
-    interstitial2 = network.CreateInterstitial(id);
+    if (ad) network.Destroy(ad);
+    ad = network.CreateInterstitial(id);
     AdEvents events;
-    events.loaded = Bind(&AdsController::HandleInterstitial2Loaded);
-    events.failedToLoad = Bind(&AdsController::HandleInterstitial2FailedToLoad);
-    events.opening = Bind(&AdsController::HandleInterstitial2Opened);
-    events.closed = Bind(&AdsController::HandleInterstitial2Closed);
-    network.Subscribe(interstitial2, std::move(events));
-    network.Load(interstitial2, AdRequest{});
+    events.loaded = Bind(handlers.loaded);
+    events.failedToLoad = Bind(handlers.failedToLoad);
+    events.opening = Bind(handlers.opening);
+    events.closed = Bind(handlers.closed);
+    network.Subscribe(ad, std::move(events));
+    network.Load(ad, AdRequest{});
 }
 
 void AdsController::RequestRewardBasedVideo() {
-    const std::string id =
-        UnitId(m_AndroidRewardedId, m_IosRewardedId, AdUnitIds::FALLBACK_REWARDED);
-    AdNetwork& network = Network();
-    Replace(rewardBasedVideo, network.CreateRewarded(id));
-    AdEvents events;
-    events.loaded = [this, life = GetLife()] {
-        if (!life.expired()) Loaded(REWARDED);
-    };
-    events.closed = Bind(&AdsController::HandleRewardBasedVideoClosed);
-    events.earnedReward = Bind(&AdsController::HandleRewardBasedVideoRewarded);
-    events.failedToLoad = Bind(&AdsController::HandleOnAdRewardFailedToLoad);
-    events.failedToShow = Bind(&AdsController::HandleOnRewardAdFailedToShow);
-    network.Subscribe(rewardBasedVideo, std::move(events));
-    network.Load(rewardBasedVideo, AdRequest{});
+    LoadRewarded(rewardBasedVideo, REWARDED, m_AndroidRewardedId,
+                 {&AdsController::HandleRewardBasedVideoClosed,
+                  &AdsController::HandleRewardBasedVideoRewarded,
+                  &AdsController::HandleOnAdRewardFailedToLoad,
+                  &AdsController::HandleOnRewardAdFailedToShow});
 }
 
 void AdsController::RequestRewardBasedVideo2() {
-    const std::string id =
-        UnitId(m_AndroidRewarded2Id, m_IosRewardedId, AdUnitIds::FALLBACK_REWARDED);
-    AdNetwork& network = Network();
-    Replace(rewardBasedVideo2, network.CreateRewarded(id));
-    AdEvents events;
-    events.loaded = [this, life = GetLife()] {
-        if (!life.expired()) Loaded(REWARDED2);
-    };
-    events.closed = Bind(&AdsController::HandleRewardBasedVideoClosed2);
-    events.earnedReward = Bind(&AdsController::HandleRewardBasedVideoRewarded2);
-    events.failedToLoad = Bind(&AdsController::HandleOnAdRewardFailedToLoad2);
-    events.failedToShow = Bind(&AdsController::HandleOnRewardAdFailedToShow2);
-    network.Subscribe(rewardBasedVideo2, std::move(events));
-    network.Load(rewardBasedVideo2, AdRequest{});
+    LoadRewarded(rewardBasedVideo2, REWARDED2, m_AndroidRewarded2Id,
+                 {&AdsController::HandleRewardBasedVideoClosed2,
+                  &AdsController::HandleRewardBasedVideoRewarded2,
+                  &AdsController::HandleOnAdRewardFailedToLoad2,
+                  &AdsController::HandleOnRewardAdFailedToShow2});
 }
 
 void AdsController::RequestRewardBasedVideo3() {
-    const std::string id =
-        UnitId(m_AndroidRewarded3Id, m_IosRewardedId, AdUnitIds::FALLBACK_REWARDED);
+    LoadRewarded(rewardBasedVideo3, REWARDED3, m_AndroidRewarded3Id,
+                 {&AdsController::HandleRewardBasedVideoClosed3,
+                  &AdsController::HandleRewardBasedVideoRewarded3,
+                  &AdsController::HandleOnAdRewardFailedToLoad3,
+                  &AdsController::HandleOnRewardAdFailedToShow3});
+}
+
+void AdsController::LoadRewarded(AdId& ad, Slot slot, const std::string& androidId,
+                                 const RewardedHandlers& handlers) {
+    const std::string id = UnitId(androidId, m_IosRewardedId, AdUnitIds::FALLBACK_REWARDED);
     AdNetwork& network = Network();
-    Replace(rewardBasedVideo3, network.CreateRewarded(id));
+    Replace(ad, network.CreateRewarded(id));
     AdEvents events;
-    events.loaded = [this, life = GetLife()] {
-        if (!life.expired()) Loaded(REWARDED3);
+    // Heard only to start the retry delay afresh; it logs nothing.
+    events.loaded = [this, slot, life = GetLife()] {
+        if (!life.expired()) Loaded(slot);
     };
-    events.closed = Bind(&AdsController::HandleRewardBasedVideoClosed3);
-    events.earnedReward = Bind(&AdsController::HandleRewardBasedVideoRewarded3);
-    events.failedToLoad = Bind(&AdsController::HandleOnAdRewardFailedToLoad3);
-    events.failedToShow = Bind(&AdsController::HandleOnRewardAdFailedToShow3);
-    network.Subscribe(rewardBasedVideo3, std::move(events));
-    network.Load(rewardBasedVideo3, AdRequest{});
+    events.closed = Bind(handlers.closed);
+    events.earnedReward = Bind(handlers.earnedReward);
+    events.failedToLoad = Bind(handlers.failedToLoad);
+    events.failedToShow = Bind(handlers.failedToShow);
+    network.Subscribe(ad, std::move(events));
+    network.Load(ad, AdRequest{});
 }
 
 // ---- What the game asks ----

@@ -91,6 +91,26 @@ public:
 
 private:
     using Request = void (AdsController::*)();
+    using Handler = void (AdsController::*)();
+    using FailureHandler = void (AdsController::*)(const std::string&);
+    // One interstitial: the loaded, failed to load, opening and closed handlers.
+    struct InterstitialHandlers {
+        Handler loaded;
+        FailureHandler failedToLoad;
+        Handler opening;
+        Handler closed;
+    };
+    // One rewarded video: the closed, earned reward, failed to load and failed to show handlers.
+    struct RewardedHandlers {
+        Handler closed;
+        Handler earnedReward;
+        FailureHandler failedToLoad;
+        FailureHandler failedToShow;
+    };
+    void LoadInterstitial(AdId& ad, const std::string& androidId,
+                          const InterstitialHandlers& handlers);
+    void LoadRewarded(AdId& ad, Slot slot, const std::string& androidId,
+                      const RewardedHandlers& handlers);
     AdNetwork& Network() const;
     std::string UnitId(const std::string& android, const std::string& ios,
                        const char* fallback) const;

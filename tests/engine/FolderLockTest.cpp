@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "support/HeldChild.h"
 #include "support/TempFolder.h"
 
 using engine::FolderLock;
@@ -34,33 +35,16 @@ protected:
 };
 
 TEST_F(FolderLockTest, SecondHolderIsRefusedWhileTheFirstLivesAndAdmittedOnceItIsKilled) {
-    int fds[2];
-    ASSERT_EQ(pipe(fds), 0);
-    pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        close(fds[0]);
-        std::unique_ptr<FolderLock> lock;
-        char taken = Acquire(lock) == Result::Taken ? 't' : 'n';
-        if (write(fds[1], &taken, 1) != 1) _exit(1);
-        for (;;)
-            pause();
-    }
-    close(fds[1]);
-    char taken = 0;
-    ASSERT_EQ(read(fds[0], &taken, 1), 1);
-    close(fds[0]);
-    EXPECT_EQ(taken, 't');
+    std::unique_ptr<FolderLock> held;
+    HeldChild holder([&] { return Acquire(held) == Result::Taken ? 't' : 'n'; });
+    EXPECT_EQ(holder.Report(), 't');
 
     std::unique_ptr<FolderLock> lock;
     EXPECT_EQ(Acquire(lock), Result::Busy);
     EXPECT_EQ(lock, nullptr);
 
     // A kill runs no destructor: the system alone lets the folder go.
-    kill(child, SIGKILL);
-    int status = 0;
-    waitpid(child, &status, 0);
-    ASSERT_TRUE(WIFSIGNALED(status));
+    ASSERT_TRUE(holder.Kill());
     ASSERT_EQ(Acquire(lock), Result::Taken);
     EXPECT_NE(lock, nullptr);
 }

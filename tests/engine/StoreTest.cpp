@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "support/HeldChild.h"
 #include "support/TempFolder.h"
 
 namespace fs = std::filesystem;
@@ -230,30 +231,16 @@ TEST_F(StoreFileTest, AwkwardKeysAndValuesRoundTrip) {
 }
 
 TEST_F(StoreFileTest, WriteSurvivesKilledProcess) {
-    int fds[2];
-    ASSERT_EQ(pipe(fds), 0);
-    pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        close(fds[0]);
-        auto store = OpenStore(m_folder.Path(), nullptr);
-        store->SetInt("high", 4242);
-        store->SetString("board", "0;1;'2'");
-        store->SetFloat("volume", 0.75f);
-        char done = dynamic_cast<SqliteStore*>(store.get()) ? 'k' : 'm';
-        if (write(fds[1], &done, 1) != 1) _exit(1);
-        for (;;)
-            pause();
-    }
-    close(fds[1]);
-    char done = 0;
-    ASSERT_EQ(read(fds[0], &done, 1), 1);
-    close(fds[0]);
-    kill(child, SIGKILL);
-    int status = 0;
-    waitpid(child, &status, 0);
-    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
-    ASSERT_EQ(done, 'k');
+    std::unique_ptr<Store> written;
+    HeldChild writer([&] {
+        written = OpenStore(m_folder.Path(), nullptr);
+        written->SetInt("high", 4242);
+        written->SetString("board", "0;1;'2'");
+        written->SetFloat("volume", 0.75f);
+        return dynamic_cast<SqliteStore*>(written.get()) ? 'k' : 'm';
+    });
+    ASSERT_TRUE(writer.Kill());
+    ASSERT_EQ(writer.Report(), 'k');
 
     auto store = Open();
     EXPECT_EQ(store->GetInt("high"), 4242);

@@ -182,16 +182,23 @@ TEST_F(KilledSaveTest, EveryKeyHoldsItsOldOrItsNewValueAfterAKill) {
             SaveForever(folder, round, fds[1]);
         }
         close(fds[1]);
-        // Now and then the kill comes while the store is still opening.
+        // Now and then the kill comes while the store is still opening. Otherwise it comes a
+        // few whole writes in, then at a random moment, so that it lands among the writes on a
+        // slow machine as on a fast one.
         const bool duringOpen = round % 8 == 0;
         bool opened = true;
+        std::vector<Report> reports;
         if (!duringOpen) {
             Report ready{};
             opened = read(fds[0], &ready, sizeof ready) == static_cast<ssize_t>(sizeof ready) &&
                      ready.n == -1;
+            const int writesFirst = std::uniform_int_distribution<int>(0, 12)(rng);
+            Report r{};
+            while (opened && static_cast<int>(reports.size()) < writesFirst &&
+                   read(fds[0], &r, sizeof r) == static_cast<ssize_t>(sizeof r))
+                reports.push_back(r);
         }
-        const long micros = duringOpen ? std::uniform_int_distribution<long>(0, 3000)(rng)
-                                       : std::uniform_int_distribution<long>(0, 40000)(rng);
+        const long micros = std::uniform_int_distribution<long>(0, 3000)(rng);
         const timespec pause{0, micros * 1000};
         nanosleep(&pause, nullptr);
         kill(child, SIGKILL);
@@ -202,7 +209,6 @@ TEST_F(KilledSaveTest, EveryKeyHoldsItsOldOrItsNewValueAfterAKill) {
             << "the child ended by itself with status " << WEXITSTATUS(status);
 
         // The last write known to have returned; the one after it may or may not have landed.
-        std::vector<Report> reports;
         Report r{};
         while (read(fds[0], &r, sizeof r) == static_cast<ssize_t>(sizeof r))
             if (r.n >= 0) reports.push_back(r);

@@ -2,6 +2,7 @@
 #include "blocks/BlockSpawner.h"
 
 #include <algorithm>
+#include <utility>
 #include <cmath>
 #include <exception>
 #include <limits>
@@ -251,11 +252,11 @@ Block* BlockSpawner::MakeBlock(const std::string& id, BlockAngle angle,
     return block;
 }
 
-void BlockSpawner::SwitchBlocks() {
-    StartSequence(DoSwitchBlocks());
+void BlockSpawner::SwitchBlocks(std::function<void()> onComplete) {
+    StartSequence(DoSwitchBlocks(std::move(onComplete)));
 }
 
-engine::Sequence BlockSpawner::DoSwitchBlocks() {
+engine::Sequence BlockSpawner::DoSwitchBlocks(std::function<void()> onComplete) {
     for (int i = 0; i < SLOT_COUNT; ++i) {
         if (Block* block = m_Blocks[static_cast<size_t>(i)]) {
             block->Break();
@@ -267,6 +268,7 @@ engine::Sequence BlockSpawner::DoSwitchBlocks() {
     co_await engine::NextFrame();
     ShowBlocks();
     if (m_EnabledRotate) EnableRotate();
+    if (onComplete) onComplete();
 }
 
 void BlockSpawner::EnableRotate() {

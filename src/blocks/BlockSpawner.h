@@ -74,8 +74,9 @@ public:
     void LoadSavedBlocks();
     // Fills the three slots from a node with a "blocks" list of piece records.
     void LoadBlocksByJsonNode(const nlohmann::ordered_json& dataNode);
-    // The switch booster: the tray breaks, a fresh one is dealt a frame later and shown the next.
-    void SwitchBlocks();
+    // The switch booster: the tray breaks, a fresh one is dealt a frame later and shown the next,
+    // and then `onComplete` hears of it.
+    void SwitchBlocks(std::function<void()> onComplete = nullptr);
     void EnableRotate();
     void DisableRotate();
     void UpdateRotateStateOfAllBlocks();
@@ -101,7 +102,7 @@ public:
 private:
     engine::Sequence DoConfigure(std::function<void()> onComplete);
     engine::Sequence DoSpawnAndShowBlocks();
-    engine::Sequence DoSwitchBlocks();
+    engine::Sequence DoSwitchBlocks(std::function<void()> onComplete);
     // The star budget of a fresh tray, spread over slots 0, 1, 2.
     void SpawnBlocksWithStarBudget();
     Block* TakeFromPool(const BlockSpawnRule& rule);

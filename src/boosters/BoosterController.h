@@ -2,23 +2,91 @@
 
 #include <vector>
 
+#include "boosters/BoosterType.h"
 #include "engine/Math.h"
+#include "engine/Sequence.h"
 #include "foundation/BaseBehaviour.h"
 
-// Booster inventory and modes. Placeholder until the boosters are built: no mode is on, stars are
-// not collected yet, and no rotate turn counts as in stock, since the player cannot spend one yet:
-// a turn that cannot be used must not keep a full board alive.
+namespace engine {
+class Animator;
+class Node;
+}  // namespace engine
+struct BoosterControllerDefinition;
+class StarProgress;
+class GUIRewardedVideoPopup;
+class ChestPopup;
+class ButtonBooster;
+
+// The player's boosters: the three stored counts, rotate and bomb mode, and the two reward
+// flights (stars to the bar, a chest's booster to its button).
 class BoosterController : public BaseBehaviour {
 public:
-    void Init() {}
-    void DisableAllRotate() {}
-    void OnChestPressed() {}
+    static constexpr const char* PREFS_ROTATE_COUNT = "prefs_rotate_count";
+    static constexpr const char* PREFS_SWITCH_COUNT = "prefs_switch_count";
+    static constexpr const char* PREFS_BOMB_COUNT = "prefs_bomb_count";
+    static constexpr int STAR_AMOUNT_PER_CHEST = 6;
+    static constexpr const char* PREFS_CHEST_COLLECTED_STARS = "prefs_chest_collected_stars";
+    static constexpr int DEFAULT_ROTATE_COUNT = 3;
+    static constexpr int DEFAULT_SWITCH_COUNT = 3;
+    static constexpr int DEFAULT_BOMB_COUNT = 1;
+
+    // Set in the scene.
+    const BoosterControllerDefinition* _definition = nullptr;
+    StarProgress* _starProgress = nullptr;
+    GUIRewardedVideoPopup* _rewardedVideoPopup = nullptr;
+    engine::Node* _chestRewardingPoint = nullptr;
+    engine::Animator* _chestAnimator = nullptr;
+    ChestPopup* _chestPopup = nullptr;
+    ButtonBooster* _boosterRotateButton = nullptr;
+    ButtonBooster* _boosterSwitchButton = nullptr;
+    ButtonBooster* _boosterBombButton = nullptr;
+
+    void Init();
+    // Turns all three buttons off, not only rotate's, while a tutorial board runs.
+    void DisableAllRotate();
+    void EnableAllRotate();
+    void SelectBoosterRotate();
+    void HandleJustUsedRotatedBlock();
+    void UseBoosterSwitch();
+    bool IsAvailableSwitchTurn() const { return _switchRemainingCount > 0; }
+    void UseBoosterBomb();
+    void CancelBoosterBomb();
+    void ConfirmUsedBomb();
+    bool IsAvailableBombTurn() const { return _bombRemainingCount > 0; }
     bool IsAvailableRotateTurn() const { return _rotateRemainingCount > 0; }
-    void SetRotateRemainingCount(int count) { _rotateRemainingCount = count < 0 ? 0 : count; }
-    bool isBombMode() const { return false; }
-    bool isRotateMode() const { return false; }
-    void CollectStars(const std::vector<engine::Vec3>& positions) { (void)positions; }
+    // World positions of cleared star cells, at least one.
+    void CollectStars(const std::vector<engine::Vec3>& starPositions);
+    void HandleOnRewardingBooster(BoosterType type);
+    void ShowRewardedVideoPopup(BoosterType boosterType);
+    void RewardRotateByWatchingVideo();
+    void RewardSwitchByWatchingVideo();
+    void RewardBombByWatchingVideo();
+    engine::Vec3 GetButtonRotatePosition() const;
+    void OnChestPressed();
+
+    bool enabledRotate() const { return _enabledRotate; }
+    bool enabledBomb() const { return _enabledBomb; }
+    int rotateRemainingCount() const { return _rotateRemainingCount; }
+    int switchRemainingCount() const { return _switchRemainingCount; }
+    int bombRemainingCount() const { return _bombRemainingCount; }
+    StarProgress* starProgress() const { return _starProgress; }
+    ChestPopup* chestPopup() const { return _chestPopup; }
+    GUIRewardedVideoPopup* rewardedVideoPopup() const { return _rewardedVideoPopup; }
 
 private:
-    int _rotateRemainingCount = 0;
+    void EnableRotate();
+    void DisableRotate();
+    void AddOneRotateTurn();
+    void AddOneSwitchTurn();
+    void AddOneBombTurn();
+    // Stores the count and shows it on its button.
+    void SetCount(int& count, int value, const char* key, ButtonBooster* button);
+    engine::Sequence YieldCollectStars(std::vector<engine::Vec3> starPositions);
+    engine::Sequence YieldCollectBoosterIcon(BoosterType type);
+
+    int _rotateRemainingCount = DEFAULT_ROTATE_COUNT;
+    int _switchRemainingCount = DEFAULT_SWITCH_COUNT;
+    int _bombRemainingCount = DEFAULT_BOMB_COUNT;
+    bool _enabledRotate = false;
+    bool _enabledBomb = false;
 };

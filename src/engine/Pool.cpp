@@ -28,6 +28,8 @@ Node* Pool::Spawn(const std::string& name, Vec3 worldPosition, Node* parent) {
     }
     node->SetParent(parent ? parent : NodePtr());
     node->SetPosition(worldPosition);
+    // Spawned as new, whatever turn its last use left on it.
+    node->localRotation = 0;
     m_Spawned[node] = name;
     node->SetActive(true);
     return node;

@@ -1,6 +1,7 @@
 #include "engine/SceneRenderer.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/Camera.h"
 #include "engine/Canvas.h"
@@ -118,7 +119,15 @@ void SceneRenderer::Draw(Renderer& r) {
             if (auto* s = dynamic_cast<SpriteRenderer*>(d)) {
                 if (!s->sprite && !s->drawWhenNoSprite) continue;
                 const Vec3 scale = n.LossyScale();
-                DrawBox(r, s->sprite, cam->WorldToScreenPoint(n.Position()),
+                Vec3 at = n.Position();
+                if (s->pivot.x != 0.5f || s->pivot.y != 0.5f) {
+                    const float rad = n.Rotation() * 3.14159265f / 180.f;
+                    const float ox = (0.5f - s->pivot.x) * s->size.x * scale.x;
+                    const float oy = (0.5f - s->pivot.y) * s->size.y * scale.y;
+                    at.x += ox * std::cos(rad) - oy * std::sin(rad);
+                    at.y += ox * std::sin(rad) + oy * std::cos(rad);
+                }
+                DrawBox(r, s->sprite, cam->WorldToScreenPoint(at),
                         {s->size.x * scale.x * ppu, s->size.y * scale.y * ppu}, n.Rotation(),
                         s->color, 1);
             } else if (auto* t = dynamic_cast<TextRenderer*>(d)) {

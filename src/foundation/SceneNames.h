@@ -33,6 +33,10 @@ inline constexpr std::string_view BREAK_EFFECT = "BreakEffect";
 inline constexpr std::string_view FLOATING_SCORE = "FloatingScore";
 inline constexpr std::string_view ROTATE_INDICATOR = "RotateIndicator";
 inline constexpr std::string_view BLOCK_BOMB = "BlockBomb";
+inline constexpr std::string_view FLYING_STAR = "FlyingStar";
+inline constexpr std::string_view ROTATE_ICON = "RotateIcon";
+inline constexpr std::string_view SWITCH_ICON = "SwitchIcon";
+inline constexpr std::string_view BOMB_ICON = "BombIcon";
 }  // namespace Templates
 
 // UI nodes found by name.
@@ -41,6 +45,8 @@ inline constexpr std::string_view REPLAY_BUTTON = "ReplayButton";
 inline constexpr std::string_view PAUSE_BUTTON = "PauseButton";
 inline constexpr std::string_view WATCH_VIDEO_BUTTON = "WatchVideoButton";
 inline constexpr std::string_view NO_THANKS_BUTTON = "NoThanksButton";
+inline constexpr std::string_view OFFER_WATCH_BUTTON = "OfferWatchButton";
+inline constexpr std::string_view OFFER_CLOSE_BUTTON = "OfferCloseButton";
 // Direct children looked up by a popup (its animated part) and a resized screen (its panel kept
 // inside the safe area).
 inline constexpr std::string_view CONTENTS = "Contents";

@@ -36,7 +36,7 @@ bool Contains(const std::vector<GridElement*>& cells, const GridElement* cell) {
 }  // namespace
 
 void GameManager::SelectBlock(int index, Vec3 worldPos) {
-    if (m_BoosterController->isBombMode()) {
+    if (m_BoosterController->enabledBomb()) {
         // The bomb piece is picked up in the middle slot; it comes with the bomb booster.
         return;
     }
@@ -48,7 +48,7 @@ void GameManager::SelectBlock(int index, Vec3 worldPos) {
 }
 
 void GameManager::MoveBlock(int index, Vec3 worldPos) {
-    if (m_BoosterController->isBombMode()) return;  // the bomb follows with the bomb booster
+    if (m_BoosterController->enabledBomb()) return;  // the bomb follows with the bomb booster
     if (Block* block = m_Spawner->GetBlock(index)) HandleMovingBlock(*block, worldPos);
 }
 
@@ -94,7 +94,7 @@ void GameManager::UnhighlightCheckingElements() {
 
 void GameManager::UnselectBlock(int index, Vec3 worldPos, bool hasCanceled) {
     (void)worldPos;
-    if (m_BoosterController->isBombMode()) return;  // the bomb explodes with the bomb booster
+    if (m_BoosterController->enabledBomb()) return;  // the bomb explodes with the bomb booster
     Block* block = m_Spawner->GetBlock(index);
     if (!block) return;
     block->HandleRelease();
@@ -274,16 +274,4 @@ void GameManager::ShakeCamera(int brokenLines) {
     const float s = brokenLines == 2 ? 0.1f : brokenLines == 3 ? 0.115f : 0.13f;
     const int v = brokenLines == 2 ? 20 : brokenLines == 3 ? 25 : 30;
     engine::ShakePosition(m_Camera->GetNode(), 0.3f, {s, s, 0}, v, 0, true);
-}
-
-// Booster actions arrive with the boosters; the controls already reach them.
-void GameManager::SelectBoosterRotate() {}
-void GameManager::SelectBoosterSwitch() {}
-void GameManager::SelectBoosterBomb() {}
-void GameManager::ShowRotateRewardedVideoPopup() {}
-void GameManager::ShowSwitchRewardedVideoPopup() {}
-void GameManager::ShowBombRewardedVideoPopup() {}
-void GameManager::ConfirmPlacedRotatedBlock(int index, BlockAngle angle) {
-    (void)index;
-    (void)angle;
 }

@@ -101,6 +101,10 @@ public:
     void ShowSwitchRewardedVideoPopup();
     void ShowBombRewardedVideoPopup();
     void ConfirmPlacedRotatedBlock(int index, BlockAngle angle);
+    void RewardRotateByWatchingVideo();
+    void RewardSwitchByWatchingVideo();
+    void RewardBombByWatchingVideo();
+    void OnChestPressed();
 
     engine::Sequence DoReplayAfterGameOver();
 
@@ -138,6 +142,7 @@ private:
     void BeginNewGame();
     bool IsRewardedVideoReady() const;
     void LoseForNoRoom();
+    engine::Sequence DoSwitchBlocks();
 
     GameState m_State = GameState::StartUp;
     TaskState m_TaskState = TaskState::Idle;
@@ -146,6 +151,8 @@ private:
     int m_BrokenLines = 0;
     bool m_CanPlaceBlock = false;
     bool m_PlacingBlock = false;
+    // From the switch button until the new tray has been tested for room.
+    bool m_Switching = false;
     // The piece of a drop between leaving its slot and filling its cells, and its slot: a save
     // meanwhile keeps it in the tray, so a game quit then comes back as it stood before the drop.
     Block* m_LandingBlock = nullptr;

@@ -2,7 +2,6 @@
 
 #include <string_view>
 
-#include "boosters/BoosterController.h"
 #include "engine/BoxCollider2D.h"
 #include "engine/Camera.h"
 #include "engine/EventSystem.h"
@@ -83,7 +82,7 @@ void PlayerInput::HandlePressed(Vec2 screen) {
     } else if (tag == Tags::USE_BOMB) {
         gm.SelectBoosterBomb();
     } else if (tag == Tags::CHEST) {
-        gm.pBoosterController().OnChestPressed();
+        gm.OnChestPressed();
     }
     // A press on anything with a collider keeps the finger away from the UI until it lifts.
     EnableEventSystem(false);

@@ -9,12 +9,17 @@ inline constexpr int FRAME = 0;
 inline constexpr int SLOT = 1;
 inline constexpr int CELL = 2;
 inline constexpr int GRAY = 3;
-// Pieces in the tray draw at Block::CONFIGURED_ORDER (15).
+// The booster row under the board: glow, face, icon, grey overlay, badge, its text.
+inline constexpr int BOOSTER = 8;
+// Pieces in the tray draw at Block::CONFIGURED_ORDER (15), their turn markers over them.
+inline constexpr int ROTATE_INDICATOR = 16;
 inline constexpr int HEADER = 20;
 // Pieces dropped and held draw at Block::RELEASED_ORDER (35) and HELD_ORDER (36), under the
 // splinters and the block a cleared cell throws off.
 inline constexpr int SPLINTER = 37;
 inline constexpr int FLYING_BLOCK = 38;
+// Stars and booster icons on their way over everything in play, and the chest's bubble.
+inline constexpr int BOOSTER_FLIGHT = 39;
 inline constexpr int FEEDBACK = 40;
 inline constexpr int FEEDBACK_TEXT = FEEDBACK + 1;
 inline constexpr int GAME_OVER = 60;

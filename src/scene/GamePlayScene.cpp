@@ -31,6 +31,7 @@
 #include "game/TutorialController.h"
 #include "scene/AdScreens.h"
 #include "scene/BoardEffectTemplates.h"
+#include "scene/BoosterRow.h"
 #include "scene/ContinueScreen.h"
 #include "scene/DrawOrder.h"
 #include "scene/EndScreens.h"
@@ -244,7 +245,7 @@ bool BuildGamePlayScene(Scene& scene, std::string*) {
     auto& spawner = blocks.AddComponent<BlockSpawner>();
     BuildTray(blocks, spawner);
     BuildSelectionAreas(blocks);
-    BuildControlColliders(bonus);
+    BoosterController& boosters = BuildBoosterRow(bonus, pool);
 
     RectTransform* headerRect = nullptr;
     GUIMenu& menu = BuildHeader(root, camera, headerRect);
@@ -276,7 +277,7 @@ bool BuildGamePlayScene(Scene& scene, std::string*) {
     manager.m_BoardTransform = &boardNode;
     manager.m_BonusGroupTransform = &bonus;
     manager.m_BlockGroupTransform = &blocks;
-    manager.m_BoosterController = &bonus.AddComponent<BoosterController>();
+    manager.m_BoosterController = &boosters;
     manager.m_BombHighlightTargetHandler =
         &root.AddChild("BombTarget").AddComponent<BombHighlightTargetHandler>();
     manager.m_GridElementTypeConfigures = &CellTypes();

@@ -33,28 +33,6 @@ void BuildSelectionAreas(Node& blockGroup) {
     }
 }
 
-void BuildControlColliders(Node& bonusGroup) {
-    // Where the booster buttons, their shop buttons and the chest will stand.
-    struct Control {
-        std::string_view tag;
-        float x, y, w, h;
-    };
-    constexpr Control kControls[] = {
-        {Tags::USE_ROTATE, -3.2f, 0, 1.3f, 1.1f}, {Tags::BUY_ROTATE, -2.3f, 0.45f, 0.5f, 0.45f},
-        {Tags::USE_SWITCH, -1.4f, 0, 1.3f, 1.1f}, {Tags::BUY_SWITCH, -0.5f, 0.45f, 0.5f, 0.45f},
-        {Tags::USE_BOMB, 0.4f, 0, 1.3f, 1.1f},    {Tags::BUY_BOMB, 1.3f, 0.45f, 0.5f, 0.45f},
-        {Tags::CHEST, 3.8f, 0, 1.4f, 1.2f},
-    };
-    for (const Control& c : kControls) {
-        Node& n = bonusGroup.AddChild(std::string(c.tag));
-        n.SetTag(std::string(c.tag));
-        n.localPosition = {c.x, c.y, 0};
-        auto& box = n.AddComponent<BoxCollider2D>();
-        box.size = {c.w, c.h};
-        box.order = 1;
-    }
-}
-
 void BuildScoreFeedback(Node& root, Pool& pool, ScoreController& score) {
     const std::string floating(Templates::FLOATING_SCORE);
     score.m_FloatingScoreTemplate = floating;

@@ -189,11 +189,13 @@ TEST_F(SceneTest, PoolReusesGivenBackNodesAndIgnoresDoubleReturns) {
     ASSERT_NE(a, nullptr);
     EXPECT_TRUE(a->ActiveInHierarchy());
     EXPECT_EQ(a->Position(), engine::Vec3(1, 2, 0));
+    a->localRotation = 135;
     pool.Despawn(a);
     pool.Despawn(a);
     EXPECT_EQ(pool.FreeCount("Spark"), 1);
     engine::Node* b = pool.Spawn("Spark", {3, 3, 0});
     EXPECT_EQ(a, b);
+    EXPECT_EQ(b->localRotation, 0) << "a reused node comes back unturned";
     EXPECT_EQ(pool.CreatedCount(), 1);
     EXPECT_EQ(pool.Spawn("Nothing", {}), nullptr);
 }

@@ -331,10 +331,11 @@ TEST_F(PipelineTest, APieceThatFitsOnlyWhenTurnedKeepsTheGameAliveYetShowsGreyed
         for (int y = 0; y < 10; ++y)
             if (!(x == 9 && (y == 0 || y == 1))) Fill(x, y);
     tray().DespawnBlock(2);  // the third piece of this tray is a corner, which fits nowhere
-    EXPECT_FALSE(game().CheckAvailableSpaceForBlocks());  // no turn in stock: lost
-    game().pBoosterController().SetRotateRemainingCount(1);
     EXPECT_TRUE(game().CheckAvailableSpaceForBlocks());  // a rotate turn is in stock
     EXPECT_FALSE(tray().GetBlock(0)->active());
+    for (int i = 0; i < BoosterController::DEFAULT_ROTATE_COUNT; ++i)
+        game().pBoosterController().HandleJustUsedRotatedBlock();
+    EXPECT_FALSE(game().CheckAvailableSpaceForBlocks());  // no turn in stock: lost
 }
 
 TEST_F(PipelineTest, ADropDuringThePreviousPlacementsTailFails) {

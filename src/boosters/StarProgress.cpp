@@ -1,0 +1,181 @@
+#include "boosters/StarProgress.h"
+
+#include <algorithm>
+
+#include "engine/Node.h"
+#include "engine/Random.h"
+#include "engine/Scene.h"
+#include "engine/SpriteLibrary.h"
+#include "engine/SpriteRenderer.h"
+#include "engine/Time.h"
+#include "foundation/Logger.h"
+#include "foundation/PrefsUtils.h"
+#include "sound/SoundManager.h"
+
+using engine::Node;
+using engine::Seconds;
+
+namespace {
+
+void SetActive(Node* node, bool active) {
+    if (node) node->SetActive(active);
+}
+
+// A divider like the first one: its look and its size, nothing of where it stands.
+Node& CopyIndicator(const Node& original, Node& parent) {
+    Node& copy = parent.AddChild(original.Name());
+    copy.localRotation = 0;
+    copy.localScale = engine::Vec3::One();
+    if (const auto* from = original.GetComponent<engine::SpriteRenderer>()) {
+        auto& to = copy.AddComponent<engine::SpriteRenderer>();
+        to.sprite = from->sprite;
+        to.color = from->color;
+        to.size = from->size;
+        to.pivot = from->pivot;
+        to.sortingOrder = from->sortingOrder;
+    }
+    return copy;
+}
+
+}  // namespace
+
+void StarProgress::Init() {
+    const engine::Sprite* frame = _containerRenderer ? _containerRenderer->sprite : nullptr;
+    if (frame && _containerPixelsPerUnit > 0)
+        _containerWidth = frame->NaturalSize().x / _containerPixelsPerUnit;
+    else
+        Logger::e("StarProgress: the bar's frame or its sprite is not set in the scene");
+    SetActive(_receivedStarEffectObject, false);
+    SpawnIndicators();
+    _currentBoosterType = static_cast<BoosterType>(
+        PrefsUtils::GetInt(PREFS_CHEST_REWARD_BOOSTER_TYPE, static_cast<int>(BoosterType::UNKNOWN)));
+    if (_currentBoosterType == BoosterType::UNKNOWN) {
+        _currentBoosterType = GetRandomBoosterType();
+        PrefsUtils::SetInt(PREFS_CHEST_REWARD_BOOSTER_TYPE, static_cast<int>(_currentBoosterType));
+    }
+    _collectingStarCommandQueue.clear();
+    _chestCollectedStars = PrefsUtils::GetInt(PREFS_CHEST_COLLECTED_STARS, 0);
+    UpdateProgress(static_cast<float>(_chestCollectedStars) /
+                   static_cast<float>(STAR_AMOUNT_PER_CHEST));
+}
+
+void StarProgress::SpawnIndicators() {
+    _indicatorTransformList.clear();
+    if (!_indicatorContainer || _indicatorContainer->ChildCount() == 0) {
+        Logger::e("StarProgress: the dividers' container needs one child to copy");
+        return;
+    }
+    for (const auto& child : _indicatorContainer->Children()) {
+        child->SetActive(false);
+        _indicatorTransformList.push_back(child.get());
+    }
+    engine::Scene* scene = GetNode().GetScene();
+    if (scene) scene->BeginBuild();
+    for (int i = 1; i < STAR_AMOUNT_PER_CHEST; ++i) {
+        if (static_cast<int>(_indicatorTransformList.size()) <= i) {
+            Node& copy = CopyIndicator(*_indicatorTransformList.front(), *_indicatorContainer);
+            copy.SetActive(false);
+            _indicatorTransformList.push_back(&copy);
+        }
+        Node* divider = _indicatorTransformList[static_cast<size_t>(i)];
+        divider->SetActive(true);
+        divider->localPosition = {
+            _containerWidth / static_cast<float>(STAR_AMOUNT_PER_CHEST) * static_cast<float>(i),
+            0, 0};
+    }
+    if (scene) scene->EndBuild();
+}
+
+engine::Vec3 StarProgress::currentStarPosition() const {
+    return _starTransform ? _starTransform->Position() : GetNode().Position();
+}
+
+BoosterType StarProgress::GetRandomBoosterType() const {
+    return static_cast<BoosterType>(engine::Random::Range(0, 3));
+}
+
+void StarProgress::SetFill(float width) {
+    if (_progressRenderer) _progressRenderer->size.x = width;
+}
+
+void StarProgress::UpdateProgress(float progress) {
+    const float width = _containerWidth * progress;
+    SetFill(width);
+    if (!_starTransform) return;
+    if (progress != 0) {
+        _starTransform->localPosition = {width, 0, 0};
+        _starTransform->SetActive(true);
+    } else {
+        _starTransform->localPosition = {0, 0, 0};
+        _starTransform->SetActive(false);
+    }
+}
+
+void StarProgress::CollectedStars(int count) {
+    for (int i = 0; i < count; ++i)
+        _collectingStarCommandQueue.push_back({});
+    StartSequence(YieldPlayCollectingStarEffect());
+    SoundManager::Instance().PlayAddStar(count);
+    if (!_isAnimating) StartSequence(YieldCollectedStars());
+}
+
+engine::Sequence StarProgress::YieldPlayCollectingStarEffect() {
+    SetActive(_receivedStarEffectObject, true);
+    co_await Seconds(1.5);
+    SetActive(_receivedStarEffectObject, false);
+}
+
+engine::Sequence StarProgress::YieldCollectedStars() {
+    _isAnimating = true;
+    SetActive(_starTransform, true);
+    co_await Seconds(0.8);
+    for (;;) {
+        if (_collectingStarCommandQueue.empty()) {
+            _isAnimating = false;
+            co_return;
+        }
+        _collectingStarCommandQueue.pop_front();
+        ++_chestCollectedStars;
+        PrefsUtils::SetInt(PREFS_CHEST_COLLECTED_STARS, _chestCollectedStars);
+        SetActive(_starTransform, true);
+        const engine::SequenceHandle growing =
+            AnimateProgress(static_cast<float>(_chestCollectedStars) /
+                            static_cast<float>(STAR_AMOUNT_PER_CHEST));
+        co_await engine::Until([growing] { return !growing.IsRunning(); });
+        if (_chestCollectedStars < STAR_AMOUNT_PER_CHEST) continue;
+
+        _chestCollectedStars = 0;
+        PrefsUtils::SetInt(PREFS_CHEST_COLLECTED_STARS, 0);
+        // Subscribers read currentBoosterType as the booster being granted.
+        for (const OnRewardingBooster& subscriber : onRewardingBooster)
+            if (subscriber) subscriber(_currentBoosterType);
+        _currentBoosterType = GetRandomBoosterType();
+        PrefsUtils::SetInt(PREFS_CHEST_REWARD_BOOSTER_TYPE, static_cast<int>(_currentBoosterType));
+        co_await Seconds(0.5);
+        UpdateProgress(0);
+    }
+}
+
+engine::SequenceHandle StarProgress::AnimateProgress(float progress) {
+    m_ProgressAnimation.Stop();
+    m_ProgressAnimation = StartSequence(YieldAnimateProgress(progress));
+    return m_ProgressAnimation;
+}
+
+engine::Sequence StarProgress::YieldAnimateProgress(float progress) {
+    progress = std::min(progress, 1.f);
+    SetActive(_starTransform, true);
+    float x = _progressRenderer ? _progressRenderer->size.x : 0;
+    const float target = progress * _containerWidth;
+    auto show = [this](float width) {
+        SetFill(width);
+        if (_starTransform) _starTransform->localPosition = {width, 0, 0};
+    };
+    while (x < target) {
+        x = std::clamp(x + PROGRESS_SPEED * engine::Time::DeltaTime(), 0.f, target);
+        show(x);
+        co_await engine::NextFrame();
+    }
+    // A fill longer than the target jumps back to it.
+    show(target);
+}

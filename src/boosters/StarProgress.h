@@ -1,0 +1,71 @@
+#pragma once
+
+#include <deque>
+#include <functional>
+#include <vector>
+
+#include "boosters/BoosterType.h"
+#include "engine/Math.h"
+#include "engine/Sequence.h"
+#include "foundation/BaseBehaviour.h"
+
+namespace engine {
+class Node;
+class SpriteRenderer;
+}  // namespace engine
+
+// One queued star, counted into the chest when its turn comes.
+struct CollectingStarCommand {};
+
+// The star bar beside the chest: counts arriving stars one by one, grows by a sixth a star, and
+// at the sixth opens the chest with the booster drawn for it beforehand.
+class StarProgress : public BaseBehaviour {
+public:
+    static constexpr int STAR_AMOUNT_PER_CHEST = 6;
+    static constexpr const char* PREFS_CHEST_COLLECTED_STARS = "prefs_chest_collected_stars";
+    static constexpr const char* PREFS_CHEST_REWARD_BOOSTER_TYPE =
+        "prefs_chest_reward_booster_type";
+    static constexpr float PROGRESS_SPEED = 4;
+
+    using OnRewardingBooster = std::function<void(BoosterType)>;
+
+    // Set in the scene. The frame's sprite, at its pixels per unit, gives the bar's length.
+    engine::SpriteRenderer* _containerRenderer = nullptr;
+    float _containerPixelsPerUnit = 100;
+    engine::SpriteRenderer* _progressRenderer = nullptr;
+    engine::Node* _starTransform = nullptr;
+    engine::Node* _receivedStarEffectObject = nullptr;
+    engine::Node* _indicatorContainer = nullptr;
+
+    // Subscribers, called in the order they subscribed.
+    std::vector<OnRewardingBooster> onRewardingBooster;
+
+    void Init();
+    void CollectedStars(int count);
+    void UpdateProgress(float progress);
+    engine::SequenceHandle AnimateProgress(float progress);
+    BoosterType GetRandomBoosterType() const;
+
+    engine::Vec3 currentStarPosition() const;
+    BoosterType currentBoosterType() const { return _currentBoosterType; }
+    int chestCollectedStars() const { return _chestCollectedStars; }
+    float containerWidth() const { return _containerWidth; }
+    bool isAnimating() const { return _isAnimating; }
+    size_t queuedStars() const { return _collectingStarCommandQueue.size(); }
+    const std::vector<engine::Node*>& indicators() const { return _indicatorTransformList; }
+
+private:
+    void SpawnIndicators();
+    engine::Sequence YieldPlayCollectingStarEffect();
+    engine::Sequence YieldCollectedStars();
+    engine::Sequence YieldAnimateProgress(float progress);
+    void SetFill(float width);
+
+    std::vector<engine::Node*> _indicatorTransformList;
+    float _containerWidth = 0;
+    engine::SequenceHandle m_ProgressAnimation;
+    int _chestCollectedStars = 0;
+    BoosterType _currentBoosterType = BoosterType::UNKNOWN;
+    std::deque<CollectingStarCommand> _collectingStarCommandQueue;
+    bool _isAnimating = false;
+};

@@ -1,0 +1,69 @@
+#include "screens/GUIRewardedVideoPopup.h"
+
+#include "ads/AdsController.h"
+#include "boosters/BoosterController.h"
+#include "engine/Animator.h"
+#include "engine/Text.h"
+#include "game/GameManager.h"
+#include "sound/SoundManager.h"
+
+namespace {
+
+struct Offer {
+    BoosterType type;
+    const char* message;
+    const char* state;
+};
+
+constexpr Offer kOffers[] = {
+    {BoosterType::ROTATE, "Watch a video to get a Spin Bonus!", "rewards_tutorial_idle"},
+    {BoosterType::SWITCH, "Watch a video to get a Switch Bonus!", "rewards_tutorial_switch"},
+    {BoosterType::BOMB, "Watch a video to get a Bomb Bonus!", "rewards_tutorial_bomb"},
+};
+
+}  // namespace
+
+void GUIRewardedVideoPopup::InitBoosterType(BoosterType type) {
+    _boosterType = type;
+    for (const Offer& offer : kOffers) {
+        if (offer.type != type) continue;
+        if (_animator) _animator->Play(offer.state);
+        if (_messageText) _messageText->text = offer.message;
+        return;
+    }
+}
+
+void GUIRewardedVideoPopup::WatchVideo() {
+    SoundManager::Instance().PlayClick();
+    if (!AdsController::instance) return;
+    // The video may end after this popup is gone.
+    AdsController::instance->ShowRewardBasedVideo([life = GetLife(), this] {
+        if (!life.expired()) HandleOnWatchVideoReward(true);
+    });
+}
+
+void GUIRewardedVideoPopup::HandleOnWatchVideoReward(bool succeed) {
+    Hide();
+    if (!succeed || !GameManager::s_InstanceExists()) return;
+    BoosterController* inventory = GameManager::Instance().m_BoosterController;
+    if (!inventory) return;
+    BoosterController& boosters = *inventory;
+    switch (_boosterType) {
+        case BoosterType::ROTATE:
+            boosters.RewardRotateByWatchingVideo();
+            break;
+        case BoosterType::SWITCH:
+            boosters.RewardSwitchByWatchingVideo();
+            break;
+        case BoosterType::BOMB:
+            boosters.RewardBombByWatchingVideo();
+            break;
+        default:
+            break;
+    }
+}
+
+void GUIRewardedVideoPopup::Close() {
+    SoundManager::Instance().PlayClick();
+    Hide();
+}

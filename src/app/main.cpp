@@ -31,6 +31,9 @@ int main(int argc, char** argv) {
         // The same seed must give the same games, effects included.
         options.seed = autoplay.seed;
         engine::Random::FixClockSeed(true, autoplay.seed);
+    } else if (options.headless && options.script) {
+        // A script gives the same run every time, the effects and the chests' draws included.
+        engine::Random::FixClockSeed(true, options.seed.value_or(1));
     }
     Runtime runtime(options);
     if (!runtime.Init(error)) {

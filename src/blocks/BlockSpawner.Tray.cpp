@@ -2,11 +2,11 @@
 #include "blocks/BlockSpawner.h"
 
 #include <algorithm>
-#include <utility>
 #include <cmath>
 #include <exception>
 #include <limits>
 #include <string>
+#include <utility>
 
 #include <nlohmann/json.hpp>
 

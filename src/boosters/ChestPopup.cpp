@@ -5,8 +5,8 @@
 #include "engine/Input.h"
 #include "engine/Node.h"
 #include "engine/SpriteRenderer.h"
-#include "engine/Time.h"
 #include "engine/TextRenderer.h"
+#include "engine/Time.h"
 #include "engine/Tween.h"
 #include "engine/Tweening.h"
 
@@ -50,9 +50,9 @@ void ChestPopup::Show() {
 void ChestPopup::Hide() {
     engine::Node& n = VTransform();
     engine::Tweens::Kill(&n);
-    engine::TweenScale(n, 0, 0.3f)
-        .SetEase(engine::Ease::InBack)
-        .OnComplete([this] { _showing = false; });
+    engine::TweenScale(n, 0, 0.3f).SetEase(engine::Ease::InBack).OnComplete([this] {
+        _showing = false;
+    });
 }
 
 void ChestPopup::Update() {

@@ -23,8 +23,8 @@ void FlyingStar::Move(engine::Vec2 targetPosition, std::function<void()> onCompl
     engine::Timeline& move = engine::Tweens::CreateTimeline();
     move.SetTarget(n.GetLife());
     if (m_Renderer)
-        move.Insert(0, engine::TweenAlpha(*m_Renderer, 0, MOVE_DURATION)
-                           .SetEase(engine::Ease::InQuint));
+        move.Insert(
+            0, engine::TweenAlpha(*m_Renderer, 0, MOVE_DURATION).SetEase(engine::Ease::InQuint));
     move.Insert(0, engine::TweenRotation(n, 180, MOVE_DURATION));
     move.Insert(0, engine::TweenMove(n, {targetPosition.x, targetPosition.y, 0}, MOVE_DURATION)
                        .SetEase(engine::Ease::InBack));

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "engine/Node.h"
-#include "engine/Random.h"
 #include "engine/Scene.h"
 #include "engine/SpriteLibrary.h"
 #include "engine/SpriteRenderer.h"
@@ -47,8 +46,8 @@ void StarProgress::Init() {
         Logger::e("StarProgress: the bar's frame or its sprite is not set in the scene");
     SetActive(_receivedStarEffectObject, false);
     SpawnIndicators();
-    _currentBoosterType = static_cast<BoosterType>(
-        PrefsUtils::GetInt(PREFS_CHEST_REWARD_BOOSTER_TYPE, static_cast<int>(BoosterType::UNKNOWN)));
+    _currentBoosterType = static_cast<BoosterType>(PrefsUtils::GetInt(
+        PREFS_CHEST_REWARD_BOOSTER_TYPE, static_cast<int>(BoosterType::UNKNOWN)));
     if (_currentBoosterType == BoosterType::UNKNOWN) {
         _currentBoosterType = GetRandomBoosterType();
         PrefsUtils::SetInt(PREFS_CHEST_REWARD_BOOSTER_TYPE, static_cast<int>(_currentBoosterType));
@@ -80,8 +79,8 @@ void StarProgress::SpawnIndicators() {
         Node* divider = _indicatorTransformList[static_cast<size_t>(i)];
         divider->SetActive(true);
         divider->localPosition = {
-            _containerWidth / static_cast<float>(STAR_AMOUNT_PER_CHEST) * static_cast<float>(i),
-            0, 0};
+            _containerWidth / static_cast<float>(STAR_AMOUNT_PER_CHEST) * static_cast<float>(i), 0,
+            0};
     }
     if (scene) scene->EndBuild();
 }
@@ -90,8 +89,8 @@ engine::Vec3 StarProgress::currentStarPosition() const {
     return _starTransform ? _starTransform->Position() : GetNode().Position();
 }
 
-BoosterType StarProgress::GetRandomBoosterType() const {
-    return static_cast<BoosterType>(engine::Random::Range(0, 3));
+BoosterType StarProgress::GetRandomBoosterType() {
+    return static_cast<BoosterType>(m_Random.Range(0, 3));
 }
 
 void StarProgress::SetFill(float width) {
@@ -138,9 +137,8 @@ engine::Sequence StarProgress::YieldCollectedStars() {
         ++_chestCollectedStars;
         PrefsUtils::SetInt(PREFS_CHEST_COLLECTED_STARS, _chestCollectedStars);
         SetActive(_starTransform, true);
-        const engine::SequenceHandle growing =
-            AnimateProgress(static_cast<float>(_chestCollectedStars) /
-                            static_cast<float>(STAR_AMOUNT_PER_CHEST));
+        const engine::SequenceHandle growing = AnimateProgress(
+            static_cast<float>(_chestCollectedStars) / static_cast<float>(STAR_AMOUNT_PER_CHEST));
         co_await engine::Until([growing] { return !growing.IsRunning(); });
         if (_chestCollectedStars < STAR_AMOUNT_PER_CHEST) continue;
 

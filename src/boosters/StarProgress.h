@@ -6,6 +6,7 @@
 
 #include "boosters/BoosterType.h"
 #include "engine/Math.h"
+#include "engine/Random.h"
 #include "engine/Sequence.h"
 #include "foundation/BaseBehaviour.h"
 
@@ -44,7 +45,7 @@ public:
     void CollectedStars(int count);
     void UpdateProgress(float progress);
     engine::SequenceHandle AnimateProgress(float progress);
-    BoosterType GetRandomBoosterType() const;
+    BoosterType GetRandomBoosterType();
 
     engine::Vec3 currentStarPosition() const;
     BoosterType currentBoosterType() const { return _currentBoosterType; }
@@ -68,4 +69,6 @@ private:
     BoosterType _currentBoosterType = BoosterType::UNKNOWN;
     std::deque<CollectingStarCommand> _collectingStarCommandQueue;
     bool _isAnimating = false;
+    // The chests' draws have a source of their own, so they never shift what a seeded game deals.
+    engine::RandomGenerator m_Random = engine::Random::ClockSeeded();
 };

@@ -23,6 +23,8 @@ struct StoreEntry {
     int32_t intValue = 0;
     float floatValue = 0;
     std::string stringValue;
+
+    bool operator==(const StoreEntry&) const = default;
 };
 
 // Persistent key-value settings. A read with the wrong kind answers empty, so the caller falls

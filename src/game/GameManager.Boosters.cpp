@@ -3,8 +3,8 @@
 #include "game/GameManager.h"
 
 #include "blocks/BlockSpawner.h"
-#include "engine/Completion.h"
 #include "boosters/BoosterController.h"
+#include "engine/Completion.h"
 #include "sound/SoundManager.h"
 
 using engine::WhenDone;

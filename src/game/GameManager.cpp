@@ -65,7 +65,8 @@ void GameManager::ApplyLayout() {
     const bool tall = IsTallLayout();
     if (m_HeaderRectTransform) m_HeaderRectTransform->anchoredPosition = {0, tall ? -80.f : -15.f};
     if (m_BoardTransform) m_BoardTransform->localPosition = {0, 0.9f, 0};
-    if (m_BonusGroupTransform) m_BonusGroupTransform->localPosition = {0, tall ? -5.43f : -5.11f, 0};
+    if (m_BonusGroupTransform)
+        m_BonusGroupTransform->localPosition = {0, tall ? -5.43f : -5.11f, 0};
     if (m_BlockGroupTransform)
         m_BlockGroupTransform->localPosition = {0, tall ? -8.18f : -7.55f, 0};
 }

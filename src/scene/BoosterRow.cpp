@@ -161,9 +161,8 @@ ChestPopup& BuildChestPopup(Node& row) {
     Node& n = row.AddChild("ChestPopup");
     n.localPosition = {kChestAt.x - 0.35f, 1.3f, 0};
     AddSprite(n, "Bubble", "chest_popup", {1.7f, 1.06f}, DrawOrder::BOOSTER_FLIGHT);
-    SpriteRenderer& icon =
-        AddSprite(n, "Icon", "icon_rotate", {0.6f, 0.6f}, DrawOrder::BOOSTER_FLIGHT + 1,
-                  {-0.34f, 0.1f, 0});
+    SpriteRenderer& icon = AddSprite(n, "Icon", "icon_rotate", {0.6f, 0.6f},
+                                     DrawOrder::BOOSTER_FLIGHT + 1, {-0.34f, 0.1f, 0});
     Node& amount = n.AddChild("Amount");
     amount.localPosition = {0.34f, 0.1f, 0};
     auto& text = amount.AddComponent<TextRenderer>();
@@ -194,9 +193,9 @@ void RegisterFlyingTemplates(Pool& pool) {
         std::string_view name;
         const char* sprite;
     };
-    for (const Icon& icon : {Icon{Templates::ROTATE_ICON, "icon_rotate"},
-                             Icon{Templates::SWITCH_ICON, "icon_switch"},
-                             Icon{Templates::BOMB_ICON, "icon_bomb"}}) {
+    for (const Icon& icon :
+         {Icon{Templates::ROTATE_ICON, "icon_rotate"}, Icon{Templates::SWITCH_ICON, "icon_switch"},
+          Icon{Templates::BOMB_ICON, "icon_bomb"}}) {
         const std::string name(icon.name);
         const char* sprite = icon.sprite;
         pool.Register(name, [name, sprite](Node& parent) -> Node& {

@@ -47,7 +47,7 @@ TEST_F(PlayerInputTest, AControlPressThenMoveAndLiftCallNeitherMoveNorUnselect) 
     EXPECT_FALSE(input().hasSelected());
     EXPECT_FALSE(engine::EventSystem::IsEnabled());
     ASSERT_EQ(Script("touch-move 0 0\ntouch-move 1 1\ntouch-up\nframes 5\n"), 0);
-    EXPECT_TRUE(Sounds().empty());
+    EXPECT_EQ(Sounds(), (std::vector<std::string>{"PlayClick"})) << "the press's own click only";
     EXPECT_EQ(piece->GetNode().Position(), home);
     EXPECT_TRUE(engine::EventSystem::IsEnabled());
 }

@@ -35,7 +35,7 @@ Scenario RunScenario(const std::string& name, const TempFolder& cwd) {
     return s;
 }
 
-TEST(ScenarioScripts, StartUpReachesPlayAndStoresNothingUntilFocusGoes) {
+TEST(ScenarioScripts, StartUpReachesPlayAndStoresOnlyTheFirstChestsBoosterUntilFocusGoes) {
     TempFolder cwd;
     const Scenario s = RunScenario("startup.tfs", cwd);
     ASSERT_EQ(s.status, 0) << s.err;
@@ -43,7 +43,9 @@ TEST(ScenarioScripts, StartUpReachesPlayAndStoresNothingUntilFocusGoes) {
     const auto& started = s.states[0];
     EXPECT_EQ(started["state"], "Playing");
     EXPECT_TRUE(started["screens"]["header"]["visible"]);
-    EXPECT_TRUE(started["prefs"].empty()) << started["prefs"];
+    // The first chest's booster is drawn and kept at once; nothing else until the focus goes.
+    EXPECT_EQ(started["prefs"].size(), 1u) << started["prefs"];
+    EXPECT_TRUE(started["prefs"].contains("prefs_chest_reward_booster_type"));
     EXPECT_GT(std::filesystem::file_size(cwd.File("startup.png")), 0u);
     // The focus loss saves the game and play goes on.
     const auto& refocused = s.states[1];

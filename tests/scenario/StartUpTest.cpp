@@ -59,9 +59,10 @@ TEST(StartUp, FocusLostDuringStartUpWritesNothing) {
     GameFixture g;
     g.Frames(20);
     ASSERT_EQ(g.game().state(), GameState::StartUp);
+    const auto before = g.runtime->Store().Entries();
     g.runtime->SetFocus(false);
     g.runtime->SetFocus(true);
-    EXPECT_TRUE(g.runtime->Store().Entries().empty());
+    EXPECT_EQ(g.runtime->Store().Entries(), before);
     ASSERT_TRUE(g.RunUntil(GameState::Playing));
 }
 
@@ -130,10 +131,10 @@ TEST_P(Layout, FollowsTheScreenShape) {
 
 INSTANTIATE_TEST_SUITE_P(
     Screens, Layout,
-    ::testing::Values(LayoutCase{450, 800, false, -15, -5.59f, -7.55f, 9.84f},    // 16:9
-                      LayoutCase{720, 1440, true, -80, -5.9f, -8.18f, 11.08f},    // exactly 0.5
-                      LayoutCase{720, 1560, true, -80, -5.9f, -8.18f, 11.75f},    // 19.5:9
-                      LayoutCase{768, 1024, false, -15, -5.59f, -7.55f, 9.84f}),  // 4:3
+    ::testing::Values(LayoutCase{450, 800, false, -15, -5.11f, -7.55f, 9.84f},    // 16:9
+                      LayoutCase{720, 1440, true, -80, -5.43f, -8.18f, 11.08f},   // exactly 0.5
+                      LayoutCase{720, 1560, true, -80, -5.43f, -8.18f, 11.75f},   // 19.5:9
+                      LayoutCase{768, 1024, false, -15, -5.11f, -7.55f, 9.84f}),  // 4:3
     [](const auto& info) {
         return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
     });

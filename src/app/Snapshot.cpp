@@ -7,6 +7,8 @@
 #include "blocks/Block.h"
 #include "blocks/BlockSpawner.h"
 #include "board/Board.h"
+#include "boosters/BoosterController.h"
+#include "boosters/StarProgress.h"
 #include "engine/EventSystem.h"
 #include "engine/SceneManager.h"
 #include "engine/Store.h"
@@ -146,6 +148,16 @@ std::string MakeSnapshot() {
         j["highScore"] = gm->scoreController().highScore();
         AddBoard(j, gm->board());
         j["tray"] = Tray(gm->spawner());
+        if (const BoosterController* boosters = gm->m_BoosterController) {
+            j["boosters"] = {{"rotate", boosters->rotateRemainingCount()},
+                             {"switch", boosters->switchRemainingCount()},
+                             {"bomb", boosters->bombRemainingCount()},
+                             {"rotateMode", boosters->enabledRotate()},
+                             {"bombMode", boosters->enabledBomb()}};
+            if (const StarProgress* chest = boosters->starProgress())
+                j["chest"] = {{"stars", chest->chestCollectedStars()},
+                              {"booster", BoosterTypeName(chest->currentBoosterType())}};
+        }
         j["input"] = {{"canTouch", gm->input().canTouch()},
                       {"eventSystem", engine::EventSystem::IsEnabled()}};
         ordered_json screens;

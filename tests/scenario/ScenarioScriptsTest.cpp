@@ -97,6 +97,27 @@ TEST(ScenarioScripts, ContinueWatchedGivesThreeStarPiecesAndDeclinedLoses) {
     EXPECT_EQ(s.states[5]["screens"]["gameOver"]["currentScoreText"], "5");
 }
 
+TEST(ScenarioScripts, AStarOnAClearedLineOpensTheChestAndItsSwitchIsSpent) {
+    TempFolder cwd;
+    const Scenario s = RunScenario("boosters.tfs", cwd);
+    ASSERT_EQ(s.status, 0) << s.err;
+    ASSERT_EQ(s.states.size(), 6u);
+    EXPECT_EQ(s.states[0]["chest"], (nlohmann::json{{"stars", 5}, {"booster", "SWITCH"}}));
+    // The sixth star opened the chest; its switch is not there yet.
+    const auto& counted = s.states[1];
+    EXPECT_EQ(counted["chest"]["stars"], 0);
+    EXPECT_EQ(counted["boosters"]["switch"], 3);
+    EXPECT_EQ(counted["boardStars"], nlohmann::json::array());
+    const auto& granted = s.states[2];
+    EXPECT_EQ(granted["boosters"]["switch"], 4);
+    EXPECT_EQ(granted["prefs"]["prefs_switch_count"], 4);
+    EXPECT_EQ(granted["prefs"]["prefs_chest_collected_stars"], 0);
+    const auto& switched = s.states[3];
+    EXPECT_EQ(switched["boosters"]["switch"], 3);
+    EXPECT_EQ(switched["state"], "Playing");
+    EXPECT_TRUE(s.states[4]["boosters"]["rotateMode"]);
+}
+
 TEST(ScenarioScripts, BadCommandStopsTheRunNamingItsLine) {
     TempFolder cwd;
     const Scenario s = RunScenario("bad_command.tfs", cwd);

@@ -49,13 +49,15 @@ public:
     // aside): the game plays from what it read and saves nothing. The player is to be told once.
     bool SavingOff() const;
     const Options& options() const { return m_Options; }
+    // Whether the window loop draws another frame now rather than waiting for an event. It takes
+    // the scene's frame request, as the loop does once a frame.
+    bool NeedsFrames();
 
 private:
     bool OpenSettings(std::string& error);
     bool OpenSettingsIn(const std::string& folder, std::string& error);
     bool OpenWindow(std::string& error);
     void HandleEvent(const SDL_Event& e, bool& quit);
-    bool NeedsFrames();
     void UpdateScreenSize();
     void Shutdown();
     // Pauses the game while a full-screen ad is up, and gives it focus back once it is gone.

@@ -4,6 +4,7 @@
 
 #include "engine/Node.h"
 #include "engine/Pool.h"
+#include "engine/Scene.h"
 #include "engine/SpriteRenderer.h"
 #include "engine/Time.h"
 #include "engine/Tween.h"
@@ -227,6 +228,10 @@ void Block::LateUpdate() {
         m_OnPlacedBlock = nullptr;
         if (onPlaced) onPlaced();
     }
+    // Drawn on demand: a piece on its way asks for the frames that bring it home, with no
+    // finger or tween to keep the window awake.
+    if (m_ShouldMove && node.Position() != m_TargetPosition)
+        if (engine::Scene* scene = node.GetScene()) scene->RequestFrames();
 }
 
 void Block::FollowPreview() {

@@ -11,6 +11,7 @@ class Camera;
 class FitToCamera : public BaseBehaviour {
 public:
     engine::Camera* m_Camera = nullptr;
+    float m_ReferenceWidth = 720;
     float m_ReferenceHeight = 1280;
     void Awake() override { Fit(); }
     void LateUpdate() override { Fit(); }

@@ -28,7 +28,8 @@ TEST(DrawOnDemand, APieceLetGoOffTheBoardAsksForFramesUntilItRestsInItsSlot) {
     ASSERT_FALSE(AllPiecesRest(tray)) << "the piece is still out of its slot";
     int frames = 0;
     for (; frames < 600 && !AllPiecesRest(tray); ++frames) {
-        ASSERT_TRUE(g.runtime->NeedsFrames()) << "the loop would sleep with a piece in mid-air, frame " << frames;
+        ASSERT_TRUE(g.runtime->NeedsFrames())
+            << "the loop would sleep with a piece in mid-air, frame " << frames;
         g.Frame();
     }
     EXPECT_TRUE(AllPiecesRest(tray));

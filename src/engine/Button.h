@@ -12,6 +12,11 @@ class Button : public Component {
 public:
     std::function<void()> onClick;
     bool interactable = true;
+    // A finger holds it and still lies over it: it is drawn pressed, a little smaller and darker.
+    bool held = false;
+
+    static constexpr float HELD_SCALE = 0.95f;
+    static constexpr float HELD_SHADE = 0.82f;
 
     void Click() {
         ++s_Clicks;

@@ -91,6 +91,8 @@ bool EventSystem::IsClickable(const Button& button) {
 }
 
 void EventSystem::Update() {
+    Button* pressed = m_PressedLife.expired() ? nullptr : m_Pressed;
+    if (pressed) pressed->held = false;
     if (!s_Enabled) {
         m_Pressed = nullptr;
         return;
@@ -101,13 +103,17 @@ void EventSystem::Update() {
         case TouchPhase::Began:
             m_Pressed = ButtonAt(t.position);
             m_PressedLife = m_Pressed ? m_Pressed->GetLife() : Life{};
+            if (m_Pressed) m_Pressed->held = true;
             break;
-        case TouchPhase::Ended: {
-            Button* pressed = m_PressedLife.expired() ? nullptr : m_Pressed;
+        case TouchPhase::Moved:
+        case TouchPhase::Stationary:
+            // Slid off, it lets go; slid back on, it is held again.
+            if (pressed) pressed->held = ButtonAt(t.position) == pressed;
+            break;
+        case TouchPhase::Ended:
             m_Pressed = nullptr;
             if (pressed && ButtonAt(t.position) == pressed) pressed->Click();
             break;
-        }
         case TouchPhase::Canceled:
             m_Pressed = nullptr;
             break;

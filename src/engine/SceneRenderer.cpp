@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/Button.h"
 #include "engine/Camera.h"
 #include "engine/Canvas.h"
 #include "engine/CanvasGroup.h"
@@ -147,14 +148,26 @@ void SceneRenderer::Draw(Renderer& r) {
 }
 
 void SceneRenderer::DrawCanvas(Renderer& r, const Canvas& canvas) {
-    DrawUiNode(r, canvas, canvas.GetNode(), 1);
+    DrawUiNode(r, canvas, canvas.GetNode(), 1, Pressed{});
 }
 
-void SceneRenderer::DrawUiNode(Renderer& r, const Canvas& canvas, const Node& node, float alpha) {
+void SceneRenderer::DrawUiNode(Renderer& r, const Canvas& canvas, const Node& node, float alpha,
+                               Pressed pressed) {
     if (!node.ActiveSelf()) return;
     if (auto* g = node.GetComponent<CanvasGroup>()) alpha *= g->alpha;
     if (alpha <= 0) return;
     const auto* rect = node.GetComponent<RectTransform>();
+    if (const auto* button = node.GetComponent<Button>();
+        button && button->held && rect && !pressed.on) {
+        const Vec2 lo = rect->LocalMin(), hi = rect->LocalMax();
+        pressed = {true, rect->ToCanvasOutput().Apply((lo + hi) * 0.5f)};
+    }
+    const float press = pressed.on ? Button::HELD_SCALE : 1.f;
+    auto shade = [&pressed](Color c) {
+        if (!pressed.on) return c;
+        return Color{c.r * Button::HELD_SHADE, c.g * Button::HELD_SHADE, c.b * Button::HELD_SHADE,
+                     c.a};
+    };
     const auto* image = node.GetComponent<Image>();
     const auto* text = node.GetComponent<Text>();
     if (rect && ((image && image->enabled) || (text && text->enabled))) {
@@ -165,12 +178,13 @@ void SceneRenderer::DrawUiNode(Renderer& r, const Canvas& canvas, const Node& no
         const float toPixels = world ? cam->PixelsPerUnit() : 1.f;
         const Vec2 lo = rect->LocalMin(), hi = rect->LocalMax();
         Vec2 center = m.Apply((lo + hi) * 0.5f);
+        if (pressed.on) center = pressed.pivot + (center - pressed.pivot) * press;
         if (world) center = cam->WorldToScreenPoint(Vec3(center));
-        const Vec2 axis = m.AxisScale();
+        const Vec2 axis = m.AxisScale() * press;
         const float angle = m.Angle();
         if (image && image->enabled) {
             const Vec2 size{(hi.x - lo.x) * axis.x * toPixels, (hi.y - lo.y) * axis.y * toPixels};
-            Color c = image->color;
+            Color c = shade(image->color);
             c.a *= alpha;
             DrawBox(r, image->sprite, center, size, angle, c,
                     image->filled ? std::clamp(image->fillAmount, 0.f, 1.f) : 1.f);
@@ -180,14 +194,14 @@ void SceneRenderer::DrawUiNode(Renderer& r, const Canvas& canvas, const Node& no
             const float halfWidth = (hi.x - lo.x) * 0.5f * axis.x * toPixels;
             if (text->alignment == TextAnchor::Left) anchor.x -= halfWidth;
             if (text->alignment == TextAnchor::Right) anchor.x += halfWidth;
-            Color c = text->color;
+            Color c = shade(text->color);
             c.a *= alpha;
             DrawLabel(r, text->text, text->fontSize * axis.y * toPixels, text->bold, anchor,
                       text->alignment, angle, c);
         }
     }
     for (const auto& child : node.Children())
-        DrawUiNode(r, canvas, *child, alpha);
+        DrawUiNode(r, canvas, *child, alpha, pressed);
 }
 
 }  // namespace engine

@@ -19,7 +19,13 @@ public:
 
 private:
     void DrawCanvas(Renderer& r, const Canvas& canvas);
-    void DrawUiNode(Renderer& r, const Canvas& canvas, const Node& node, float alpha);
+    // A held button's look reaches its children: they shrink about its middle and darken.
+    struct Pressed {
+        bool on = false;
+        Vec2 pivot;  // in the canvas's output space
+    };
+    void DrawUiNode(Renderer& r, const Canvas& canvas, const Node& node, float alpha,
+                    Pressed pressed);
     std::vector<Drawable*> m_World;
     std::vector<Canvas*> m_Overlays;
 };

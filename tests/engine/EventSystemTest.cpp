@@ -8,6 +8,7 @@
 #include "engine/Canvas.h"
 #include "engine/CanvasGroup.h"
 #include "engine/Image.h"
+#include "engine/Input.h"
 #include "engine/Node.h"
 #include "engine/RectTransform.h"
 #include "engine/Screen.h"
@@ -91,6 +92,38 @@ TEST_F(EventSystemTest, CoverAtAPointOffTheButtonIsWhateverIsThere) {
     EXPECT_EQ(EventSystem::CoverAt(*button, {10, 10}), &shadow->GetNode());
     shadow->enabled = false;
     EXPECT_EQ(EventSystem::CoverAt(*button, {10, 10}), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(EventSystemTest, AHeldButtonLooksPressedUntilTheFingerSlidesOffOrLifts) {
+    auto& events = root->AddChild("Events").AddComponent<EventSystem>();
+    EventSystem::SetEnabled(true);
+    Input::Reset();
+    int clicks = 0;
+    button->onClick = [&clicks] { ++clicks; };
+    auto frame = [&events] {
+        Input::BeginFrame();
+        events.Update();
+    };
+    Input::FingerDown(1, centre);
+    frame();
+    EXPECT_TRUE(button->held);
+    frame();
+    EXPECT_TRUE(button->held) << "held still";
+    Input::FingerMove(1, {10, 10});
+    frame();
+    EXPECT_FALSE(button->held) << "slid off";
+    Input::FingerMove(1, centre);
+    frame();
+    EXPECT_TRUE(button->held) << "slid back on";
+    Input::FingerUp(1, centre);
+    frame();
+    EXPECT_FALSE(button->held);
+    EXPECT_EQ(clicks, 1) << "the look changes nothing of the click";
+    Input::Reset();
 }
 
 }  // namespace

@@ -35,8 +35,7 @@ protected:
     // Half a pixel for rounding.
     void ExpectInside(engine::Vec2 p, const std::string& what) {
         const Size s = GetParam();
-        EXPECT_TRUE(p.x >= -0.5f && p.x <= s.width + 0.5f && p.y >= -0.5f &&
-                    p.y <= s.height + 0.5f)
+        EXPECT_TRUE(p.x >= -0.5f && p.x <= s.width + 0.5f && p.y >= -0.5f && p.y <= s.height + 0.5f)
             << what << " reaches (" << p.x << ", " << p.y << ")";
     }
     void ExpectRectInside(const engine::Node& root, const engine::Camera& camera,

@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "blocks/Block.h"
+#include "blocks/BlockBomb.h"
 #include "blocks/BlockConfigures.h"
 #include "engine/Node.h"
 #include "engine/Pool.h"
@@ -269,6 +270,34 @@ engine::Sequence BlockSpawner::DoSwitchBlocks(std::function<void()> onComplete) 
     ShowBlocks();
     if (m_EnabledRotate) EnableRotate();
     if (onComplete) onComplete();
+}
+
+void BlockSpawner::UseBoosterBomb() {
+    engine::Pool* pool = engine::Pool::Current();
+    Node* node = pool ? pool->Spawn(m_BombTemplate, {}, m_BlockContainer) : nullptr;
+    BlockBomb* bomb = node ? node->GetComponent<BlockBomb>() : nullptr;
+    if (!bomb) {
+        Logger::e({"Block Spawner: no bomb template named", m_BombTemplate});
+        if (pool && node) pool->Despawn(node);
+        return;
+    }
+    _blockBomb = bomb;
+    node->localScale = {0, 0, 1};
+    if (Node* middle = m_SpawningPositions[1])
+        bomb->ConfigureOriginalPosition(middle->localPosition);
+    bomb->Reset();
+    bomb->Scale(1, 0.3f);
+    for (Block* block : m_Blocks)
+        if (block) block->ScaleWithChildren(0, 1, 0.1f);
+}
+
+void BlockSpawner::CancelBoosterBomb() {
+    if (_blockBomb) {
+        if (engine::Pool* pool = engine::Pool::Current()) pool->Despawn(_blockBomb->NodePtr());
+        _blockBomb = nullptr;
+    }
+    for (Block* block : m_Blocks)
+        if (block) block->ScaleWithChildren(0.5f, 1, 0.2f);
 }
 
 void BlockSpawner::EnableRotate() {

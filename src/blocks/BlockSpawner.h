@@ -79,6 +79,11 @@ public:
     void SwitchBlocks(std::function<void()> onComplete = nullptr);
     void EnableRotate();
     void DisableRotate();
+    // The bomb booster: the bomb piece takes the middle slot while the pieces shrink aside, and
+    // leaves again, the pieces growing back.
+    void UseBoosterBomb();
+    void CancelBoosterBomb();
+    BlockBomb* GetBlockBomb() const { return _blockBomb; }
     void UpdateRotateStateOfAllBlocks();
     bool CheckIfUserRotatedBlocks() const;
     bool CheckIfUserRotatedBlock(int index, BlockAngle currentAngle) const;

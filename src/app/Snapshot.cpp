@@ -8,11 +8,13 @@
 #include "blocks/BlockSpawner.h"
 #include "board/Board.h"
 #include "boosters/BoosterController.h"
+#include "boosters/ChestPopup.h"
 #include "boosters/StarProgress.h"
 #include "engine/EventSystem.h"
 #include "engine/SceneManager.h"
 #include "engine/Store.h"
 #include "engine/Text.h"
+#include "engine/TextRenderer.h"
 #include "engine/Time.h"
 #include "foundation/Logger.h"
 #include "foundation/PrefsUtils.h"
@@ -25,6 +27,7 @@
 #include "screens/GUILoading.h"
 #include "screens/GUIMenu.h"
 #include "screens/GUINotice.h"
+#include "screens/GUIRewardedVideoPopup.h"
 #include "sound/SoundManager.h"
 
 using nlohmann::ordered_json;
@@ -181,6 +184,15 @@ std::string MakeSnapshot() {
             screens["highscore"] = {{"visible", best->IsVisible()}, {"title", best->TitleText()}};
         if (const GUINotice* notice = gm->m_Notice)
             screens["notice"] = {{"visible", notice->IsVisible()}, {"text", notice->text()}};
+        if (const BoosterController* boosters = gm->m_BoosterController) {
+            if (const GUIRewardedVideoPopup* offer = boosters->rewardedVideoPopup();
+                offer && offer->_messageText)
+                screens["rewardedOffer"] = {{"visible", offer->IsVisible()},
+                                            {"message", offer->_messageText->text}};
+            if (const ChestPopup* chest = boosters->chestPopup(); chest && chest->_amountText)
+                screens["chestPopup"] = {{"visible", chest->pIsShowing()},
+                                         {"text", chest->_amountText->text}};
+        }
         j["screens"] = screens;
     }
     if (const AdsController* ads = scene ? scene->FindComponent<AdsController>() : nullptr)

@@ -9,10 +9,23 @@
 #include "engine/Node.h"
 #include "foundation/SceneNames.h"
 #include "game/GameManager.h"
+#include "screens/BasePopup.h"
 
 using engine::TouchPhase;
 using engine::Vec2;
 using engine::Vec3;
+
+namespace {
+
+// Whether an open popup takes a touch at this point: its shade covers play, and only its own
+// buttons answer, through the UI.
+bool PopupTakes(Vec2 screen) {
+    for (const engine::Node* n = engine::EventSystem::Raycast(screen); n; n = n->Parent())
+        if (n->GetComponent<BasePopup>()) return true;
+    return false;
+}
+
+}  // namespace
 
 void PlayerInput::Configure() {
     engine::Input::SetMultiTouchEnabled(false);
@@ -60,6 +73,7 @@ void PlayerInput::Update() {
 }
 
 void PlayerInput::HandlePressed(Vec2 screen) {
+    if (PopupTakes(screen)) return;
     const Vec3 world = ToWorld(screen);
     const engine::BoxCollider2D* hit = engine::BoxCollider2D::OverlapPoint(world.xy());
     if (!hit) return;

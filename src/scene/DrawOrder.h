@@ -22,6 +22,9 @@ inline constexpr int FLYING_BLOCK = 38;
 inline constexpr int BOOSTER_FLIGHT = 39;
 inline constexpr int FEEDBACK = 40;
 inline constexpr int FEEDBACK_TEXT = FEEDBACK + 1;
+// The booster offer over play and the header, under the end screens that a switch's dead end may
+// bring up while it shows.
+inline constexpr int REWARDED_OFFER = 50;
 inline constexpr int GAME_OVER = 60;
 // The continue offer shows only instead of the game-over screen, never with it.
 inline constexpr int CONTINUE = GAME_OVER;

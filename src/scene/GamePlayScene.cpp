@@ -36,6 +36,7 @@
 #include "scene/DrawOrder.h"
 #include "scene/EndScreens.h"
 #include "scene/GameAssets.h"
+#include "scene/OfferScreen.h"
 #include "scene/Palette.h"
 #include "scene/PlayControls.h"
 #include "scene/SceneKit.h"
@@ -246,6 +247,7 @@ bool BuildGamePlayScene(Scene& scene, std::string*) {
     BuildTray(blocks, spawner);
     BuildSelectionAreas(blocks);
     BoosterController& boosters = BuildBoosterRow(bonus, pool);
+    boosters._rewardedVideoPopup = &BuildOfferScreen(root, camera);
 
     RectTransform* headerRect = nullptr;
     GUIMenu& menu = BuildHeader(root, camera, headerRect);

@@ -63,6 +63,12 @@ void GUIRewardedVideoPopup::HandleOnWatchVideoReward(bool succeed) {
     }
 }
 
+// The demonstration loops for good: once the popup is gone it would keep the screen redrawing.
+void GUIRewardedVideoPopup::OnHided() {
+    BasePopup::OnHided();
+    if (_animator) _animator->Stop();
+}
+
 void GUIRewardedVideoPopup::Close() {
     SoundManager::Instance().PlayClick();
     Hide();

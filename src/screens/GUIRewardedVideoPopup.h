@@ -19,6 +19,7 @@ public:
     void WatchVideo();
     void Close();
     void HandleOnWatchVideoReward(bool succeed);
+    void OnHided() override;
 
     BoosterType boosterType() const { return _boosterType; }
 

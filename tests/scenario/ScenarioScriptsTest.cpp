@@ -118,6 +118,25 @@ TEST(ScenarioScripts, AStarOnAClearedLineOpensTheChestAndItsSwitchIsSpent) {
     EXPECT_TRUE(s.states[4]["boosters"]["rotateMode"]);
 }
 
+TEST(ScenarioScripts, OfferWatchedGivesOneMoreSwitchAndDeclinedGivesNothing) {
+    TempFolder cwd;
+    const Scenario s = RunScenario("offer.tfs", cwd);
+    ASSERT_EQ(s.status, 0) << s.err;
+    ASSERT_EQ(s.states.size(), 3u);
+    const auto offered = s.states[0]["screens"]["rewardedOffer"];
+    EXPECT_TRUE(offered["visible"]);
+    EXPECT_EQ(offered["message"], "Watch a video to get a Switch Bonus!");
+    EXPECT_GT(std::filesystem::file_size(cwd.File("offer.png")), 0u);
+    const auto rewarded = s.states[1];
+    EXPECT_FALSE(rewarded["screens"]["rewardedOffer"]["visible"]);
+    EXPECT_EQ(rewarded["prefs"]["prefs_switch_count"], 4);
+    const auto declined = s.states[2];
+    EXPECT_FALSE(declined["screens"]["rewardedOffer"]["visible"]);
+    EXPECT_EQ(declined["screens"]["rewardedOffer"]["message"],
+              "Watch a video to get a Bomb Bonus!");
+    EXPECT_FALSE(declined["prefs"].contains("prefs_bomb_count"));
+}
+
 TEST(ScenarioScripts, BadCommandStopsTheRunNamingItsLine) {
     TempFolder cwd;
     const Scenario s = RunScenario("bad_command.tfs", cwd);

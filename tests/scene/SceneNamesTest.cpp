@@ -43,7 +43,8 @@ TEST(SceneNamesTest, TheGameSceneGivesEveryNameThatIsLookedUp) {
     for (std::string_view name : {Templates::BREAK_EFFECT, Templates::FLOATING_SCORE})
         EXPECT_TRUE(pool->HasTemplate(std::string(name))) << name;
 
-    for (std::string_view name : {NodeNames::REPLAY_BUTTON, NodeNames::PAUSE_BUTTON}) {
+    for (std::string_view name : {NodeNames::REPLAY_BUTTON, NodeNames::PAUSE_BUTTON,
+                                  NodeNames::OFFER_WATCH_BUTTON, NodeNames::OFFER_CLOSE_BUTTON}) {
         engine::Node* button = root.FindDeep(name);
         ASSERT_NE(button, nullptr) << name;
         EXPECT_NE(button->GetComponent<engine::Button>(), nullptr) << name;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/Node.h"
+#include "engine/Random.h"
 #include "engine/Scene.h"
 #include "engine/SpriteLibrary.h"
 #include "engine/SpriteRenderer.h"
@@ -44,6 +45,7 @@ void StarProgress::Init() {
         _containerWidth = frame->NaturalSize().x / _containerPixelsPerUnit;
     else
         Logger::e("StarProgress: the bar's frame or its sprite is not set in the scene");
+    m_Random = engine::Random::ClockSeeded();
     SetActive(_receivedStarEffectObject, false);
     SpawnIndicators();
     _currentBoosterType = static_cast<BoosterType>(PrefsUtils::GetInt(

@@ -69,6 +69,7 @@ private:
     BoosterType _currentBoosterType = BoosterType::UNKNOWN;
     std::deque<CollectingStarCommand> _collectingStarCommandQueue;
     bool _isAnimating = false;
-    // The chests' draws have a source of their own, so they never shift what a seeded game deals.
-    engine::RandomGenerator m_Random = engine::Random::ClockSeeded();
+    // The chests' draws have a source of their own, so they never shift what a seeded game deals;
+    // clock-seeded at Init, fixed by the seed of a script or an autoplay run.
+    engine::RandomGenerator m_Random;
 };

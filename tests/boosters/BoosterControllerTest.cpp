@@ -269,10 +269,10 @@ TEST(BoosterChest, ASwitchChestGrantsItFourAndAHalfSecondsAfterItOpens) {
     w.store.SetInt(StarProgress::PREFS_CHEST_REWARD_BOOSTER_TYPE,
                    static_cast<int>(BoosterType::SWITCH));
     w.store.SetInt(StarProgress::PREFS_CHEST_COLLECTED_STARS, 5);
+    engine::Random::FixClockSeed(true, 5);  // the next chest holds another booster
     w.Init();
     std::vector<int64_t> openedAt;
     w.bar->onRewardingBooster.push_back([&](BoosterType) { openedAt.push_back(w.Frame()); });
-    engine::Random::Seed(5);  // the next chest holds another booster
     w.bar->CollectedStars(1);
     ASSERT_TRUE(w.RunUntil([&] { return !openedAt.empty(); }));
     const int64_t opened = openedAt[0];

@@ -51,6 +51,8 @@ struct BoosterWorld {
         SoundManager::SetRecording(true);
         SoundManager::TakePlayedNames();
         engine::Random::Seed(1);
+        // The chests' draws, from the star bar's own source, seeded at its Init.
+        engine::Random::FixClockSeed(true, 1);
         engine::Scene::BuildScope build(*world.scene);
         world.Root().AddChild("SoundManager").AddComponent<SoundManager>();
         BuildPool();
@@ -78,6 +80,7 @@ struct BoosterWorld {
         SoundManager::SetRecording(false);
         SoundManager::TakePlayedNames();
         PrefsUtils::SetStore(nullptr);
+        engine::Random::FixClockSeed(false);
     }
 
     void Frames(int n) { world.Frames(n); }

@@ -92,11 +92,11 @@ TEST(StarProgressInit, MeasuresTheBarFromItsFrameAndLaysFiveDividersFromTheFirst
     }
 }
 
-TEST(StarProgressInit, FirstStartEverDrawsTheChestBoosterFromTheSharedSourceAndStoresIt) {
+TEST(StarProgressInit, FirstStartEverDrawsTheChestBoosterAndStoresIt) {
     std::set<int> seen;
     for (uint64_t seed = 1; seed <= 24; ++seed) {
         StarBar w;
-        engine::Random::Seed(seed);
+        engine::Random::FixClockSeed(true, seed);
         w.bar->Init();
         const int drawn = StarBar::FirstDraw(seed);
         seen.insert(drawn);
@@ -117,7 +117,7 @@ TEST(StarProgressInit, AStoredBoosterIsKeptWithoutADraw) {
     EXPECT_EQ(w.bar->currentBoosterType(), BoosterType::BOMB);
     EXPECT_EQ(w.store.GetInt(kBooster), 2);
     EXPECT_EQ(engine::Random::Range(0, 1000000), engine::RandomGenerator(5).Range(0, 1000000))
-        << "the shared source was not drawn from";
+        << "the chests never draw from the source that deals the pieces";
 }
 
 TEST(StarProgressInit, TheStoredCountShowsOnTheBarAtOnce) {
@@ -185,11 +185,11 @@ TEST(StarProgressCounting, OneStarWaitsThenGrowsTheBarAtFourUnitsASecond) {
 
 TEST(StarProgressCounting, SixStarsFromNoneOpenTheChestOnceWithTheStoredBooster) {
     StarBar w;
-    w.Init(0, BoosterType::SWITCH);
     constexpr uint64_t kSeed = 5;
     ASSERT_NE(StarBar::FirstDraw(kSeed), static_cast<int>(BoosterType::SWITCH))
         << "the next chest must be told apart from this one";
-    engine::Random::Seed(kSeed);
+    engine::Random::FixClockSeed(true, kSeed);
+    w.Init(0, BoosterType::SWITCH);
     w.bar->CollectedStars(6);
     const std::vector<int> stored = w.CountUntilIdle();
     EXPECT_EQ(stored, (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 0}));
@@ -199,7 +199,7 @@ TEST(StarProgressCounting, SixStarsFromNoneOpenTheChestOnceWithTheStoredBooster)
     EXPECT_EQ(o.granted, BoosterType::SWITCH);
     EXPECT_EQ(o.currentDuringCall, BoosterType::SWITCH) << "still names the chest being opened";
     EXPECT_EQ(o.storedStarsDuringCall, 0) << "the count is back to 0 before the chest opens";
-    // The next chest's booster is drawn from the shared source and stored.
+    // The next chest's booster is drawn and stored.
     const int next = StarBar::FirstDraw(kSeed);
     EXPECT_EQ(static_cast<int>(w.bar->currentBoosterType()), next);
     EXPECT_EQ(w.store.GetInt(kBooster), next);

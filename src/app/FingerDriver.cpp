@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "blocks/Block.h"
+#include "blocks/BlockBomb.h"
 #include "blocks/BlockSpawner.h"
 #include "engine/Camera.h"
 #include "engine/Input.h"
@@ -27,6 +28,7 @@ FingerDriver::FingerDriver(int64_t finger, const BlockSpawner& tray, int slot, e
       m_Tray(tray),
       m_Slot(slot),
       m_Block(tray.GetBlock(slot)),
+      m_Bomb(slot == 1 ? tray.GetBlockBomb() : nullptr),
       m_Goal(goal),
       m_MaxStep(maxStep) {}
 
@@ -36,11 +38,19 @@ void FingerDriver::Press(engine::Vec2 world) {
 }
 
 FingerDriver::Progress FingerDriver::Next() {
-    if (!m_Block || m_Tray.GetBlock(m_Slot) != m_Block || m_Block->elements().empty())
-        return Progress::Lost;
-    // The piece trails its target; aim for where its first cell will be once it has caught up.
-    const engine::Vec3 lag = m_Block->GetNode().Position() - m_Block->targetPosition();
-    const engine::Vec3 delta = m_Goal - m_Block->elements().front()->Position() + lag;
+    engine::Vec3 lag, aim;
+    if (m_Bomb) {
+        if (m_Tray.GetBlockBomb() != m_Bomb) return Progress::Lost;
+        lag = m_Bomb->GetNode().Position() - m_Bomb->targetPosition();
+        aim = m_Bomb->GetNode().Position();
+    } else {
+        if (!m_Block || m_Tray.GetBlock(m_Slot) != m_Block || m_Block->elements().empty())
+            return Progress::Lost;
+        lag = m_Block->GetNode().Position() - m_Block->targetPosition();
+        aim = m_Block->elements().front()->Position();
+    }
+    // The piece trails its target; aim for where it will be once it has caught up.
+    const engine::Vec3 delta = m_Goal - aim + lag;
     const float d = engine::Vec2(delta.x, delta.y).Magnitude();
     // The game previews the drop from where the piece stands, so a finger at rest needs no
     // further move once the piece has caught up.

@@ -6,9 +6,11 @@
 #include "engine/Math.h"
 
 class Block;
+class BlockBomb;
 class BlockSpawner;
 
-// Steers one held finger until a tray piece's first cell, at rest, lies over a goal point. It
+// Steers one held finger until a tray piece's first cell (or the bomb, when it is out and the
+// slot is the middle one), at rest, lies over a goal point. It
 // feeds the input for one frame at a time and leaves the frame to the caller, who may do what it
 // likes between frames (wait, lose focus, quit) and keeps its own limits and messages.
 class FingerDriver {
@@ -40,6 +42,7 @@ private:
     const BlockSpawner& m_Tray;
     int m_Slot;
     const Block* m_Block;
+    const BlockBomb* m_Bomb;
     engine::Vec3 m_Goal;
     float m_MaxStep;
     engine::Vec3 m_Finger;

@@ -15,6 +15,7 @@
 #include "app/Runtime.h"
 #include "app/Snapshot.h"
 #include "blocks/Block.h"
+#include "blocks/BlockBomb.h"
 #include "blocks/BlockSpawner.h"
 #include "board/Board.h"
 #include "engine/BoxCollider2D.h"
@@ -259,8 +260,10 @@ bool ScriptRunner::Drag(int slot, int x, int y, std::string& error) {
     const std::string_view tag = Tags::SELECTION_AREAS[slot];
     const engine::BoxCollider2D* area = engine::BoxCollider2D::FindByTag(tag);
     if (!area) return error = "\"" + std::string(tag) + "\" is not on screen", false;
-    Block* block = gm->spawner().GetBlock(slot);
-    if (!block) return error = "tray slot " + std::to_string(slot) + " is empty", false;
+    // In bomb mode the middle slot drives the bomb, and the other two take no drag.
+    const BlockBomb* bomb = slot == 1 ? gm->spawner().GetBlockBomb() : nullptr;
+    Block* block = bomb ? nullptr : gm->spawner().GetBlock(slot);
+    if (!bomb && !block) return error = "tray slot " + std::to_string(slot) + " is empty", false;
     const GridElement* cell = gm->board().GetElement(x, y);
     if (!cell)
         return error = "(" + std::to_string(x) + ", " + std::to_string(y) + ") is off the board",
@@ -282,6 +285,12 @@ bool ScriptRunner::Drag(int slot, int x, int y, std::string& error) {
     Frames(1);
     for (int i = 0; i < 600; ++i) {
         if (gm->state() != GameState::Playing) break;
+        // The bomb has gone off, or has flown back.
+        if (bomb && (gm->spawner().GetBlockBomb() != bomb || !bomb->shouldMove())) break;
+        if (bomb) {
+            Frames(1);
+            continue;
+        }
         const bool backHome = gm->spawner().GetBlock(slot) != block || !block->shouldMove();
         if (!gm->placingBlock() && backHome) break;
         // The continue offer waits for an answer: that is the script's next line.

@@ -85,6 +85,11 @@ ordered_json Cells(const std::vector<GridCoordinate>& cells) {
 ordered_json Tray(const BlockSpawner& spawner) {
     ordered_json tray = ordered_json::array();
     for (int i = 0; i < BlockSpawner::SLOT_COUNT; ++i) {
+        // The bomb stands in the middle slot while it is out, its piece shrunk aside.
+        if (i == 1 && spawner.GetBlockBomb()) {
+            tray.push_back({{"id", "Bomb"}});
+            continue;
+        }
         const Block* block = spawner.GetBlock(i);
         if (!block) {
             tray.push_back(nullptr);

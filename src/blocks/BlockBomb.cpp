@@ -9,6 +9,7 @@
 #include "engine/Tween.h"
 #include "engine/Tweening.h"
 #include "foundation/Logger.h"
+#include "game/GameManager.h"
 
 using engine::Node;
 using engine::Vec3;
@@ -94,6 +95,11 @@ void BlockBomb::LateUpdate() {
     const float distance = toTarget.Magnitude();
     const float step = speed * engine::Time::DeltaTime();
     node.SetPosition(distance <= step ? m_TargetPosition : start + toTarget * (step / distance));
+    // The target is of where the bomb stands, so it moves on while the bomb catches up with a
+    // finger at rest.
+    if (!m_HandReleased && !m_ShouldMoveBack && node.Position() != start &&
+        GameManager::s_InstanceExists())
+        GameManager::Instance().UpdateBombTarget(*this);
     // Judged on where the bomb stood before this frame's step, as the block piece does.
     if (toTarget.SqrMagnitude() <= SNAP_BACK_SQR_DISTANCE && m_ShouldMoveBack) {
         node.SetPosition(m_TargetPosition);

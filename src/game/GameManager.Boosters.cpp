@@ -2,11 +2,21 @@
 // settled after each drop, and the offers of one more booster for a video.
 #include "game/GameManager.h"
 
+#include "blocks/BlockBomb.h"
 #include "blocks/BlockSpawner.h"
+#include "board/Board.h"
+#include "board/GridElement.h"
+#include "boosters/BombHighlightTargetHandler.h"
 #include "boosters/BoosterController.h"
+#include "engine/Camera.h"
 #include "engine/Completion.h"
+#include "engine/Node.h"
+#include "engine/Tweening.h"
+#include "foundation/Logger.h"
+#include "score/ScoreController.h"
 #include "sound/SoundManager.h"
 
+using engine::Vec3;
 using engine::WhenDone;
 
 void GameManager::SelectBoosterRotate() {
@@ -58,7 +68,91 @@ engine::Sequence GameManager::DoSwitchBlocks() {
 
 void GameManager::SelectBoosterBomb() {
     SoundManager::Instance().PlayClick();
-    // The bomb piece arrives with the bomb booster.
+    if (m_BoosterController->enabledBomb()) {
+        // Put away unspent.
+        m_BoosterController->CancelBoosterBomb();
+        m_Spawner->CancelBoosterBomb();
+    } else if (m_BoosterController->IsAvailableBombTurn()) {
+        m_BoosterController->UseBoosterBomb();
+        m_Spawner->UseBoosterBomb();
+    }
+}
+
+void GameManager::CancelBombMode() {
+    if (!m_BoosterController->enabledBomb()) return;
+    m_BombHighlightTargetHandler->Hide();
+    m_BoosterController->CancelBoosterBomb();
+    m_Spawner->CancelBoosterBomb();
+}
+
+void GameManager::CollectAffectedElementsByBomb(const GridElement& centre) {
+    m_AffectedElementsByBomb.clear();
+    const GridCoordinate c = centre.coordinate();
+    for (int x = c.x - 2; x <= c.x + 2; ++x)
+        for (int y = c.y - 2; y <= c.y + 2; ++y)
+            if (GridElement* e = m_Board->GetElement(x, y); e && e->typeData())
+                m_AffectedElementsByBomb.push_back(e);
+}
+
+void GameManager::HandleMovingBomb(BlockBomb& bomb, Vec3 worldPos) {
+    bomb.HandleMoving(worldPos);
+    UpdateBombTarget(bomb);
+}
+
+void GameManager::UpdateBombTarget(const BlockBomb& bomb) {
+    if (m_PlacingBlock) return;
+    m_Board->UnhighlightAllElements();
+    m_AffectedElementsByBomb.clear();
+    // Off the board the marker keeps what it last showed.
+    const GridElement* centre = m_Board->GetElementByWorldPosition(bomb.GetNode().Position());
+    if (!centre) return;
+    CollectAffectedElementsByBomb(*centre);
+    const Vec3 at = centre->WorldPosition();
+    m_BombHighlightTargetHandler->Highlight(m_AffectedElementsByBomb,
+                                            {at.x - 2.5f, at.y - 2.5f, 5, 5});
+}
+
+void GameManager::HandlePlacedBomb(bool hasCanceled) {
+    m_BombHighlightTargetHandler->Hide();
+    BlockBomb* bomb = m_Spawner->GetBlockBomb();
+    if (!bomb) {
+        Logger::e("Error when placing bomb. Can't find bomb in blockSpawner");
+        return;
+    }
+    bomb->HandleRelease();
+    m_Board->UnhighlightAllElements();
+    m_AffectedElementsByBomb.clear();
+    const Vec3 bombPos = bomb->GetNode().Position();
+    // A touch taken away (a second finger, the app leaving) puts nothing off: the bomb flies
+    // back unspent, as when it is let go off the board.
+    const GridElement* centre = hasCanceled ? nullptr : m_Board->GetElementByWorldPosition(bombPos);
+    if (!centre) {
+        SoundManager::Instance().PlayPlacedFailed();
+        bomb->MoveBack();
+        return;
+    }
+    SoundManager::Instance().PlayBomb();
+    if (m_Camera) engine::ShakePosition(m_Camera->GetNode(), 0.3f, {0.1f, 0.1f, 0}, 20, 0, true);
+    CollectAffectedElementsByBomb(*centre);
+    if (!m_AffectedElementsByBomb.empty()) {
+        m_Score->AddScore(BOMB_SCORE);
+        if (m_Camera)
+            engine::ShakePosition(m_Camera->GetNode(), 0.3f, {0.13f, 0.13f, 0}, 30, 0, true);
+        std::vector<Vec3> stars;
+        stars.reserve(3);
+        for (GridElement* e : m_AffectedElementsByBomb) {
+            if (e->containStar()) stars.push_back(e->WorldPosition());
+            e->BreakByBomb(bombPos);
+        }
+        if (!stars.empty()) m_BoosterController->CollectStars(stars);
+    }
+    bomb->Explode();
+    if (m_BoosterController->enabledBomb()) {
+        m_BoosterController->ConfirmUsedBomb();
+        m_Spawner->CancelBoosterBomb();
+    }
+    // For the pieces' look only: a bomb never ends the game.
+    CheckAvailableSpaceForBlocks();
 }
 
 void GameManager::ShowRotateRewardedVideoPopup() {

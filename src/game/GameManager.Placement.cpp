@@ -6,6 +6,7 @@
 
 #include "ads/AdsController.h"
 #include "blocks/Block.h"
+#include "blocks/BlockBomb.h"
 #include "blocks/BlockSpawnRule.h"
 #include "blocks/BlockSpawner.h"
 #include "board/Board.h"
@@ -37,7 +38,8 @@ bool Contains(const std::vector<GridElement*>& cells, const GridElement* cell) {
 
 void GameManager::SelectBlock(int index, Vec3 worldPos) {
     if (m_BoosterController->enabledBomb()) {
-        // The bomb piece is picked up in the middle slot; it comes with the bomb booster.
+        if (BlockBomb* bomb = m_Spawner->GetBlockBomb(); bomb && index == 1)
+            bomb->HandleSelected(worldPos);
         return;
     }
     Block* block = m_Spawner->GetBlock(index);
@@ -48,7 +50,11 @@ void GameManager::SelectBlock(int index, Vec3 worldPos) {
 }
 
 void GameManager::MoveBlock(int index, Vec3 worldPos) {
-    if (m_BoosterController->enabledBomb()) return;  // the bomb follows with the bomb booster
+    if (m_BoosterController->enabledBomb()) {
+        if (BlockBomb* bomb = m_Spawner->GetBlockBomb(); bomb && index == 1)
+            HandleMovingBomb(*bomb, worldPos);
+        return;
+    }
     if (Block* block = m_Spawner->GetBlock(index)) HandleMovingBlock(*block, worldPos);
 }
 
@@ -94,7 +100,10 @@ void GameManager::UnhighlightCheckingElements() {
 
 void GameManager::UnselectBlock(int index, Vec3 worldPos, bool hasCanceled) {
     (void)worldPos;
-    if (m_BoosterController->enabledBomb()) return;  // the bomb explodes with the bomb booster
+    if (m_BoosterController->enabledBomb()) {
+        if (index == 1) HandlePlacedBomb(hasCanceled);
+        return;
+    }
     Block* block = m_Spawner->GetBlock(index);
     if (!block) return;
     block->HandleRelease();

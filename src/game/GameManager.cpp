@@ -222,6 +222,7 @@ engine::Sequence GameManager::DoReplayAfterGameOver() {
 // The common start of both replays: tray and score emptied, and the store holding a new game
 // from here on, board included, so that a quit before the first drop never brings back the old.
 void GameManager::ResetForNewGame() {
+    CancelBombMode();
     PrefsUtils::Transaction fresh;
     m_Spawner->Reset();
     m_Score->Reset();

@@ -32,6 +32,7 @@ class BombHighlightTargetHandler;
 class GridElementTypeConfigures;
 class GridElement;
 class Block;
+class BlockBomb;
 struct GridElementTypeData;
 struct TutorialData;
 
@@ -101,6 +102,14 @@ public:
     void ShowSwitchRewardedVideoPopup();
     void ShowBombRewardedVideoPopup();
     void ConfirmPlacedRotatedBlock(int index, BlockAngle angle);
+    // The bomb, driven through slot 1 while bomb mode is on.
+    void HandleMovingBomb(BlockBomb& bomb, engine::Vec3 worldPos);
+    // The target from where the bomb stands; again each frame it moves while held.
+    void UpdateBombTarget(const BlockBomb& bomb);
+    void HandlePlacedBomb(bool hasCanceled = false);
+    // Bomb mode off, the bomb put away unspent: a new game never starts with it on.
+    void CancelBombMode();
+    static constexpr int BOMB_SCORE = 400;
     void RewardRotateByWatchingVideo();
     void RewardSwitchByWatchingVideo();
     void RewardBombByWatchingVideo();
@@ -115,6 +124,9 @@ public:
     int brokenLines() const { return m_BrokenLines; }
     const std::vector<GridElement*>& checkingElements() const { return m_CheckingElements; }
     const std::vector<GridElement*>& willBreakElements() const { return m_WillBreakElements; }
+    const std::vector<GridElement*>& affectedElementsByBomb() const {
+        return m_AffectedElementsByBomb;
+    }
     Board& board() const { return *m_Board; }
     BlockSpawner& spawner() const { return *m_Spawner; }
     GUIMenu& header() const { return *m_Menu; }
@@ -143,6 +155,8 @@ private:
     bool IsRewardedVideoReady() const;
     void LoseForNoRoom();
     engine::Sequence DoSwitchBlocks();
+    // The filled cells of the 5 x 5 area round `centre`, clipped to the board, x then y.
+    void CollectAffectedElementsByBomb(const GridElement& centre);
 
     GameState m_State = GameState::StartUp;
     TaskState m_TaskState = TaskState::Idle;

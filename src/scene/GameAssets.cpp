@@ -59,6 +59,11 @@ constexpr std::string_view kRequiredSprites[] = {
     "chest_open",
     "chest_popup",
     "rotate_indicator",
+    "bomb_piece",
+    "bomb_bracket",
+    "explosion_flash",
+    "explosion_ring",
+    "explosion_smoke",
 };
 
 // The catalogue is read once: a live scene's spawn rules point into it.

@@ -31,6 +31,7 @@
 #include "game/TutorialController.h"
 #include "scene/AdScreens.h"
 #include "scene/BoardEffectTemplates.h"
+#include "scene/BombTemplates.h"
 #include "scene/BoosterRow.h"
 #include "scene/ContinueScreen.h"
 #include "scene/DrawOrder.h"
@@ -217,6 +218,7 @@ bool BuildGamePlayScene(Scene& scene, std::string*) {
     Pool& pool = root.AddChild("Pool").AddComponent<Pool>();
     RegisterBlockTemplates(pool, GameAssets::Blocks());
     RegisterBoardEffectTemplates(pool);
+    RegisterBombTemplates(pool);
 
     // Input first, then the controller and the UI event system: the order of their updates.
     auto& input = root.AddChild("PlayerInput").AddComponent<PlayerInput>();
@@ -280,8 +282,7 @@ bool BuildGamePlayScene(Scene& scene, std::string*) {
     manager.m_BonusGroupTransform = &bonus;
     manager.m_BlockGroupTransform = &blocks;
     manager.m_BoosterController = &boosters;
-    manager.m_BombHighlightTargetHandler =
-        &root.AddChild("BombTarget").AddComponent<BombHighlightTargetHandler>();
+    manager.m_BombHighlightTargetHandler = &BuildBombTarget(root);
     manager.m_GridElementTypeConfigures = &CellTypes();
     manager.m_BreakEffectTemplate = Templates::BREAK_EFFECT;
     return true;

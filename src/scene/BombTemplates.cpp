@@ -1,0 +1,93 @@
+#include "scene/BombTemplates.h"
+
+#include <string>
+
+#include "blocks/Block.h"
+#include "blocks/BlockBomb.h"
+#include "blocks/BombExplosion.h"
+#include "board/AutoDespawn.h"
+#include "boosters/BombHighlightTargetHandler.h"
+#include "engine/Node.h"
+#include "engine/ParticleEmitter.h"
+#include "engine/Pool.h"
+#include "engine/SpriteRenderer.h"
+#include "foundation/SceneNames.h"
+#include "scene/DrawOrder.h"
+#include "scene/Palette.h"
+#include "scene/SceneKit.h"
+
+using namespace engine;
+using SceneKit::AddSprite;
+using SceneKit::SpriteNamed;
+
+namespace {
+
+constexpr const char* kExplosion = "BombExplosion";
+constexpr float kBombSize = 1.6f;
+
+void ConfigureDebris(ParticleEmitter& e) {
+    for (const char* name : {"splinter", "splinter_chip", "spark"})
+        if (const Sprite* s = SpriteNamed(name)) e.sprites.push_back(s);
+    e.colors = {Color::White(), Palette::GOLD, Color::Rgba8(236, 190, 130)};
+    e.sortingOrder = DrawOrder::FEEDBACK - 1;
+    e.burstOnEnable = 18;
+    e.maxParticles = 20;
+    e.lifetime = {0.4f, 0.8f};
+    e.speed = {4, 9};
+    e.size = {0.2f, 0.45f};
+    e.angularSpeed = {-720, 720};
+    e.spawnExtents = {0.3f, 0.3f};
+    e.gravity = 12;
+    e.drag = 0.6f;
+    e.fadeOut = true;
+}
+
+}  // namespace
+
+void RegisterBombTemplates(Pool& pool) {
+    const std::string bomb(Templates::BLOCK_BOMB);
+    pool.Register(bomb, [bomb](Node& parent) -> Node& {
+        Node& n = parent.AddChild(bomb);
+        // The iron ball sits low and left in its picture: its middle is where the bomb aims.
+        AddSprite(n, "Sprite", "bomb_piece", {kBombSize, kBombSize}, Block::HELD_ORDER,
+                  {kBombSize * 8 / 128, kBombSize * 10 / 128, 0});
+        n.AddComponent<BlockBomb>().m_ExplosionTemplate = kExplosion;
+        return n;
+    });
+    pool.Register(kExplosion, [](Node& parent) -> Node& {
+        Node& n = parent.AddChild(kExplosion);
+        auto& blast = n.AddComponent<BombExplosion>();
+        blast.m_Smoke =
+            &AddSprite(n, "Smoke", "explosion_smoke", {2.6f, 2.6f}, DrawOrder::FEEDBACK - 3);
+        blast.m_Ring =
+            &AddSprite(n, "Ring", "explosion_ring", {3.2f, 3.2f}, DrawOrder::FEEDBACK - 2);
+        blast.m_Flash =
+            &AddSprite(n, "Flash", "explosion_flash", {3.6f, 3.6f}, DrawOrder::FEEDBACK - 2);
+        ConfigureDebris(n.AddChild("Debris").AddComponent<ParticleEmitter>());
+        n.AddComponent<AutoDespawn>().m_DelayTime = 1.2f;
+        return n;
+    });
+}
+
+BombHighlightTargetHandler& BuildBombTarget(Node& root) {
+    Node& n = root.AddChild("BombTarget");
+    auto& target = n.AddComponent<BombHighlightTargetHandler>();
+    // One bracket picture, turned for each corner: its arms run into the area.
+    struct Corner {
+        const char* name;
+        float angle;
+        Node* BombHighlightTargetHandler::*field;
+    };
+    for (const Corner& c : {Corner{"TopLeft", 0, &BombHighlightTargetHandler::_topLeftCorner},
+                            Corner{"TopRight", -90, &BombHighlightTargetHandler::_topRightCorner},
+                            Corner{"BottomRight", 180,
+                                   &BombHighlightTargetHandler::_bottomRightCorner},
+                            Corner{"BottomLeft", 90,
+                                   &BombHighlightTargetHandler::_bottomLeftCorner}}) {
+        Node& corner = AddSprite(n, c.name, "bomb_bracket", {1.3f, 1.3f}, DrawOrder::GRAY + 1)
+                           .GetNode();
+        corner.localRotation = c.angle;
+        target.*(c.field) = &corner;
+    }
+    return target;
+}

@@ -1,0 +1,11 @@
+#pragma once
+
+namespace engine {
+class Node;
+class Pool;
+}  // namespace engine
+class BombHighlightTargetHandler;
+
+// The bomb piece and its blast as pooled templates, and the target's four corner brackets.
+void RegisterBombTemplates(engine::Pool& pool);
+BombHighlightTargetHandler& BuildBombTarget(engine::Node& root);

@@ -27,7 +27,7 @@ void BombHighlightTargetHandler::Init() {
 void BombHighlightTargetHandler::Place(engine::Node* bracket, Vec2 corner) {
     if (!bracket) return;
     bracket->SetPosition(m_BoardRect.Contains(corner) ? Vec3{corner.x, corner.y, 0}
-                                                       : ORIGINAL_POSITION);
+                                                      : ORIGINAL_POSITION);
 }
 
 void BombHighlightTargetHandler::Highlight(const std::vector<GridElement*>& affectedElements,

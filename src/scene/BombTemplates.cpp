@@ -78,14 +78,13 @@ BombHighlightTargetHandler& BuildBombTarget(Node& root) {
         float angle;
         Node* BombHighlightTargetHandler::*field;
     };
-    for (const Corner& c : {Corner{"TopLeft", 0, &BombHighlightTargetHandler::_topLeftCorner},
-                            Corner{"TopRight", -90, &BombHighlightTargetHandler::_topRightCorner},
-                            Corner{"BottomRight", 180,
-                                   &BombHighlightTargetHandler::_bottomRightCorner},
-                            Corner{"BottomLeft", 90,
-                                   &BombHighlightTargetHandler::_bottomLeftCorner}}) {
-        Node& corner = AddSprite(n, c.name, "bomb_bracket", {1.3f, 1.3f}, DrawOrder::GRAY + 1)
-                           .GetNode();
+    for (const Corner& c :
+         {Corner{"TopLeft", 0, &BombHighlightTargetHandler::_topLeftCorner},
+          Corner{"TopRight", -90, &BombHighlightTargetHandler::_topRightCorner},
+          Corner{"BottomRight", 180, &BombHighlightTargetHandler::_bottomRightCorner},
+          Corner{"BottomLeft", 90, &BombHighlightTargetHandler::_bottomLeftCorner}}) {
+        Node& corner =
+            AddSprite(n, c.name, "bomb_bracket", {1.3f, 1.3f}, DrawOrder::GRAY + 1).GetNode();
         corner.localRotation = c.angle;
         target.*(c.field) = &corner;
     }

@@ -143,6 +143,17 @@ TEST_F(Bomb, LetGoOffTheBoardItFliesBackAndSnapsOnItsSlotWithNothingSpent) {
     EXPECT_TRUE(boosters().enabledBomb()) << "the bomb waits for another try";
 }
 
+TEST_F(Bomb, AQuitWithTheBombOutKeepsTheWholeTrayAndComesBackWithoutIt) {
+    const std::string middle = tray().GetBlock(1)->Id();
+    Arm();
+    Run("focus lost\nrestart\nuntil-state Playing\nseconds 1\nstate\n");
+    const auto s = LastState();
+    EXPECT_EQ(s["tray"][1]["id"], middle);
+    EXPECT_FALSE(s["boosters"]["bombMode"]);
+    EXPECT_EQ(s["boosters"]["bomb"], 1);
+    EXPECT_FLOAT_EQ(tray().GetBlock(1)->GetNode().localScale.x, 0.5f);
+}
+
 TEST_F(Bomb, ANewGameNeverStartsInBombMode) {
     Arm();
     game().Replay();

@@ -2,6 +2,7 @@
 // settled after each drop, and the offers of one more booster for a video.
 #include "game/GameManager.h"
 
+#include "blocks/Block.h"
 #include "blocks/BlockBomb.h"
 #include "blocks/BlockSpawner.h"
 #include "board/Board.h"
@@ -31,7 +32,8 @@ void GameManager::SelectBoosterRotate() {
         m_Spawner->EnableRotate();
     else
         m_Spawner->DisableRotate();
-    // The tutorial's hint is drawn again here once the tutorial is built.
+    if (m_CurrentTutorialData)
+        if (Block* middle = m_Spawner->GetBlock(1)) ShowTutorialAnimation(*middle);
 }
 
 void GameManager::ConfirmPlacedRotatedBlock(int index, BlockAngle angle) {

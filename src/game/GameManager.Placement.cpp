@@ -34,6 +34,18 @@ bool Contains(const std::vector<GridElement*>& cells, const GridElement* cell) {
     return false;
 }
 
+bool CoversExactly(const std::vector<GridElement*>& cells,
+                   const std::vector<GridCoordinate>& targets) {
+    if (cells.size() != targets.size()) return false;
+    for (const GridElement* c : cells) {
+        bool onTarget = false;
+        for (const GridCoordinate& t : targets)
+            onTarget |= c->coordinate().Compare(t);
+        if (!onTarget) return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 void GameManager::SelectBlock(int index, Vec3 worldPos) {
@@ -46,7 +58,7 @@ void GameManager::SelectBlock(int index, Vec3 worldPos) {
     if (!block) return;
     SoundManager::Instance().PlayChooseBlock();
     block->HandleSelected(worldPos);
-    // The tutorial's hand hides here once the tutorial is built.
+    if (m_CurrentTutorialData) m_Tutorial->HideHand();
 }
 
 void GameManager::MoveBlock(int index, Vec3 worldPos) {
@@ -81,7 +93,12 @@ void GameManager::UpdateCheckingElements(Block& block) {
         return;
     }
     HighlightCheckingElements(block.typeData());
-    // A tutorial board accepts only its target cells; that test comes with the tutorial.
+    // A tutorial board accepts only its target cells; they stay lit either way.
+    if (m_CurrentTutorialData &&
+        !CoversExactly(m_CheckingElements, m_CurrentTutorialData->targetPositions)) {
+        m_CanPlaceBlock = false;
+        return;
+    }
     const auto& breaking =
         m_Board->HandleBreakingElements(m_CheckingElements, block.typeData(), m_BrokenLines);
     m_WillBreakElements.insert(m_WillBreakElements.end(), breaking.begin(), breaking.end());
@@ -113,11 +130,13 @@ void GameManager::UnselectBlock(int index, Vec3 worldPos, bool hasCanceled) {
         block->MoveBack();
         m_CheckingElements.clear();
         m_BrokenLines = 0;
+        if (m_CurrentTutorialData) ShowTutorialAnimation(*block);
         return;
     }
     m_CanPlaceBlock = false;
     m_PlacingBlock = true;
     StartSequence(DoPlaceBlock(index));
+    if (m_CurrentTutorialData) m_Tutorial->Hide();
 }
 
 void GameManager::MoveBackBlock(int index) {
@@ -216,7 +235,7 @@ engine::Sequence GameManager::DoPlaceBlock(int index) {
     } else {
         co_await HandleOutOfRoom();
     }
-    m_Tutorial->HandleTutorial();
+    HandleTutorial();
 }
 
 engine::Sequence GameManager::HandleOutOfRoom() {

@@ -118,7 +118,7 @@ engine::Sequence GameManager::DoStartUp() {
     m_BrokenLines = 0;
     m_Score->LoadSavedData();
     m_Tutorial->Configure();
-    m_Tutorial->HandleTutorial();
+    HandleTutorial();
     if (m_CurrentTutorialData) {
         m_BoosterController->DisableAllRotate();
     } else {
@@ -129,7 +129,7 @@ engine::Sequence GameManager::DoStartUp() {
     // A game saved with no room left (in the last moments of its last drop, or during the
     // continue offer) takes the road it would have taken, once play has begun, rather than
     // waiting for a drop that can never come.
-    const bool room = CheckAvailableSpaceForBlocks() || m_CurrentTutorialData != nullptr;
+    const bool room = CheckAvailableSpaceForBlocks() || m_CurrentTutorialData.has_value();
     co_await NextFrame();
 
     co_await WhenDone([&](auto done) { m_Loading->UpdateProgress(100, 1, done); });

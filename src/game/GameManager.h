@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -8,6 +9,7 @@
 #include "engine/Sequence.h"
 #include "foundation/Singleton.h"
 #include "game/GameState.h"
+#include "game/TutorialData.h"
 
 namespace engine {
 class Camera;
@@ -34,7 +36,6 @@ class GridElement;
 class Block;
 class BlockBomb;
 struct GridElementTypeData;
-struct TutorialData;
 
 // Sequences a game from start-up to loss and replay. It alone starts the long operations.
 class GameManager : public Singleton<GameManager> {
@@ -117,6 +118,19 @@ public:
 
     engine::Sequence DoReplayAfterGameOver();
 
+    // The tutorial: the next scripted board, or the end of the tutorial once none is left.
+    void HandleTutorial();
+    // The hint for the tutorial's piece: drag it, or turn it first.
+    void ShowTutorialAnimation(Block& block);
+    // The rectangle round the target cells, in world units.
+    engine::Rect GetTutorialTargetUnitRect() const;
+    // Pixels of a screen 720 wide that `unit` world units span.
+    float UnitToPixel(float unit) const;
+    const TutorialData* currentTutorialData() const {
+        return m_CurrentTutorialData ? &*m_CurrentTutorialData : nullptr;
+    }
+    int tutorialBoard() const { return m_TutorialBoard; }
+
     GameState state() const { return m_State; }
     TaskState taskState() const { return m_TaskState; }
     bool placingBlock() const { return m_PlacingBlock; }
@@ -155,6 +169,8 @@ private:
     bool IsRewardedVideoReady() const;
     void LoseForNoRoom();
     engine::Sequence DoSwitchBlocks();
+    // A board the tutorial cannot be played on: its middle piece does not match its targets.
+    bool IsPlayableTutorial(const TutorialData& data) const;
     // The filled cells of the 5 x 5 area round `centre`, clipped to the board, x then y.
     void CollectAffectedElementsByBomb(const GridElement& centre);
 
@@ -171,7 +187,9 @@ private:
     // meanwhile keeps it in the tray, so a game quit then comes back as it stood before the drop.
     Block* m_LandingBlock = nullptr;
     int m_LandingSlot = -1;
-    const TutorialData* m_CurrentTutorialData = nullptr;
+    std::optional<TutorialData> m_CurrentTutorialData;
+    // Which tutorial board is up, from 1 in the order they are played; 0 when none is.
+    int m_TutorialBoard = 0;
     std::vector<GridElement*> m_AffectedElementsByBomb;
     float m_LaidOutAspect = -1;
 };

@@ -14,6 +14,8 @@ inline constexpr int BOOSTER = 8;
 // Pieces in the tray draw at Block::CONFIGURED_ORDER (15), their turn markers over them.
 inline constexpr int ROTATE_INDICATOR = 16;
 inline constexpr int HEADER = 20;
+// The tutorial's dark layer and hand: over the tray and the header, under a held piece.
+inline constexpr int TUTORIAL = 30;
 // Pieces dropped and held draw at Block::RELEASED_ORDER (35) and HELD_ORDER (36), under the
 // splinters and the block a cleared cell throws off.
 inline constexpr int SPLINTER = 37;

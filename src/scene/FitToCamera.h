@@ -13,6 +13,7 @@ public:
     engine::Camera* m_Camera = nullptr;
     float m_ReferenceWidth = 720;
     float m_ReferenceHeight = 1280;
+
     void Awake() override { Fit(); }
     void LateUpdate() override { Fit(); }
     void Fit();

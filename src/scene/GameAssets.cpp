@@ -1,5 +1,6 @@
 #include "scene/GameAssets.h"
 
+#include <cctype>
 #include <fstream>
 #include <sstream>
 #include <string_view>
@@ -64,22 +65,21 @@ constexpr std::string_view kRequiredSprites[] = {
     "explosion_flash",
     "explosion_ring",
     "explosion_smoke",
+    "tutorial_hand",
+    "tutorial_corner",
 };
 
 // The catalogue is read once: a live scene's spawn rules point into it.
-bool LoadBlocks(const std::string& assetDir, BlockConfigures& blocks, std::string* error) {
+bool LoadBlocks(BlockConfigures& blocks, std::string* error) {
     if (!blocks.blocks.empty()) return true;
-    const std::string path = assetDir + "/data/blocks.json";
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        if (error) *error = path + ": cannot be read";
+    const std::optional<std::string> text = GameAssets::TextResource("blocks");
+    if (!text) {
+        if (error) *error = GameAssets::Dir() + "/data/blocks.json: cannot be read";
         return false;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
     std::string reason;
-    if (!blocks.FromJSON(text.str(), &reason)) {
-        if (error) *error = path + ": " + reason;
+    if (!blocks.FromJSON(*text, &reason)) {
+        if (error) *error = GameAssets::Dir() + "/data/blocks.json: " + reason;
         return false;
     }
     return true;
@@ -98,5 +98,19 @@ bool GameAssets::Load(const std::string& assetDir, std::string* error) {
     }
     for (std::string_view name : kRequiredSprites)
         if (!s_Sprites.Require(name, error)) return false;
-    return LoadBlocks(assetDir, s_Blocks, error);
+    return LoadBlocks(s_Blocks, error);
+}
+
+std::optional<std::string> GameAssets::TextResource(std::string_view name) {
+    // A resource is named, never a path: nothing outside the data folder is reachable.
+    if (name.empty()) return std::nullopt;
+    for (char c : name)
+        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_' && c != '-')
+            return std::nullopt;
+    std::ifstream in(s_Dir + "/data/" + std::string(name) + ".json", std::ios::binary);
+    if (!in) return std::nullopt;
+    std::ostringstream text;
+    text << in.rdbuf();
+    if (in.bad()) return std::nullopt;
+    return text.str();
 }

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "blocks/BlockConfigures.h"
 #include "engine/SpriteLibrary.h"
@@ -13,6 +15,9 @@ public:
     static const engine::SpriteLibrary& Sprites() { return s_Sprites; }
     static const engine::Sprite* Sprite(std::string_view name) { return s_Sprites.Find(name); }
     static const std::string& Dir() { return s_Dir; }
+    // The text of data/NAME.json; none for a name that is not a plain file name, or a file that
+    // cannot be read.
+    static std::optional<std::string> TextResource(std::string_view name);
     // The shape catalogue, data/blocks.json.
     static const BlockConfigures& Blocks() { return s_Blocks; }
 

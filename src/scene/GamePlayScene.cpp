@@ -41,6 +41,7 @@
 #include "scene/Palette.h"
 #include "scene/PlayControls.h"
 #include "scene/SceneKit.h"
+#include "scene/TutorialScreen.h"
 #include "score/ScoreController.h"
 #include "screens/CanvasResize.h"
 #include "screens/GUIContinue.h"
@@ -264,7 +265,7 @@ bool BuildGamePlayScene(Scene& scene, std::string*) {
     manager.m_Spawner = &spawner;
     manager.m_Input = &input;
     manager.m_Loading = &loading;
-    manager.m_Tutorial = &root.AddChild("Tutorial").AddComponent<TutorialController>();
+    manager.m_Tutorial = &BuildTutorial(root, camera);
     manager.m_Score = &root.AddChild("ScoreController").AddComponent<ScoreController>();
     BuildScoreFeedback(root, pool, *manager.m_Score);
     input.m_MainCamera = &camera;

@@ -43,9 +43,11 @@ TEST(ScenarioScripts, StartUpReachesPlayAndStoresOnlyTheFirstChestsBoosterUntilF
     const auto& started = s.states[0];
     EXPECT_EQ(started["state"], "Playing");
     EXPECT_TRUE(started["screens"]["header"]["visible"]);
-    // The first chest's booster is drawn and kept at once; nothing else until the focus goes.
-    EXPECT_EQ(started["prefs"].size(), 1u) << started["prefs"];
+    // The first chest's booster is drawn and kept at once; nothing else until the focus goes
+    // (the tutorial's flag is the fixture's).
+    EXPECT_EQ(started["prefs"].size(), 2u) << started["prefs"];
     EXPECT_TRUE(started["prefs"].contains("prefs_chest_reward_booster_type"));
+    EXPECT_EQ(started["prefs"]["prefs_shown_tutorial"], 1);
     EXPECT_GT(std::filesystem::file_size(cwd.File("startup.png")), 0u);
     // The focus loss saves the game and play goes on.
     const auto& refocused = s.states[1];

@@ -15,6 +15,7 @@ TEST(SavingOffNotice, ShowsForAFewSecondsAsPlayBeginsWhenNothingCanBeSaved) {
     GameFixture g;
     engine::MemoryStore saved;
     saved.SetInt("prefs_high_score", 1200);
+    saved.SetInt("prefs_shown_tutorial", 1);
     engine::ReadOnlyStore readOnly(std::move(saved), "disk I/O error");
     PrefsUtils::SetStore(&readOnly);
     EXPECT_FALSE(Notice(g, "frames 1\n")["visible"]);

@@ -11,12 +11,16 @@
 #include "app/Runtime.h"
 #include "app/ScriptRunner.h"
 #include "engine/SceneManager.h"
+#include "engine/Store.h"
 #include "engine/Time.h"
+#include "foundation/Consts.h"
 #include "game/GameManager.h"
 
-// The real game, headless, at fixed 1/60 s frames.
+// The real game, headless, at fixed 1/60 s frames, played by someone who has done the tutorial
+// unless told otherwise.
 struct GameFixture {
-    explicit GameFixture(int width = 450, int height = 800, uint64_t seed = 1) {
+    explicit GameFixture(int width = 450, int height = 800, uint64_t seed = 1,
+                         bool tutorialDone = true) {
         engine::Time::Reset();
         Options o;
         o.headless = true;
@@ -26,6 +30,7 @@ struct GameFixture {
         runtime = std::make_unique<Runtime>(o);
         std::string error;
         EXPECT_TRUE(runtime->Init(error)) << error;
+        if (tutorialDone) runtime->Store().SetInt(Consts::PREFS_SHOWN_TUTORIAL, 1);
         EXPECT_TRUE(runtime->Boot(error)) << error;
     }
 

@@ -20,6 +20,7 @@
 #include "foundation/PrefsUtils.h"
 #include "game/GameManager.h"
 #include "game/PlayerInput.h"
+#include "game/TutorialController.h"
 #include "score/ScoreController.h"
 #include "screens/GUIContinue.h"
 #include "screens/GUIGameOver.h"
@@ -189,6 +190,17 @@ std::string MakeSnapshot() {
             screens["highscore"] = {{"visible", best->IsVisible()}, {"title", best->TitleText()}};
         if (const GUINotice* notice = gm->m_Notice)
             screens["notice"] = {{"visible", notice->IsVisible()}, {"text", notice->text()}};
+        if (const TutorialController* tutorial = gm->m_Tutorial) {
+            ordered_json targets = ordered_json::array();
+            if (const TutorialData* board = gm->currentTutorialData())
+                for (const GridCoordinate& t : board->targetPositions)
+                    targets.push_back({t.x, t.y});
+            screens["tutorial"] = {{"visible", tutorial->IsShowing()},
+                                   {"board", gm->tutorialBoard()},
+                                   {"targets", targets},
+                                   {"hand", tutorial->handHint()},
+                                   {"caption", tutorial->caption()}};
+        }
         if (const BoosterController* boosters = gm->m_BoosterController) {
             if (const GUIRewardedVideoPopup* offer = boosters->rewardedVideoPopup();
                 offer && offer->_messageText)

@@ -51,6 +51,7 @@ void GameManager::HandleTutorial() {
         return;
     }
     ++m_TutorialBoard;
+    m_BoosterController->DisableAllRotate();
     m_Board->LoadBoardDataByJsonNode(m_CurrentTutorialData->boardData);
     m_Spawner->LoadBlocksByJsonNode(m_CurrentTutorialData->blockData);
     m_Spawner->ShowBlocks();
@@ -65,9 +66,8 @@ void GameManager::HandleTutorial() {
 
 void GameManager::ShowTutorialAnimation(Block& block) {
     if (!m_CurrentTutorialData) return;
-    const bool fits =
-        m_Board->CheckIfBlockFitSlots(block.relativeGridCoordinates(),
-                                      m_CurrentTutorialData->targetPositions);
+    const bool fits = m_Board->CheckIfBlockFitSlots(block.relativeGridCoordinates(),
+                                                    m_CurrentTutorialData->targetPositions);
     if (fits)
         block.Activate();
     else

@@ -118,10 +118,9 @@ engine::Sequence GameManager::DoStartUp() {
     m_BrokenLines = 0;
     m_Score->LoadSavedData();
     m_Tutorial->Configure();
+    // A tutorial board turns the booster buttons off itself, all but the one its hint may ask for.
     HandleTutorial();
-    if (m_CurrentTutorialData) {
-        m_BoosterController->DisableAllRotate();
-    } else {
+    if (!m_CurrentTutorialData) {
         m_Board->LoadBoardData();
         m_Spawner->LoadSavedBlocks();
         m_Spawner->ShowBlocks();

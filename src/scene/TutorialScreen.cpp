@@ -37,8 +37,7 @@ void AddSide(Node& window, const char* name, Vec2 anchorMin, Vec2 anchorMax, Vec
 }
 
 // A thin gold line along one edge of the window, on the dark side, clear of the corners.
-void AddRim(Node& window, const char* name, Vec2 anchorMin, Vec2 anchorMax, Vec2 pivot,
-            Vec2 size) {
+void AddRim(Node& window, const char* name, Vec2 anchorMin, Vec2 anchorMax, Vec2 pivot, Vec2 size) {
     Node& n = window.AddChild(name);
     auto& rect = n.AddComponent<RectTransform>();
     rect.SetAnchors(anchorMin, anchorMax);

@@ -45,6 +45,7 @@ void GameManager::HandleTutorial() {
     if (!m_CurrentTutorialData) {
         m_TutorialBoard = 0;
         m_Tutorial->Hide();
+        m_Tutorial->SetCaption("");
         PrefsUtils::SetInt(Consts::PREFS_SHOWN_TUTORIAL, 1);
         PrefsUtils::Save();
         m_BoosterController->EnableAllRotate();

@@ -1,5 +1,6 @@
 #include "blocks/Block.h"
 
+#include "blocks/FollowTarget.h"
 #include "board/BreakBlockAnimation.h"
 
 #include "engine/Node.h"
@@ -197,20 +198,12 @@ void Block::PlaceBlock(Vec3 targetPos, std::function<void()> onPlacedBlock) {
 
 void Block::LateUpdate() {
     if (!m_ShouldMove) return;
-    float speed = 3;
-    if (!m_HandReleased)
-        speed = m_HandMoving ? 150.f : 60.f;
-    else if (m_ShouldBePlaced)
-        speed = 4;
-    else if (m_ShouldMoveBack)
-        speed = 60;
-
+    const float speed =
+        FollowSpeed({m_HandReleased, m_HandMoving, m_ShouldBePlaced, m_ShouldMoveBack});
     Node& node = GetNode();
     const Vec3 start = node.Position();
     const Vec3 toTarget = m_TargetPosition - start;
-    const float distance = toTarget.Magnitude();
-    const float step = speed * engine::Time::DeltaTime();
-    node.SetPosition(distance <= step ? m_TargetPosition : start + toTarget * (step / distance));
+    node.SetPosition(FollowStep(start, m_TargetPosition, speed, engine::Time::DeltaTime()));
     if (held()) FollowPreview();
 
     // Judged on where the piece stood before this frame's step, so the snap and the arrival

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "blocks/FollowTarget.h"
 #include "engine/Node.h"
 #include "engine/Pool.h"
 #include "engine/Scene.h"
@@ -81,20 +82,12 @@ void BlockBomb::Explode() {
 
 void BlockBomb::LateUpdate() {
     if (!m_ShouldMove) return;
-    float speed = 3;
-    if (!m_HandReleased)
-        speed = m_HandMoving ? 150.f : 60.f;
-    else if (m_ShouldBePlaced)
-        speed = 4;
-    else if (m_ShouldMoveBack)
-        speed = 60;
-
+    const float speed =
+        FollowSpeed({m_HandReleased, m_HandMoving, m_ShouldBePlaced, m_ShouldMoveBack});
     Node& node = Transform();
     const Vec3 start = node.Position();
     const Vec3 toTarget = m_TargetPosition - start;
-    const float distance = toTarget.Magnitude();
-    const float step = speed * engine::Time::DeltaTime();
-    node.SetPosition(distance <= step ? m_TargetPosition : start + toTarget * (step / distance));
+    node.SetPosition(FollowStep(start, m_TargetPosition, speed, engine::Time::DeltaTime()));
     // The target is of where the bomb stands, so it moves on while the bomb catches up with a
     // finger at rest.
     if (!m_HandReleased && !m_ShouldMoveBack && node.Position() != start &&

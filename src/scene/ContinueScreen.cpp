@@ -35,19 +35,13 @@ GUIContinue& BuildContinueScreen(Node& root, Camera& camera) {
     AddText(contents, "Hint", {0, -5}, {480, 44}, 30, Palette::DIM_CREAM,
             "Watch a video for three pieces");
 
-    Node& watch = AddRect(contents, NodeNames::WATCH_VIDEO_BUTTON, {0, -140}, {420, 150}).GetNode();
-    auto& face = watch.AddComponent<Image>();
-    face.sprite = SpriteNamed("button_replay");
-    auto& watchButton = watch.AddComponent<Button>();
+    auto& watchButton =
+        AddGreenButton(contents, NodeNames::WATCH_VIDEO_BUTTON, {0, -140}, {420, 150});
+    Node& watch = watchButton.GetNode();
     AddShadowedText(watch, "Label", {0, 8}, {360, 90}, 52, Palette::CREAM, Palette::BUTTON_SHADOW,
                     "WATCH");
 
-    Node& noThanks = AddRect(contents, NodeNames::NO_THANKS_BUTTON, {0, -290}, {320, 80}).GetNode();
-    auto& plate = noThanks.AddComponent<Image>();
-    plate.sprite = SpriteNamed("white");
-    plate.color = Palette::TEXT_SHADOW;
-    auto& noThanksButton = noThanks.AddComponent<Button>();
-    AddText(noThanks, "Label", {0, 2}, {300, 70}, 36, Palette::DIM_CREAM, "No thanks");
+    auto& noThanksButton = AddNoThanksButton(contents, NodeNames::NO_THANKS_BUTTON, {0, -290});
 
     auto& screen = n.AddComponent<GUIContinue>();
     screen.m_Canvas = &canvas;

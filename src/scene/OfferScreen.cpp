@@ -292,19 +292,14 @@ GUIRewardedVideoPopup& BuildOfferScreen(Node& root, Camera& camera) {
     Text& message = AddText(contents, "Message", {0, 270}, {540, 50}, 24, Palette::CREAM);
     Animator& animator = BuildDemonstration(contents);
 
-    Node& watch = AddRect(contents, NodeNames::OFFER_WATCH_BUTTON, {0, -178}, {420, 150}).GetNode();
-    watch.AddComponent<Image>().sprite = SpriteNamed("button_replay");
-    auto& watchButton = watch.AddComponent<Button>();
+    auto& watchButton =
+        AddGreenButton(contents, NodeNames::OFFER_WATCH_BUTTON, {0, -178}, {420, 150});
+    Node& watch = watchButton.GetNode();
     AddVideoIcon(watch, {-112, 8});
     AddShadowedText(watch, "Label", {42, 8}, {240, 90}, 52, Palette::CREAM, Palette::BUTTON_SHADOW,
                     "WATCH");
 
-    Node& close = AddRect(contents, NodeNames::OFFER_CLOSE_BUTTON, {0, -320}, {320, 80}).GetNode();
-    auto& plate = close.AddComponent<Image>();
-    plate.sprite = SpriteNamed("white");
-    plate.color = Palette::TEXT_SHADOW;
-    auto& closeButton = close.AddComponent<Button>();
-    AddText(close, "Label", {0, 2}, {300, 70}, 36, Palette::DIM_CREAM, "No thanks");
+    auto& closeButton = AddNoThanksButton(contents, NodeNames::OFFER_CLOSE_BUTTON, {0, -320});
 
     auto& popup = n.AddComponent<GUIRewardedVideoPopup>();
     popup.m_Canvas = &canvas;

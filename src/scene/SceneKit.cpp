@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "engine/Button.h"
 #include "engine/Canvas.h"
 #include "engine/Image.h"
 #include "engine/Node.h"
@@ -10,6 +11,7 @@
 #include "engine/Text.h"
 #include "scene/FitToCamera.h"
 #include "scene/GameAssets.h"
+#include "scene/Palette.h"
 
 using namespace engine;
 
@@ -76,6 +78,22 @@ void AddShadowedText(Node& parent, std::string_view name, Vec2 position, Vec2 si
     Node& n = AddRect(parent, name, position, size).GetNode();
     AddText(n, "Shadow", {0, -fontSize * 0.07f}, size, fontSize, shadow, value);
     AddText(n, "Face", {0, 0}, size, fontSize, color, value);
+}
+
+Button& AddGreenButton(Node& parent, std::string_view name, Vec2 position, Vec2 size) {
+    Node& n = AddRect(parent, name, position, size).GetNode();
+    n.AddComponent<Image>().sprite = SpriteNamed("button_replay");
+    return n.AddComponent<Button>();
+}
+
+Button& AddNoThanksButton(Node& parent, std::string_view name, Vec2 position) {
+    Node& n = AddRect(parent, name, position, {320, 80}).GetNode();
+    auto& plate = n.AddComponent<Image>();
+    plate.sprite = SpriteNamed("white");
+    plate.color = Palette::TEXT_SHADOW;
+    auto& button = n.AddComponent<Button>();
+    AddText(n, "Label", {0, 2}, {300, 70}, 36, Palette::DIM_CREAM, "No thanks");
+    return button;
 }
 
 Canvas& AddScreenCanvas(Node& parent, std::string_view name, int order) {

@@ -5,6 +5,7 @@
 #include "engine/Math.h"
 
 namespace engine {
+class Button;
 class Camera;
 class Canvas;
 class Image;
@@ -46,6 +47,13 @@ engine::Image& AddShade(engine::Node& parent, std::string_view name, engine::Col
 void AddShadowedText(engine::Node& parent, std::string_view name, engine::Vec2 position,
                      engine::Vec2 size, float fontSize, engine::Color color, engine::Color shadow,
                      const char* value);
+
+// The green button of the end screens and the offers; its label is the caller's.
+engine::Button& AddGreenButton(engine::Node& parent, std::string_view name, engine::Vec2 position,
+                               engine::Vec2 size);
+// A dark plate with a dim "No thanks": the way out of an offer.
+engine::Button& AddNoThanksButton(engine::Node& parent, std::string_view name,
+                                  engine::Vec2 position);
 
 engine::Canvas& AddScreenCanvas(engine::Node& parent, std::string_view name, int order);
 // A hidden world-space canvas in reference pixels, kept the size of the camera's view.

@@ -22,9 +22,10 @@ constexpr Color kShade = Color::Black(0.7f);
 // Far enough past the window to cover any screen.
 constexpr float kFar = 6000;
 
-// One side of the dark layer, fixed to an edge of the window and reaching far past the screen.
-void AddSide(Node& window, const char* name, Vec2 anchorMin, Vec2 anchorMax, Vec2 pivot,
-             Vec2 size) {
+// A strip fixed to the window: a side of the dark layer reaching far past the screen, or a thin
+// gold rim along an edge.
+void AddStrip(Node& window, const char* name, Vec2 anchorMin, Vec2 anchorMax, Vec2 pivot, Vec2 size,
+              Color color) {
     Node& n = window.AddChild(name);
     auto& rect = n.AddComponent<RectTransform>();
     rect.SetAnchors(anchorMin, anchorMax);
@@ -32,21 +33,7 @@ void AddSide(Node& window, const char* name, Vec2 anchorMin, Vec2 anchorMax, Vec
     rect.sizeDelta = size;
     auto& image = n.AddComponent<Image>();
     image.sprite = SpriteNamed("white");
-    image.color = kShade;
-    image.raycastTarget = false;
-}
-
-// A thin gold line along one edge of the window, on the dark side, clear of the corners.
-void AddRim(Node& window, const char* name, Vec2 anchorMin, Vec2 anchorMax, Vec2 pivot, Vec2 size) {
-    Node& n = window.AddChild(name);
-    auto& rect = n.AddComponent<RectTransform>();
-    rect.SetAnchors(anchorMin, anchorMax);
-    rect.pivot = pivot;
-    rect.sizeDelta = size;
-    auto& image = n.AddComponent<Image>();
-    image.sprite = SpriteNamed("white");
-    image.color = Palette::GOLD;
-    image.color.a = 0.85f;
+    image.color = color;
     image.raycastTarget = false;
 }
 
@@ -77,15 +64,16 @@ TutorialController& BuildTutorial(Node& root, Camera& camera) {
     // The sides reach a little under the parts above and below them: rounding to whole pixels
     // must never leave a light seam between them.
     constexpr float kSeam = 0.5f;
-    AddSide(w, "Above", {0, 1}, {1, 1}, {0.5f, 0}, {kFar * 2, kFar});
-    AddSide(w, "Below", {0, 0}, {1, 0}, {0.5f, 1}, {kFar * 2, kFar});
-    AddSide(w, "Left", {0, 0}, {0, 1}, {1, 0.5f}, {kFar, kSeam});
-    AddSide(w, "Right", {1, 0}, {1, 1}, {0, 0.5f}, {kFar, kSeam});
+    AddStrip(w, "Above", {0, 1}, {1, 1}, {0.5f, 0}, {kFar * 2, kFar}, kShade);
+    AddStrip(w, "Below", {0, 0}, {1, 0}, {0.5f, 1}, {kFar * 2, kFar}, kShade);
+    AddStrip(w, "Left", {0, 0}, {0, 1}, {1, 0.5f}, {kFar, kSeam}, kShade);
+    AddStrip(w, "Right", {1, 0}, {1, 1}, {0, 0.5f}, {kFar, kSeam}, kShade);
     constexpr float kRim = 4, kClear = -36;
-    AddRim(w, "RimAbove", {0, 1}, {1, 1}, {0.5f, 0}, {kClear, kRim});
-    AddRim(w, "RimBelow", {0, 0}, {1, 0}, {0.5f, 1}, {kClear, kRim});
-    AddRim(w, "RimLeft", {0, 0}, {0, 1}, {1, 0.5f}, {kRim, kClear});
-    AddRim(w, "RimRight", {1, 0}, {1, 1}, {0, 0.5f}, {kRim, kClear});
+    constexpr Color kGold{Palette::GOLD.r, Palette::GOLD.g, Palette::GOLD.b, 0.85f};
+    AddStrip(w, "RimAbove", {0, 1}, {1, 1}, {0.5f, 0}, {kClear, kRim}, kGold);
+    AddStrip(w, "RimBelow", {0, 0}, {1, 0}, {0.5f, 1}, {kClear, kRim}, kGold);
+    AddStrip(w, "RimLeft", {0, 0}, {0, 1}, {1, 0.5f}, {kRim, kClear}, kGold);
+    AddStrip(w, "RimRight", {1, 0}, {1, 1}, {0, 0.5f}, {kRim, kClear}, kGold);
     AddCorner(w, "TopLeft", {0, 1}, 0);
     AddCorner(w, "TopRight", {1, 1}, -90);
     AddCorner(w, "BottomRight", {1, 0}, 180);

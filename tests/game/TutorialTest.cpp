@@ -109,8 +109,7 @@ TEST_F(Tutorial, AGameRestartedMidTutorialBeginsAgainAtTheFirstBoard) {
 }
 
 struct TutorialFiles : Tutorial {
-    explicit TutorialFiles(std::map<std::string, std::string> files)
-        : Tutorial(std::move(files)) {}
+    explicit TutorialFiles(std::map<std::string, std::string> files) : Tutorial(std::move(files)) {}
 };
 
 // Every file that cannot be played is left out; the others still play.

@@ -31,8 +31,9 @@ void AddStrip(Node& window, const char* name, Vec2 anchorMin, Vec2 anchorMax, Ve
     rect.SetAnchors(anchorMin, anchorMax);
     rect.pivot = pivot;
     rect.sizeDelta = size;
+    // A plain box, not a picture: boxes sharing an edge meet on exact pixels, with no soft
+    // border to show a seam.
     auto& image = n.AddComponent<Image>();
-    image.sprite = SpriteNamed("white");
     image.color = color;
     image.raycastTarget = false;
 }
@@ -61,13 +62,10 @@ TutorialController& BuildTutorial(Node& root, Camera& camera) {
 
     RectTransform& window = AddRect(layout, "Window", {0, 0}, {100, 100});
     Node& w = window.GetNode();
-    // The sides reach a little under the parts above and below them: rounding to whole pixels
-    // must never leave a light seam between them.
-    constexpr float kSeam = 0.5f;
     AddStrip(w, "Above", {0, 1}, {1, 1}, {0.5f, 0}, {kFar * 2, kFar}, kShade);
     AddStrip(w, "Below", {0, 0}, {1, 0}, {0.5f, 1}, {kFar * 2, kFar}, kShade);
-    AddStrip(w, "Left", {0, 0}, {0, 1}, {1, 0.5f}, {kFar, kSeam}, kShade);
-    AddStrip(w, "Right", {1, 0}, {1, 1}, {0, 0.5f}, {kFar, kSeam}, kShade);
+    AddStrip(w, "Left", {0, 0}, {0, 1}, {1, 0.5f}, {kFar, 0}, kShade);
+    AddStrip(w, "Right", {1, 0}, {1, 1}, {0, 0.5f}, {kFar, 0}, kShade);
     constexpr float kRim = 4, kClear = -36;
     constexpr Color kGold{Palette::GOLD.r, Palette::GOLD.g, Palette::GOLD.b, 0.85f};
     AddStrip(w, "RimAbove", {0, 1}, {1, 1}, {0.5f, 0}, {kClear, kRim}, kGold);

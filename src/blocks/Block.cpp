@@ -1,5 +1,8 @@
 #include "blocks/Block.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "blocks/FollowTarget.h"
 #include "board/BreakBlockAnimation.h"
 
@@ -21,6 +24,10 @@ using engine::Vec3;
 namespace {
 
 constexpr Color kGreyedColor{0.7f, 0.7f, 0.7f, 1};
+constexpr Color kRefusedColor{1, 0.74f, 0.68f, 1};
+// The refused drop's shake: how far to each side, and how many times a second.
+constexpr float kShakeAmplitude = 0.12f;
+constexpr float kShakeRate = 20;
 
 // Cells sit on a whole-unit lattice, so the difference is whole; truncation only drops noise.
 GridCoordinate OffsetFrom(Vec3 position, Vec3 first) {
@@ -140,6 +147,7 @@ void Block::SetSortingOrder(int order) {
 }
 
 void Block::HandleSelected(Vec3 worldPos) {
+    m_ShakeLeft = 0;
     m_HandMoving = false;
     m_HandReleased = false;
     m_ShouldMoveBack = false;
@@ -184,10 +192,25 @@ void Block::HandleRelease() {
 }
 
 void Block::MoveBack() {
+    ShowRefused(false);
     m_ShouldMoveBack = true;
     m_TargetPosition = m_OriginalPosition;
     UnhighlightAllElements();
     ScaleWithChildren(TRAY_SCALE, 1, 0.2f);
+}
+
+void Block::RefuseThenMoveBack() {
+    MoveBack();
+    // A tap that never lifted the piece has nothing to shake.
+    if (!m_HandMoving) return;
+    m_ShakeLeft = REFUSED_SHAKE_DURATION;
+    m_ShakeOrigin = GetNode().Position();
+}
+
+void Block::ShowRefused(bool refused) {
+    if (refused == m_Refused) return;
+    m_Refused = refused;
+    AnimateColor(refused ? kRefusedColor : m_Active ? Color::White() : kGreyedColor, 0.1f);
 }
 
 void Block::PlaceBlock(Vec3 targetPos, std::function<void()> onPlacedBlock) {
@@ -198,6 +221,16 @@ void Block::PlaceBlock(Vec3 targetPos, std::function<void()> onPlacedBlock) {
 
 void Block::LateUpdate() {
     if (!m_ShouldMove) return;
+    if (m_ShakeLeft > 0) {
+        m_ShakeLeft -= engine::Time::DeltaTime();
+        const float left = std::max(m_ShakeLeft, 0.f);
+        const float t = REFUSED_SHAKE_DURATION - left;
+        const float offset = kShakeAmplitude * (left / REFUSED_SHAKE_DURATION) *
+                             std::sin(t * kShakeRate * 2 * 3.14159265f);
+        GetNode().SetPosition(m_ShakeOrigin + Vec3(offset, 0, 0));
+        if (engine::Scene* scene = GetNode().GetScene()) scene->RequestFrames();
+        return;
+    }
     const float speed =
         FollowSpeed({m_HandReleased, m_HandMoving, m_ShouldBePlaced, m_ShouldMoveBack});
     Node& node = GetNode();
@@ -255,7 +288,7 @@ void Block::ScaleWithChildren(float blockScale, float childScale, float duration
     if (onComplete) own.OnComplete(std::move(onComplete));
 }
 
-void Block::AnimateColor(Color color) {
+void Block::AnimateColor(Color color, float duration) {
     // The fit test asks after every drop; a piece already on its way to this colour stays put.
     if (m_HasColorTarget && m_ColorTarget == color) return;
     m_ColorTarget = color;
@@ -266,18 +299,18 @@ void Block::AnimateColor(Color color) {
                           [this, r, generation](Color c) {
                               if (generation == m_ColorGeneration) r->color = c;
                           },
-                          color, 0.5f)
+                          color, duration)
             .SetTarget(GetLife());
 }
 
 void Block::Activate() {
     m_Active = true;
-    AnimateColor(Color::White());
+    AnimateColor(m_Refused ? kRefusedColor : Color::White());
 }
 
 void Block::Deactivate() {
     m_Active = false;
-    AnimateColor(kGreyedColor);
+    AnimateColor(m_Refused ? kRefusedColor : kGreyedColor);
 }
 
 void Block::Break() {

@@ -34,6 +34,7 @@ public:
     static constexpr float MOVE_THRESHOLD = 0.2f;
     static constexpr float SNAP_BACK_SQR_DISTANCE = 0.4f;
     static constexpr float PLACED_SQR_DISTANCE = 0.05f;
+    static constexpr float REFUSED_SHAKE_DURATION = 0.15f;
 
     struct BlockRect {
         engine::Vec2 position;  // the centre
@@ -51,6 +52,10 @@ public:
     void HandleMoving(engine::Vec3 worldPos);
     void HandleRelease();
     void MoveBack();
+    // A refused drop: a short shake where it was let go, then the same flight home.
+    void RefuseThenMoveBack();
+    // Over the board where it cannot land: a faint red tint says so.
+    void ShowRefused(bool refused);
     void PlaceBlock(engine::Vec3 targetPos, std::function<void()> onPlacedBlock);
     void UnhighlightAllElements();
     void ScaleWithChildren(float blockScale, float childScale, float duration,
@@ -97,6 +102,7 @@ public:
     }
     // False while greyed out as fitting nowhere.
     bool active() const { return m_Active; }
+    bool refused() const { return m_Refused; }
 
 private:
     // Where the piece stood, how large and how turned, when the preview was last asked for.
@@ -110,7 +116,7 @@ private:
     void FollowPreview();
     void TurnChildren(BlockAngle angle);
     void SetSortingOrder(int order);
-    void AnimateColor(engine::Color color);
+    void AnimateColor(engine::Color color, float duration = 0.5f);
 
     std::function<void()> m_OnPlacedBlock;
     std::vector<engine::SpriteRenderer*> m_ElementRenderers;
@@ -133,6 +139,10 @@ private:
     std::vector<GridCoordinate> m_StarCoordinates;
 
     bool m_Active = true;
+    bool m_Refused = false;
+    // The refused drop's shake: time left, and where it shakes about.
+    float m_ShakeLeft = 0;
+    engine::Vec3 m_ShakeOrigin;
     std::vector<bool> m_StarMarks;  // Rotate's scratch list, reused
     Pose m_PreviewedPose;
     bool m_HasPreviewedPose = false;

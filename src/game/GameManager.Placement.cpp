@@ -83,13 +83,16 @@ void GameManager::UpdateCheckingElements(Block& block) {
     m_WillBreakElements.clear();
     // One board cell per piece cell, in the piece's order: the drop pairs them to place stars.
     const auto& cells = block.elements();
+    bool overBoard = false;
     for (const engine::Node* cell : cells) {
         GridElement* e = m_Board->GetElementByWorldPosition(cell->Position());
+        overBoard |= e != nullptr;
         if (e && !e->typeData() && !Contains(m_CheckingElements, e))
             m_CheckingElements.push_back(e);
     }
     if (m_CheckingElements.size() != cells.size()) {
         m_CanPlaceBlock = false;
+        block.ShowRefused(overBoard);
         return;
     }
     HighlightCheckingElements(block.typeData());
@@ -97,8 +100,10 @@ void GameManager::UpdateCheckingElements(Block& block) {
     if (m_CurrentTutorialData &&
         !CoversExactly(m_CheckingElements, m_CurrentTutorialData->targetPositions)) {
         m_CanPlaceBlock = false;
+        block.ShowRefused(true);
         return;
     }
+    block.ShowRefused(false);
     const auto& breaking =
         m_Board->HandleBreakingElements(m_CheckingElements, block.typeData(), m_BrokenLines);
     m_WillBreakElements.insert(m_WillBreakElements.end(), breaking.begin(), breaking.end());
@@ -127,7 +132,7 @@ void GameManager::UnselectBlock(int index, Vec3 worldPos, bool hasCanceled) {
     if (!m_CanPlaceBlock || m_PlacingBlock || hasCanceled || m_CheckingElements.empty()) {
         SoundManager::Instance().PlayPlacedFailed();
         UnhighlightCheckingElements();
-        block->MoveBack();
+        block->RefuseThenMoveBack();
         m_CheckingElements.clear();
         m_BrokenLines = 0;
         if (m_CurrentTutorialData) ShowTutorialAnimation(*block);

@@ -146,6 +146,36 @@ TEST_F(PipelineTest, APieceOffTheBoardOrOverAFilledCellCannotDropAndHighlightsNo
     EXPECT_EQ(tray().GetBlock(0), &piece);
 }
 
+TEST_F(PipelineTest, ARefusedDropIsTintedOverTheBoardAndShakesBeforeItFliesHome) {
+    Fill(5, 5);
+    Block& piece = *tray().GetBlock(0);
+    // The domino's second cell over the filled one, then a free spot, then back.
+    const std::string overFilled = "touch-move " + At(FingerFor(piece, 4, 5)) + "frames 30\n";
+    ASSERT_EQ(Script("touch-down-tag \"Selection Area 1\"\n" + overFilled), 0) << err.str();
+    EXPECT_TRUE(piece.refused());
+    ASSERT_EQ(Script("touch-move " + At(FingerFor(piece, 0, 0)) + "frames 30\n"), 0);
+    EXPECT_FALSE(piece.refused()) << "a legal spot";
+    ASSERT_EQ(Script(overFilled), 0);
+    ASSERT_TRUE(piece.refused());
+    const engine::Vec3 letGo = piece.GetNode().Position();
+    ASSERT_EQ(Script("touch-up\n"), 0) << err.str();
+    EXPECT_FALSE(piece.refused());
+    EXPECT_TRUE(Has(Sounds(), "PlayPlacedFailed")) << "at once, as before";
+    const int shakeFrames = static_cast<int>(Block::REFUSED_SHAKE_DURATION * 60);
+    float widest = 0;
+    for (int i = 1; i < shakeFrames; ++i) {
+        const engine::Vec3 d = piece.GetNode().Position() - letGo;
+        EXPECT_LT(std::abs(d.x), 0.13f);
+        EXPECT_FLOAT_EQ(d.y, 0) << "it shakes where it was let go";
+        widest = std::max(widest, std::abs(d.x));
+        Frame();
+    }
+    EXPECT_GT(widest, 0.05f);
+    for (int i = 0; i < 120 && piece.shouldMove(); ++i)
+        Frame();
+    EXPECT_EQ(piece.GetNode().Position(), piece.originalPosition()) << "then home, as before";
+}
+
 TEST_F(PipelineTest, ATapWithoutAMoveFailsWithTheRefusedSound) {
     Sounds();
     ASSERT_EQ(Script("touch-down-tag \"Selection Area 2\"\ntouch-up\nframes 30\n"), 0) << err.str();

@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/Options.h"
+#include "blocks/BlockSpawner.h"
 #include "engine/Random.h"
 #include "support/GameFixture.h"
 
@@ -119,11 +120,45 @@ TEST(AutoplayDrop, CountsLinesHolesAndContact) {
     }
 }
 
-TEST(AutoplayPredictor, WeighsTurnedPiecesOnlyWhenATurnCanBeSpent) {
-    // The first tray of seed 1 holds two flat two-cell pieces and a corner; the board leaves an
-    // upright gap of two cells and two lone holes, so a drop needs a turn.
+// A started game whose tray holds the given pieces, by shape and turn; an empty id empties a
+// slot.
+struct TrayGame {
     GameFixture game;
-    ASSERT_TRUE(game.RunUntil(GameState::Playing));
+    explicit TrayGame(const std::vector<std::pair<std::string, BlockAngle>>& pieces) {
+        EXPECT_TRUE(game.RunUntil(GameState::Playing));
+        for (int slot = 0; slot < 3; ++slot) {
+            const auto& [id, angle] = pieces[static_cast<size_t>(slot)];
+            if (id.empty())
+                game.game().spawner().DespawnBlock(slot);
+            else
+                game.game().spawner().ChangeBlock(slot, id, angle, GridElementType::Wood);
+        }
+    }
+    const BlockSpawner& tray() { return game.game().spawner(); }
+};
+
+const std::pair<std::string, BlockAngle> kFlatDomino{"Line2", BlockAngle::ANGLE_0};
+const std::pair<std::string, BlockAngle> kOneCell{"Single", BlockAngle::ANGLE_0};
+const std::pair<std::string, BlockAngle> kBigSquare{"Square3", BlockAngle::ANGLE_0};
+const std::pair<std::string, BlockAngle> kNone{"", BlockAngle::ANGLE_0};
+
+// The two bottom rows full but for their right-hand cells: an upright piece there clears both.
+const std::vector<std::string> kRightGap{"..........", "..........", "..........", "..........",
+                                         "..........", "..........", "..........", "..........",
+                                         "#########.", "#########."};
+// Every cell with x + y odd filled: only a single cell fits, and it clears nothing.
+std::vector<std::string> LoneHoles() {
+    std::vector<std::string> rows(10, "..........");
+    for (int r = 0; r < 10; ++r)
+        for (int x = 0; x < 10; ++x)
+            if ((x + 9 - r) % 2) rows[static_cast<size_t>(r)][static_cast<size_t>(x)] = '#';
+    return rows;
+}
+
+TEST(AutoplayPredictor, WeighsTurnedPiecesOnlyWhenATurnCanBeSpent) {
+    // Two flat dominoes and a corner; the board leaves an upright gap of two cells and two lone
+    // holes, so a drop needs a turn.
+    TrayGame game({kFlatDomino, kFlatDomino, {"Corner2", BlockAngle::ANGLE_0}});
     const BoardRows rows =
         Rows({"##########", "##########", "####.#####", "##########", ".#########", "##########",
               "##########", "##########", "#########.", "#########."});
@@ -131,8 +166,8 @@ TEST(AutoplayPredictor, WeighsTurnedPiecesOnlyWhenATurnCanBeSpent) {
         SCOPED_TRACE(ToString(policy));
         MovePredictor predictor(policy, 1);
         PlannedMove move;
-        EXPECT_FALSE(predictor.Choose(rows, game.game().spawner(), false, move));
-        ASSERT_TRUE(predictor.Choose(rows, game.game().spawner(), true, move));
+        EXPECT_FALSE(predictor.Choose(rows, game.tray(), false, move));
+        ASSERT_TRUE(predictor.Choose(rows, game.tray(), true, move));
         EXPECT_TRUE(move.rotated);
         ASSERT_EQ(move.count, 2);
         // The gap's two cells, (9, 0) and (9, 1), in either order.
@@ -141,6 +176,113 @@ TEST(AutoplayPredictor, WeighsTurnedPiecesOnlyWhenATurnCanBeSpent) {
         EXPECT_EQ(std::min(move.cells[0].y, move.cells[1].y), 0);
         EXPECT_EQ(std::max(move.cells[0].y, move.cells[1].y), 1);
     }
+}
+
+TEST(AutoplayPredictor, SpendsATurnOnlyOnMoreLinesOrFewerLoneHoles) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> board;
+        bool rotated;
+        int lines;
+    };
+    const std::vector<Case> cases = {
+        {"upright, a domino clears two rows", kRightGap, true, 2},
+        {"upright, a domino fills one of two pockets more snugly, and no more",
+         {"..........", "..........", "..........", "..........", "..........", "..........",
+          "..........", "..........", ".###.#####", ".###.#####"},
+         false,
+         0},
+    };
+    TrayGame game({kFlatDomino, kFlatDomino, kFlatDomino});
+    for (const Case& c : cases) {
+        MovePredictor predictor(AutoplayPolicy::Greedy, 1);
+        PlannedMove move;
+        ASSERT_TRUE(predictor.Choose(Rows(c.board), game.tray(), true, move)) << c.name;
+        EXPECT_EQ(move.rotated, c.rotated) << c.name;
+        EXPECT_EQ(move.outcome.lines, c.lines) << c.name;
+    }
+}
+
+TEST(AutoplayPredictor, SwitchesADeadTrayOrOneAFreshTrayBeatsByFar) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> board;
+        std::vector<std::pair<std::string, BlockAngle>> tray;
+        AutoplayPolicy policy;
+        int switches;
+        bool worth;
+    };
+    const auto greedy = AutoplayPolicy::Greedy, random = AutoplayPolicy::Random;
+    const std::vector<Case> cases = {
+        {"its one drop leaves no room for the rest",
+         LoneHoles(),
+         {kOneCell, kBigSquare, kBigSquare},
+         greedy,
+         1,
+         true},
+        {"the random player switches a dead tray too",
+         LoneHoles(),
+         {kOneCell, kBigSquare, kBigSquare},
+         random,
+         1,
+         true},
+        {"a tray's last piece leaves room for the next tray",
+         LoneHoles(),
+         {kOneCell, kNone, kNone},
+         greedy,
+         3,
+         false},
+        {"most fresh pieces clear the rows these cannot",
+         kRightGap,
+         {kBigSquare, kBigSquare, kBigSquare},
+         greedy,
+         2,
+         true},
+        {"the last switch waits for a dead tray",
+         kRightGap,
+         {kBigSquare, kBigSquare, kBigSquare},
+         greedy,
+         1,
+         false},
+        {"a tray that clears a line is kept",
+         kRightGap,
+         {kOneCell, kBigSquare, kBigSquare},
+         greedy,
+         2,
+         false},
+        {"the random player keeps a tray with a drop to go on",
+         kRightGap,
+         {kBigSquare, kBigSquare, kBigSquare},
+         random,
+         2,
+         false},
+        {"a fresh tray does no better on an empty board",
+         kEmpty,
+         {kBigSquare, kBigSquare, kBigSquare},
+         greedy,
+         2,
+         false},
+    };
+    for (const Case& c : cases) {
+        TrayGame game(c.tray);
+        MovePredictor predictor(c.policy, 1);
+        EXPECT_EQ(predictor.WorthASwitch(Rows(c.board), game.tray(), false, c.switches), c.worth)
+            << c.name;
+    }
+}
+
+TEST(AutoplayPredictor, AFreshTrayIsWorthItsBestOfThreePieces) {
+    TrayGame game({kBigSquare, kBigSquare, kBigSquare});
+    MovePredictor predictor(AutoplayPolicy::Greedy, 1);
+    // Nothing to clear and no hole to leave on an empty board.
+    EXPECT_DOUBLE_EQ(predictor.FreshTrayWorth(Rows(kEmpty), game.tray(), false), 0);
+    // Beside the gap most shapes clear a row or two, upright; more of them when turned.
+    const double dealt = predictor.FreshTrayWorth(Rows(kRightGap), game.tray(), false);
+    const double turned = predictor.FreshTrayWorth(Rows(kRightGap), game.tray(), true);
+    EXPECT_GT(dealt, 4);
+    EXPECT_LE(dealt, 8);
+    EXPECT_GT(turned, dealt);
+    EXPECT_LE(turned, 8);
 }
 
 TEST(AutoplayOptions, ParsesGamesAndPolicyAndRefusesBadOnes) {

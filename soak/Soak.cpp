@@ -1,12 +1,14 @@
 // The soak: the game plays itself game after game, through line clears of every size, losses,
-// replays, focus losses and quits in the middle of a game, until every road has been taken.
-// Run it in the sanitizer build: any report there, or any fault the autoplay finds, fails it.
+// replays, rotate turns and switches, focus losses and quits in the middle of a game (in rotate
+// mode and during a switch too), until every road has been taken. Run it in the sanitizer
+// build: any report there, or any fault the autoplay finds, fails it.
 #include <charconv>
 #include <cstring>
 #include <iostream>
 #include <sstream>
 #include <string>
 
+#include "ads/LocalAdNetwork.h"
 #include "app/Autoplay.h"
 #include "app/Options.h"
 #include "app/Runtime.h"
@@ -23,6 +25,9 @@ struct SoakOptions {
     // About three focus losses and one or two quits in a game of a hundred and more drops.
     int focusPerMille = 20;
     int restartPerMille = 10;
+    // Games from this one on (counted from 0) have a rewarded video ready, so that a dead end
+    // offers to continue; the ones before end at once.
+    int videosFrom = 20;
     bool verbose = false;
 };
 
@@ -52,6 +57,8 @@ bool ParseSoakOptions(int argc, char** argv, SoakOptions& o) {
             o.focusPerMille = static_cast<int>(n);
         else if (a == "--restart-per-mille")
             o.restartPerMille = static_cast<int>(n);
+        else if (a == "--videos-from")
+            o.videosFrom = static_cast<int>(n);
         else
             return false;
     }
@@ -70,13 +77,25 @@ void Add(AutoplayTotals& sum, const AutoplayTotals& t) {
     sum.sceneRestarts += t.sceneRestarts;
     sum.stuckGames += t.stuckGames;
     sum.rotatedDrops += t.rotatedDrops;
+    sum.rotateTurns += t.rotateTurns;
+    sum.rotateTurnsLeaving += t.rotateTurnsLeaving;
+    sum.switches += t.switches;
+    sum.switchLosses += t.switchLosses;
+    sum.switchOffers += t.switchOffers;
+    sum.continueOffers += t.continueOffers;
+    sum.chestBoosters += t.chestBoosters;
+    sum.chestBoostersLost += t.chestBoostersLost;
     sum.focusLosses += t.focusLosses;
     sum.restarts += t.restarts;
+    sum.rotateModeFocusLosses += t.rotateModeFocusLosses;
+    sum.rotateModeRestarts += t.rotateModeRestarts;
+    sum.switchFocusLosses += t.switchFocusLosses;
+    sum.switchRestarts += t.switchRestarts;
     sum.faults += t.faults;
 }
 
-// The roads not yet taken, or empty when all have been.
-std::string Missing(const AutoplayTotals& t) {
+// The roads not yet taken, or empty when all have been; in play, or with the staged dead ends.
+std::string Missing(const AutoplayTotals& t, bool staged) {
     std::string missing;
     auto need = [&missing](bool ok, const char* what) {
         if (!ok) missing += std::string(missing.empty() ? "" : ", ") + what;
@@ -90,6 +109,19 @@ std::string Missing(const AutoplayTotals& t) {
     need(t.replays + t.sceneRestarts > 0, "a new game after a loss");
     need(t.focusLosses > 0, "a focus loss");
     need(t.restarts > 0, "a quit in the middle of a game");
+    need(t.rotateTurns > t.rotateTurnsLeaving, "a rotate turn spent by a drop in rotate mode");
+    need(t.rotateTurnsLeaving > 0, "a rotate turn spent by leaving rotate mode");
+    need(t.switches > 0, "a switch");
+    need(t.continueOffers > 0, "a continue offer");
+    if (staged) {
+        need(t.switchLosses > 0, "a switch whose tray fitted nowhere and lost the game");
+        need(t.switchOffers > 0,
+             "a switch whose tray fitted nowhere and brought the continue offer");
+    }
+    need(t.rotateModeFocusLosses > 0, "a focus loss in rotate mode");
+    need(t.rotateModeRestarts > 0, "a quit in rotate mode");
+    need(t.switchFocusLosses > 0, "a focus loss during a switch");
+    need(t.switchRestarts > 0, "a quit during a switch");
     return missing;
 }
 
@@ -98,9 +130,9 @@ std::string Missing(const AutoplayTotals& t) {
 int main(int argc, char** argv) {
     SoakOptions soak;
     if (!ParseSoakOptions(argc, argv, soak)) {
-        std::cerr
-            << "usage: tenfold_soak [--games N] [--max-games M] [--seed S]\n"
-               "                    [--focus-per-mille F] [--restart-per-mille R] [--verbose]\n";
+        std::cerr << "usage: tenfold_soak [--games N] [--max-games M] [--seed S]\n"
+                     "                    [--focus-per-mille F] [--restart-per-mille R]\n"
+                     "                    [--videos-from G] [--verbose]\n";
         return 2;
     }
     Options options;
@@ -119,25 +151,52 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    AutoplayTotals sum;
+    AutoplaySettings settings;
+    // Every game with its own seed, one after the other on one scene.
+    settings.games = soak.maxGames;
+    settings.seed = soak.seed;
+    settings.focusLossPerMille = soak.focusPerMille;
+    settings.restartPerMille = soak.restartPerMille;
+    settings.rewardedVideosFrom = soak.videosFrom;
+    settings.printSummary = false;
+    settings.printGames = soak.verbose;
+    // At least the games asked for, then on only while a road is missing and all is well.
+    settings.keepGoing = [&soak](const AutoplayTotals& t) {
+        return t.games < soak.games || (t.faults == 0 && !Missing(t, false).empty());
+    };
     std::ostringstream discard;
-    while (true) {
-        AutoplaySettings settings;
-        // Batches of ten games, each game with its own seed.
-        settings.games = 10;
-        settings.seed = soak.seed + static_cast<uint64_t>(sum.games);
-        settings.focusLossPerMille = soak.focusPerMille;
-        settings.restartPerMille = soak.restartPerMille;
-        settings.printSummary = false;
-        settings.printGames = soak.verbose;
-        Autoplay autoplay(runtime, settings, soak.verbose ? std::cout : discard, std::cerr);
-        autoplay.Run();
-        Add(sum, autoplay.totals());
-        discard.str("");
-        // At least the games asked for, then on only while a road is missing and all is well.
-        if (sum.games >= soak.maxGames ||
-            (sum.games >= soak.games && (sum.faults > 0 || Missing(sum).empty())))
-            break;
+    std::ostream& out = soak.verbose ? std::cout : discard;
+    Autoplay autoplay(runtime, settings, out, std::cerr);
+    autoplay.Run();
+    AutoplayTotals sum = autoplay.totals();
+
+    // A switch's tray that fits nowhere is too rare in play to wait for: a dead end is staged
+    // and resumed instead, and the autoplay switches it at once. A new tray with a one-cell
+    // piece still fits, so each stage goes on to the next seeds until its road is taken.
+    for (const bool video : {false, true}) {
+        for (int tries = 0; tries < 10 && (video ? sum.switchOffers : sum.switchLosses) == 0;
+             ++tries) {
+            const uint64_t seed = soak.seed + static_cast<uint64_t>(sum.games);
+            engine::Random::Seed(seed);
+            engine::Random::FixClockSeed(true, seed);
+            // The next scene's ad controller asks the network afresh.
+            runtime.Ads().SetFill(AdKind::Rewarded, video ? AdFill::Ready : AdFill::Empty);
+            runtime.SetFocus(false);
+            Autoplay::StageDeadEnd(runtime.Store());
+            if (!runtime.Restart(error)) {
+                std::cerr << "tenfold_soak: " << error << "\n";
+                return 1;
+            }
+            AutoplaySettings stage = settings;
+            stage.games = 1;
+            stage.seed = seed;
+            stage.resumeFirst = true;
+            stage.rewardedVideosFrom = -1;
+            stage.keepGoing = nullptr;
+            Autoplay staged(runtime, stage, out, std::cerr);
+            staged.Run();
+            Add(sum, staged.totals());
+        }
     }
 
     std::cout << "soak: " << sum.games << " games, " << sum.placements << " drops, " << sum.frames
@@ -146,13 +205,20 @@ int main(int argc, char** argv) {
               << "/" << sum.dropsByLines[5] << "; " << sum.losses << " lost, " << sum.replays
               << " replays, " << sum.sceneRestarts << " scene restarts, " << sum.stuckGames
               << " stuck, " << sum.focusLosses << " focus losses, " << sum.restarts
-              << " quits mid-game, " << sum.rotatedDrops << " turned drops, " << sum.faults
-              << " faults\n";
+              << " quits mid-game (" << sum.rotateModeFocusLosses << " and "
+              << sum.rotateModeRestarts << " in rotate mode, " << sum.switchFocusLosses << " and "
+              << sum.switchRestarts << " during a switch); " << sum.rotatedDrops
+              << " turned drops, " << sum.rotateTurns << " rotate turns spent ("
+              << sum.rotateTurnsLeaving << " leaving the mode), " << sum.switches << " switches ("
+              << sum.switchLosses << " lost at once, " << sum.switchOffers
+              << " to the continue offer), " << sum.continueOffers << " continue offers, "
+              << sum.chestBoosters << " boosters from the chest (" << sum.chestBoostersLost
+              << " lost to a quit in flight); " << sum.faults << " faults\n";
     if (sum.faults > 0) {
         std::cout << "soak: FAILED: the autoplay found faults (above)\n";
         return 1;
     }
-    const std::string missing = Missing(sum);
+    const std::string missing = Missing(sum, true);
     if (!missing.empty()) {
         std::cout << "soak: FAILED: in " << sum.games << " games it never came to " << missing
                   << "\n";

@@ -42,6 +42,10 @@ const char* Autoplay::Explain(Disturbance disturbance) {
             return " (after a quit during the drag)";
         case Disturbance::RestartDuringPlacement:
             return " (after a quit during the placement)";
+        case Disturbance::FocusDuringSwitch:
+            return " (the focus went during a switch)";
+        case Disturbance::RestartDuringSwitch:
+            return " (after a quit during a switch)";
         case Disturbance::None:
             break;
     }
@@ -70,23 +74,40 @@ void Autoplay::DisturbDrag(Disturbance disturbance) {
 bool Autoplay::DisturbPlacement(Disturbance disturbance, const PlannedMove& move,
                                 const DropStart& start) {
     if (disturbance == Disturbance::RestartDuringPlacement) {
-        if (RestartMidGame(false)) CheckPlacementResumed(move, start);
+        if (RestartMidGame(false, false)) CheckPlacementResumed(move, start);
         return true;
     }
     LoseFocusFor(1 + m_DisturbRandom.Range(0, 30));
     return false;
 }
 
+bool Autoplay::DisturbSwitch(Disturbance disturbance) {
+    if (disturbance == Disturbance::FocusDuringSwitch) {
+        ++m_Totals.switchFocusLosses;
+        LoseFocusFor(1 + m_DisturbRandom.Range(0, 30));
+        return true;
+    }
+    ++m_Totals.switchRestarts;
+    // The switch was paid for at the press: whatever tray comes back, the count stays spent.
+    RestartMidGame(true);
+    return false;
+}
+
 void Autoplay::LoseFocusFor(int frames) {
     ++m_Totals.focusLosses;
+    if (m_RotateMode) ++m_Totals.rotateModeFocusLosses;
+    const BoosterCounts before = GameCounts();
     m_Runtime.SetFocus(false);
     for (int i = 0; i < frames; ++i)
         Step();
     m_Runtime.SetFocus(true);
+    // Game time stands still while the focus is away: nothing may be spent or given meanwhile.
+    if (GameCounts() != before) CheckBoosters("the focus went away");
 }
 
-bool Autoplay::RestartMidGame(bool checkResume) {
+bool Autoplay::RestartMidGame(bool checkResume, bool checkBoosters) {
     ++m_Totals.restarts;
+    if (m_RotateMode) ++m_Totals.rotateModeRestarts;
     // What the player left, to be found again when the game comes back.
     BoardRows rows{};
     int score = 0;
@@ -107,7 +128,10 @@ bool Autoplay::RestartMidGame(bool checkResume) {
     }
     std::string error;
     if (!m_Runtime.Restart(error)) return Fault("restart: " + error);
+    // Rotate mode is not stored, so the game comes back out of it, any turn made kept unpaid.
+    ForgetUnstored();
     if (!WaitForPlay(false)) return false;
+    if (checkBoosters) CheckBoosters("a restarted game");
     if (!checkResume) return true;
     const GameManager& gm = *Game();
     if (ReadBoard() != rows) Fault("a restarted game did not bring its board back");
@@ -135,8 +159,17 @@ void Autoplay::CheckPlacementResumed(const PlannedMove& move, const DropStart& s
     const Block* inSlot = gm.spawner().GetBlock(move.slot);
     const bool pieceBack = inSlot && inSlot->Id() == start.id;
     const int scoreAfter = start.score + PredictedPoints(move);
-    if (rows == move.outcome.after && score == scoreAfter) return;
-    if (rows == start.rows && score == start.score && pieceBack) return;
+    if (rows == move.outcome.after && score == scoreAfter) {
+        // The drop was made in full: in rotate mode it spent its turn.
+        if (start.inRotateMode) Spend(Booster::Rotate);
+        CheckBoosters("a quit during a placement that came back made");
+        return;
+    }
+    if (rows == start.rows && score == start.score && pieceBack) {
+        CheckBoosters("a quit during a placement that came back unmade");
+        return;
+    }
+    CheckBoosters("a quit during a placement");
     Fault(std::string("a quit during a placement came back with ") +
           (rows == start.rows           ? "the board before the drop"
            : rows == move.outcome.after ? "the board after the drop"

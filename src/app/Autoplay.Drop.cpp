@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <string>
-#include <utility>
 
 #include "app/FingerDriver.h"
 #include "blocks/Block.h"
@@ -16,7 +15,8 @@
 #include "score/ScoreController.h"
 
 // One drop as a player makes it: turn the piece if the plan says so, drag it over its cells, let
-// go and see the placement through, then check the board and the score against the plan.
+// go and see the placement through, then check the board, the score and the boosters against
+// the plan.
 
 namespace {
 
@@ -27,15 +27,15 @@ constexpr int kN = Board::GRID_SIZE;
 }  // namespace
 
 Autoplay::Drop Autoplay::Perform(const PlannedMove& move, AutoplayGame& game) {
-    GameManager& gm = *Game();
     m_Disturbance = Disturbance::None;
     if (move.rotated) {
         if (!TurnPiece(move)) return m_RotateRoadBroken ? Drop::Interrupted : Drop::Failed;
-    } else if (gm.spawner().enabledRotate() && !SetRotateMode(false)) {
+    } else if (!SetRotateMode(false)) {
         // A drop in rotate mode spends a turn, turned or not.
         Fault("the rotate button did not turn rotate mode off");
         return Drop::Failed;
     }
+    GameManager& gm = *Game();
     const Block* block = gm.spawner().GetBlock(move.slot);
     if (!block) return Failed("the chosen piece left its slot");
     const Disturbance disturbance = m_Disturbance = PickDisturbance();
@@ -43,11 +43,18 @@ Autoplay::Drop Autoplay::Perform(const PlannedMove& move, AutoplayGame& game) {
         RestartMidGame(true);
         return Drop::Interrupted;
     }
-    const DropStart start{ReadBoard(), gm.scoreController().currentScore(), block->Id()};
+    // The last turn is dropped in rotate mode, which it ends. With turns to spare the mode is
+    // left before the drop instead, at the same price: a drop that ends the game with the mode
+    // on would hand the next game a mode that is on at the button and off in the tray.
+    if (m_RotateMode && m_Expected[static_cast<size_t>(Booster::Rotate)] > 1 &&
+        !SetRotateMode(false))
+        return Failed("the rotate button did not turn rotate mode off");
+    const DropStart start{ReadBoard(), gm.scoreController().currentScore(), block->Id(),
+                          m_RotateMode};
     const int scoreBefore = start.score;
     const Drop drop = DragAndRelease(move, *block, disturbance, start);
     if (drop != Drop::Placed) return drop;
-    // The placement sequence has ended: the board and the score must be as foreseen.
+    // The placement sequence has ended: the board, the score and the counts must be as foreseen.
     GameManager& after = *Game();
     if (ReadBoard() != move.outcome.after) Fault("the board after a drop is not the one foreseen");
     const int expected = scoreBefore + PredictedPoints(move);
@@ -55,6 +62,16 @@ Autoplay::Drop Autoplay::Perform(const PlannedMove& move, AutoplayGame& game) {
     if (score != expected)
         Fault("the score after a drop is " + std::to_string(score) + ", not " +
               std::to_string(expected));
+    // Read here, as a loss that follows resets it.
+    game.score = score;
+    if (start.inRotateMode) {
+        Spend(Booster::Rotate);
+        m_TurnUnpaid = false;
+        // The last turn ends the mode.
+        m_RotateMode = m_Expected[static_cast<size_t>(Booster::Rotate)] > 0;
+    }
+    CheckBoosters(start.inRotateMode ? "a drop in rotate mode" : "a drop");
+    m_AfterSwitch = false;
     ++game.placements;
     ++m_GameDrops;
     game.lines += move.outcome.lines;
@@ -64,53 +81,6 @@ Autoplay::Drop Autoplay::Perform(const PlannedMove& move, AutoplayGame& game) {
     ++m_Totals.dropsByLines[static_cast<size_t>(std::min(move.outcome.lines, 5))];
     if (move.rotated) ++m_Totals.rotatedDrops;
     return Drop::Placed;
-}
-
-bool Autoplay::SetRotateMode(bool on) {
-    GameManager& gm = *Game();
-    if (gm.spawner().enabledRotate() == on) return true;
-    const engine::BoxCollider2D* button = engine::BoxCollider2D::FindByTag(Tags::USE_ROTATE);
-    if (!button) return false;
-    const engine::Vec2 at = button->WorldCenter();
-    Press(at.x, at.y);
-    Step();
-    Release(at.x, at.y);
-    Step();
-    return Game() && Game()->spawner().enabledRotate() == on;
-}
-
-bool Autoplay::TurnPiece(const PlannedMove& move) {
-    if (!SetRotateMode(true)) {
-        static bool told = false;  // once a run, however many autoplays it makes
-        if (!std::exchange(told, true))
-            m_Err << "autoplay: the rotate button does not turn rotate mode on; drops that need "
-                     "a turn are left out\n";
-        m_RotateRoadBroken = true;
-        return false;
-    }
-    GameManager& gm = *Game();
-    const Block* block = gm.spawner().GetBlock(move.slot);
-    const engine::BoxCollider2D* area =
-        engine::BoxCollider2D::FindByTag(Tags::SELECTION_AREAS[move.slot]);
-    if (!block || !area) return Fault("the piece to turn is not in its slot");
-    const int quarters = TurnBetween(block->blockAngle(), move.angle) / 90;
-    for (int q = 0; q < quarters; ++q) {
-        // In rotate mode a tap without a drag turns the piece a quarter.
-        const engine::Vec2 at = area->WorldCenter();
-        Press(at.x, at.y);
-        Step();
-        Release(at.x, at.y);
-        Step();
-        for (int i = 0;
-             i < FRAMES_PER_SECOND && (block->GetNode().localRotation != 0 || block->shouldMove());
-             ++i)
-            Step();
-    }
-    if (block->blockAngle() != move.angle)
-        return Fault("taps in rotate mode turned the piece to " +
-                     std::to_string(static_cast<int>(block->blockAngle())) + ", not " +
-                     std::to_string(static_cast<int>(move.angle)));
-    return true;
 }
 
 Autoplay::Drop Autoplay::DragAndRelease(const PlannedMove& move, const Block& block,
@@ -187,7 +157,8 @@ Autoplay::Drop Autoplay::DragAndRelease(const PlannedMove& move, const Block& bl
 
     const int placementAt = PlacementDisturbanceFrame(disturbance);
     for (int i = 0;; ++i) {
-        if (gm.state() != GameState::Playing || !gm.placingBlock()) break;
+        // A drop that leaves no room ends in the loss, or in the continue offer.
+        if (gm.state() != GameState::Playing || !gm.placingBlock() || ContinueOfferUp()) break;
         if (i == placementAt && DisturbPlacement(disturbance, move, start))
             return Drop::Interrupted;
         if (i > 30 * FRAMES_PER_SECOND) return Failed("a placement did not end");

@@ -5,6 +5,7 @@
 #include <ostream>
 #include <utility>
 
+#include "ads/LocalAdNetwork.h"
 #include "app/Runtime.h"
 #include "blocks/Block.h"
 #include "blocks/BlockSpawnRule.h"
@@ -26,6 +27,7 @@
 #include "game/GameManager.h"
 #include "game/PlayerInput.h"
 #include "score/ScoreController.h"
+#include "screens/GUIContinue.h"
 #include "sound/SoundManager.h"
 
 namespace {
@@ -69,13 +71,18 @@ GameManager* Autoplay::Game() {
 int Autoplay::Run() {
     const auto start = std::chrono::steady_clock::now();
     for (m_GameIndex = 0; m_GameIndex < m_Settings.games; ++m_GameIndex) {
+        if (m_GameIndex == m_Settings.rewardedVideosFrom)
+            m_Runtime.Ads().SetFill(AdKind::Rewarded, AdFill::Ready);
         AutoplayGame game;
         game.seed = m_Settings.seed + static_cast<uint64_t>(m_GameIndex);
         m_Predictor.Seed(game.seed ^ 0x5EEDull);
+        const int64_t turns = m_Totals.rotateTurns, switches = m_Totals.switches;
         const bool played = PlayGame(game);
         const bool ended = played && EndGame(game);
         game.frames = m_GameFrames;
         game.seconds = m_GameSeconds;
+        game.rotateTurns = static_cast<int>(m_Totals.rotateTurns - turns);
+        game.switches = static_cast<int>(m_Totals.switches - switches);
         ++m_Totals.games;
         m_Scores.push_back(game.score);
         // Headless runs keep the log and the sounds for the next snapshot; none comes here, so
@@ -84,6 +91,7 @@ int Autoplay::Run() {
         SoundManager::TakePlayedNames();
         if (m_Settings.printGames) WriteGameLine(m_Out, game);
         if (!ended) break;  // no next game can start after this one
+        if (m_Settings.keepGoing && !m_Settings.keepGoing(m_Totals)) break;
     }
     const double wall =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -99,6 +107,7 @@ void Autoplay::Step() {
     ++m_Totals.frames;
     const GameManager* gm = Game();
     if (m_Runtime.Focused() && gm && gm->state() == GameState::Playing) m_GameSeconds += FRAME;
+    WatchChest();
 }
 
 void Autoplay::Press(float x, float y) {
@@ -129,7 +138,17 @@ bool Autoplay::PlayGame(AutoplayGame& game) {
     m_GameFrames = 0;
     m_GameSeconds = 0;
     m_GameDrops = 0;
-    if (!WaitForPlay(!(m_Settings.resumeFirst && m_GameIndex == 0))) return false;
+    m_AfterSwitch = false;
+    const bool fresh = !(m_Settings.resumeFirst && m_GameIndex == 0);
+    if (!WaitForPlay(fresh)) return false;
+    if (!m_LedgerStarted) {
+        StartLedger();
+    } else {
+        // The counts carry over into a new game; rotate mode went with the old tray.
+        m_RotateMode = false;
+        m_TurnUnpaid = false;
+        CheckBoosters("a new game");
+    }
     int failedDrops = 0;
     while (true) {
         if (!WaitSettled()) {
@@ -137,13 +156,39 @@ bool Autoplay::PlayGame(AutoplayGame& game) {
             return true;
         }
         GameManager& gm = *Game();
+        if (gm.state() == GameState::Lose) {
+            // A switch's tray with no room ends the game as a last drop's would.
+            if (std::exchange(m_AfterSwitch, false)) {
+                ++m_Totals.switchLosses;
+                game.endedBySwitch = true;
+            }
+            return true;
+        }
         game.score = gm.scoreController().currentScore();
-        if (gm.state() == GameState::Lose) return true;
+        if (ContinueOfferUp()) {
+            if (std::exchange(m_AfterSwitch, false)) {
+                ++m_Totals.switchOffers;
+                game.endedBySwitch = true;
+            }
+            if (!DeclineContinueOffer()) {
+                game.stuck = true;
+                return true;
+            }
+            continue;
+        }
         CountDeals();
         PlannedMove move;
-        if (!ChooseMove(move)) {
-            // No piece fits as it stands and none can be turned to fit, yet the game is not
-            // lost: a player would be stuck here too.
+        const bool any = ChooseMove(move);
+        // A switch when nothing fits, or when the tray would end the game or a fresh one would
+        // do much better.
+        if (CanSwitch() &&
+            (!any || m_Predictor.WorthASwitch(ReadBoard(), gm.spawner(), TurnsAllowed(),
+                                              gm.pBoosterController().switchRemainingCount())) &&
+            SwitchTray())
+            continue;
+        if (!any) {
+            // No piece fits, none can be turned to fit and no switch is left, yet the game is
+            // not lost: a player would be stuck here too.
             game.stuck = true;
             return true;
         }
@@ -186,6 +231,7 @@ bool Autoplay::WaitSettled() {
     for (int i = 0; i < 30 * FRAMES_PER_SECOND; ++i) {
         const GameManager* gm = Game();
         if (gm && gm->state() == GameState::Lose) return true;
+        if (ContinueOfferUp()) return true;
         if (gm && gm->state() == GameState::Playing && !gm->placingBlock() &&
             gm->input().canTouch() && TraySettled(gm->spawner()))
             return true;
@@ -216,11 +262,72 @@ void Autoplay::CountDeals() {
 }
 
 bool Autoplay::ChooseMove(PlannedMove& move) {
-    GameManager& gm = *Game();
     // Turns are weighed only while a rotate turn can be spent through the button.
-    const bool turns = !m_RotateRoadBroken && gm.pBoosterController().IsAvailableRotateTurn() &&
-                       engine::BoxCollider2D::FindByTag(Tags::USE_ROTATE);
-    return m_Predictor.Choose(ReadBoard(), gm.spawner(), turns, move);
+    return m_Predictor.Choose(ReadBoard(), Game()->spawner(), TurnsAllowed(), move);
+}
+
+bool Autoplay::ContinueOfferUp() {
+    const GameManager* gm = Game();
+    return gm && gm->m_Continue && gm->m_Continue->IsVisible();
+}
+
+bool Autoplay::DeclineContinueOffer() {
+    ++m_Totals.continueOffers;
+    if (!m_NoThanksButtonMissing) {
+        engine::Vec2 at;
+        bool missing = false;
+        if (WaitForButtonAtRest(NodeNames::NO_THANKS_BUTTON, at, missing))
+            return TapAt(at, "the tap on the continue offer's \"No thanks\" did not press it");
+        if (!missing) return false;
+        m_NoThanksButtonMissing = true;
+        m_Err << "autoplay: the continue offer has no \"NoThanksButton\"; offers are left to "
+                 "run out\n";
+    }
+    for (int i = 0; ContinueOfferUp(); ++i) {
+        if (i > 2 * GUIContinue::WAITING_DURATION * FRAMES_PER_SECOND)
+            return Fault("the continue offer did not run out");
+        Step();
+    }
+    return true;
+}
+
+bool Autoplay::WaitForButtonAtRest(std::string_view name, engine::Vec2& at, bool& missing) {
+    engine::Node* node = nullptr;
+    engine::Button* button = nullptr;
+    const engine::RectTransform* rect = nullptr;
+    engine::Vec2 last;
+    for (int i = 0, still = 0; i < 60 * FRAMES_PER_SECOND; ++i) {
+        if (!node) {
+            engine::Scene* scene = engine::SceneManager::Active();
+            node = scene ? scene->Root().FindDeep(name) : nullptr;
+            button = node ? node->GetComponent<engine::Button>() : nullptr;
+            rect = node ? node->GetComponent<engine::RectTransform>() : nullptr;
+        }
+        if (button && rect && engine::EventSystem::IsClickable(*button)) {
+            at = rect->ScreenCenter();
+            still = (at - last).Magnitude() < 0.5f && engine::EventSystem::ButtonAt(at) == button
+                        ? still + 1
+                        : 0;
+            last = at;
+            if (still >= 10) return true;
+        }
+        // With no such button anywhere, waiting a minute would be wasted.
+        if (!node && i >= 10 * FRAMES_PER_SECOND) {
+            missing = true;
+            return false;
+        }
+        Step();
+    }
+    return Fault("the \"" + std::string(name) + "\" button did not come to rest on screen in 60 s");
+}
+
+bool Autoplay::TapAt(engine::Vec2 at, const std::string& what) {
+    const uint64_t clicks = engine::Button::ClickCount();
+    engine::Input::FingerDown(FINGER, at);
+    Step();
+    engine::Input::FingerUp(FINGER, at);
+    Step();
+    return engine::Button::ClickCount() != clicks || Fault(what);
 }
 
 bool Autoplay::StartFreshByRestart() {
@@ -233,6 +340,7 @@ bool Autoplay::StartFreshByRestart() {
     store.DeleteKey(Consts::PREFS_LAST_SCORE);
     std::string error;
     if (!m_Runtime.Restart(error)) return Fault("restart: " + error);
+    ForgetUnstored();
     ++m_Totals.sceneRestarts;
     return true;
 }
@@ -252,48 +360,15 @@ bool Autoplay::EndGame(AutoplayGame& game) {
     ++m_Totals.losses;
     // The game-over screen comes after the lose sequence; its replay button starts the next game.
     if (!m_ReplayButtonMissing) {
-        engine::Node* node = nullptr;
-        engine::Button* button = nullptr;
-        const engine::RectTransform* rect = nullptr;
-        // A player taps once the screen has come to rest with the button on top.
-        engine::Vec2 at, last;
-        bool ready = false;
-        for (int i = 0, still = 0; i < 60 * FRAMES_PER_SECOND; ++i) {
-            if (!node) {
-                engine::Scene* scene = engine::SceneManager::Active();
-                node = scene ? scene->Root().FindDeep(NodeNames::REPLAY_BUTTON) : nullptr;
-                button = node ? node->GetComponent<engine::Button>() : nullptr;
-                rect = node ? node->GetComponent<engine::RectTransform>() : nullptr;
-            }
-            if (button && rect && engine::EventSystem::IsClickable(*button)) {
-                at = rect->ScreenCenter();
-                still =
-                    (at - last).Magnitude() < 0.5f && engine::EventSystem::ButtonAt(at) == button
-                        ? still + 1
-                        : 0;
-                last = at;
-                if (still >= 10) {
-                    ready = true;
-                    break;
-                }
-            }
-            // With no such button anywhere, waiting a minute per game would be wasted.
-            if (!node && i >= 10 * FRAMES_PER_SECOND) break;
-            Step();
-        }
-        if (ready) {
+        engine::Vec2 at;
+        bool missing = false;
+        if (WaitForButtonAtRest(NodeNames::REPLAY_BUTTON, at, missing)) {
             seedNext();
-            const uint64_t clicks = engine::Button::ClickCount();
-            engine::Input::FingerDown(FINGER, at);
-            Step();
-            engine::Input::FingerUp(FINGER, at);
-            Step();
-            if (engine::Button::ClickCount() == clicks)
-                return Fault("the tap on the replay button did not press it");
+            if (!TapAt(at, "the tap on the replay button did not press it")) return false;
             ++m_Totals.replays;
             return true;
         }
-        if (node) return Fault("the replay button did not come to rest on screen in 60 s");
+        if (!missing) return false;
         m_ReplayButtonMissing = true;
         static bool told = false;
         if (!std::exchange(told, true))

@@ -1,17 +1,26 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <functional>
 #include <iosfwd>
+#include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/AutoplayReport.h"
 #include "app/MovePredictor.h"
+#include "engine/Math.h"
 #include "engine/Random.h"
 
 class Runtime;
 class Block;
 class GameManager;
+class StarProgress;
+namespace engine {
+class Store;
+}
 
 struct AutoplaySettings {
     int games = 1;
@@ -23,13 +32,20 @@ struct AutoplaySettings {
     int restartPerMille = 0;
     // The first game is the one the store holds, resumed where it stood, not a new one.
     bool resumeFirst = false;
+    // From this game of the run on, the house network fills rewarded videos, so that a dead end
+    // offers to continue (the autoplay declines); -1 for never. A video once loaded stays until
+    // it is shown.
+    int rewardedVideosFrom = -1;
+    // Asked after each game with the run's totals so far: false ends the run there.
+    std::function<bool(const AutoplayTotals&)> keepGoing;
     bool printGames = true;
     bool printSummary = true;
 };
 
 // Plays whole games through the real touch path, a finger at a time at 1/60 s frames, and
 // checks every drop's outcome against its own prediction. One JSON line per game, and a summary.
-// The games and their ends are in Autoplay.cpp, a drop in Autoplay.Drop.cpp and the soak's
+// The games and their ends are in Autoplay.cpp, a drop in Autoplay.Drop.cpp, the boosters (a
+// turn, a switch, and the counts they must leave) in Autoplay.Boosters.cpp and the soak's
 // disturbances in Autoplay.Disturbances.cpp.
 class Autoplay {
 public:
@@ -38,6 +54,12 @@ public:
     int Run();
     const AutoplayTotals& totals() const { return m_Totals; }
     const std::vector<int>& scores() const { return m_Scores; }
+
+    // Writes a saved game at a dead end for a run that resumes it: a board of lone holes, one
+    // switch in stock and no rotate turn, and a tray whose only drops (its one-cell piece's)
+    // leave no room for the rest. The greedy player switches it at once; a new tray without a
+    // one-cell piece then fits nowhere either.
+    static void StageDeadEnd(engine::Store& store);
 
 private:
     static constexpr float FRAME = 1.f / 60.f;
@@ -52,14 +74,21 @@ private:
         FocusDuringPlacement,
         RestartBetween,
         RestartDuringDrag,
-        RestartDuringPlacement
+        RestartDuringPlacement,
+        FocusDuringSwitch,
+        RestartDuringSwitch
     };
     // The game as a drop found it.
     struct DropStart {
         BoardRows rows{};
         int score = 0;
         std::string id;
+        // The drop is made in rotate mode, which spends a turn.
+        bool inRotateMode = false;
     };
+    // The booster counts, rotate, switch and bomb, by BoosterType.
+    using BoosterCounts = std::array<int, 3>;
+    enum class Booster { Rotate, Switch, Bomb };
 
     static GameManager* Game();
 
@@ -68,6 +97,15 @@ private:
     bool WaitForPlay(bool freshGame);
     bool WaitSettled();
     bool ChooseMove(PlannedMove& move);
+    bool TurnsAllowed() const;
+    static bool ContinueOfferUp();
+    // Declines the continue offer on screen as a player would, with its button.
+    bool DeclineContinueOffer();
+    // Waits until the UI button of that name has come to rest on top, where a player taps it.
+    // False with `missing` set when no such button turned up, or with a fault when it never
+    // came to rest.
+    bool WaitForButtonAtRest(std::string_view name, engine::Vec2& at, bool& missing);
+    bool TapAt(engine::Vec2 at, const std::string& what);
     bool EndGame(AutoplayGame& game);
     bool StartFreshByRestart();
     void CountDeals();
@@ -81,10 +119,29 @@ private:
 
     // Autoplay.Drop.cpp
     Drop Perform(const PlannedMove& move, AutoplayGame& game);
-    bool TurnPiece(const PlannedMove& move);
-    bool SetRotateMode(bool on);
     Drop DragAndRelease(const PlannedMove& move, const Block& block, Disturbance disturbance,
                         const DropStart& start);
+
+    // Autoplay.Boosters.cpp
+    bool TurnPiece(const PlannedMove& move);
+    // Enters or leaves rotate mode with the button; leaving after a turn spends it.
+    bool SetRotateMode(bool on);
+    bool CanSwitch() const;
+    // Spends a switch on the tray and sees the new one in; false when the switch failed.
+    bool SwitchTray();
+    // The counts as the game holds them, and as it stored them.
+    static BoosterCounts GameCounts();
+    BoosterCounts StoredCounts() const;
+    void StartLedger();
+    void Spend(Booster booster);
+    // After each frame: a chest that opened owes a booster, which lands on its button later.
+    void WatchChest();
+    void TakeChestOpenings();
+    void SettleGrants();
+    // The counts, held and stored, and rotate mode against the ledger; a fault names `when`.
+    bool CheckBoosters(const std::string& when);
+    // A quit ends rotate mode and any booster still flying from the chest.
+    void ForgetUnstored();
 
     // Autoplay.Disturbances.cpp
     Disturbance PickDisturbance();
@@ -97,7 +154,10 @@ private:
     // True when the drop ends here: a quit, after which the game came back.
     bool DisturbPlacement(Disturbance disturbance, const PlannedMove& move, const DropStart& start);
     void LoseFocusFor(int frames);
-    bool RestartMidGame(bool checkResume);
+    // Quits and starts again, then checks the boosters unless the caller has a drop to settle.
+    bool RestartMidGame(bool checkResume, bool checkBoosters = true);
+    // A disturbance during a switch; false when it was a quit, which ends the switch.
+    bool DisturbSwitch(Disturbance disturbance);
     void CheckPlacementResumed(const PlannedMove& move, const DropStart& start);
 
     Runtime& m_Runtime;
@@ -113,7 +173,22 @@ private:
     double m_GameSeconds = 0;
     int32_t m_LastSpawnedCount = 0;
     bool m_RotateRoadBroken = false;
+    bool m_SwitchRoadBroken = false;
     bool m_ReplayButtonMissing = false;
+    bool m_NoThanksButtonMissing = false;
+    // The ledger: the counts the game should hold, what the chest still owes, and rotate mode as
+    // the autoplay left it, with a piece turned since its last drop (leaving then spends a turn).
+    bool m_LedgerStarted = false;
+    BoosterCounts m_Expected{};
+    BoosterCounts m_Owed{};
+    // The chest's openings by the booster each gives, as the bar announces them; shared with the
+    // bar's subscriber, which may outlive the autoplay.
+    std::shared_ptr<BoosterCounts> m_ChestOpened = std::make_shared<BoosterCounts>();
+    const StarProgress* m_WatchedBar = nullptr;
+    bool m_RotateMode = false;
+    bool m_TurnUnpaid = false;
+    // The last switch's tray has had no drop yet: a dead end now is the switch's.
+    bool m_AfterSwitch = false;
     int m_GameDrops = 0;
     // The current drop's disturbance, told with any fault it may explain.
     Disturbance m_Disturbance = Disturbance::None;

@@ -37,10 +37,11 @@ void AppendJsonString(std::ostream& out, std::string_view text) {
 void WriteGameLine(std::ostream& out, const AutoplayGame& game) {
     out << "{\"seed\":" << game.seed << ",\"score\":" << game.score
         << ",\"placements\":" << game.placements << ",\"lines\":" << game.lines
-        << ",\"maxLinesAtOnce\":" << game.maxLinesAtOnce << ",\"gameSeconds\":";
+        << ",\"maxLinesAtOnce\":" << game.maxLinesAtOnce << ",\"rotateTurns\":" << game.rotateTurns
+        << ",\"switches\":" << game.switches << ",\"gameSeconds\":";
     AppendDouble(out, game.seconds);
     out << ",\"frames\":" << game.frames << ",\"end\":\"" << (game.stuck ? "stuck" : "lost")
-        << "\"}\n";
+        << "\",\"endedBySwitch\":" << (game.endedBySwitch ? "true" : "false") << "}\n";
 }
 
 void WriteSummaryLine(std::ostream& out, const char* policy, const AutoplayTotals& totals,
@@ -71,8 +72,19 @@ void WriteSummaryLine(std::ostream& out, const char* policy, const AutoplayTotal
         out << (i ? "," : "") << totals.dropsByLines[i];
     out << "],\"losses\":" << totals.losses << ",\"replays\":" << totals.replays
         << ",\"sceneRestarts\":" << totals.sceneRestarts << ",\"stuckGames\":" << totals.stuckGames
-        << ",\"rotatedDrops\":" << totals.rotatedDrops << ",\"focusLosses\":" << totals.focusLosses
-        << ",\"restarts\":" << totals.restarts << ",\"faults\":" << totals.faults << ",\"dealt\":{";
+        << ",\"rotatedDrops\":" << totals.rotatedDrops << ",\"rotateTurns\":" << totals.rotateTurns
+        << ",\"rotateTurnsLeaving\":" << totals.rotateTurnsLeaving
+        << ",\"switches\":" << totals.switches << ",\"switchLosses\":" << totals.switchLosses
+        << ",\"switchOffers\":" << totals.switchOffers
+        << ",\"continueOffers\":" << totals.continueOffers
+        << ",\"chestBoosters\":" << totals.chestBoosters
+        << ",\"chestBoostersLost\":" << totals.chestBoostersLost
+        << ",\"focusLosses\":" << totals.focusLosses << ",\"restarts\":" << totals.restarts
+        << ",\"rotateModeFocusLosses\":" << totals.rotateModeFocusLosses
+        << ",\"rotateModeRestarts\":" << totals.rotateModeRestarts
+        << ",\"switchFocusLosses\":" << totals.switchFocusLosses
+        << ",\"switchRestarts\":" << totals.switchRestarts << ",\"faults\":" << totals.faults
+        << ",\"dealt\":{";
     for (size_t i = 0; i < totals.shapeIds.size(); ++i) {
         out << (i ? "," : "");
         AppendJsonString(out, totals.shapeIds[i]);

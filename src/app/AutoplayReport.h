@@ -19,8 +19,25 @@ struct AutoplayTotals {
     int64_t sceneRestarts = 0;  // new games started by a scene restart instead
     int64_t stuckGames = 0;     // no drop left, yet the game went on
     int64_t rotatedDrops = 0;
+    // Rotate turns spent, and of them those spent by leaving rotate mode after a turn rather
+    // than by a drop in it.
+    int64_t rotateTurns = 0;
+    int64_t rotateTurnsLeaving = 0;
+    int64_t switches = 0;
+    // Switches whose new tray fitted nowhere: the loss at once, or the continue offer.
+    int64_t switchLosses = 0;
+    int64_t switchOffers = 0;
+    int64_t continueOffers = 0;  // every offer, each declined
+    // Boosters the chest gave, and those still flying to their button when the game was quit.
+    int64_t chestBoosters = 0;
+    int64_t chestBoostersLost = 0;
     int64_t focusLosses = 0;
     int64_t restarts = 0;  // quits in the middle of a game
+    // Of those, the ones in rotate mode and the ones while a switch was under way.
+    int64_t rotateModeFocusLosses = 0;
+    int64_t rotateModeRestarts = 0;
+    int64_t switchFocusLosses = 0;
+    int64_t switchRestarts = 0;
     int64_t faults = 0;
     // Pieces dealt, by the spawner's shape order.
     std::vector<std::string> shapeIds;
@@ -34,9 +51,13 @@ struct AutoplayGame {
     int placements = 0;
     int lines = 0;
     int maxLinesAtOnce = 0;
+    int rotateTurns = 0;
+    int switches = 0;
     int64_t frames = 0;
     double seconds = 0;
     bool stuck = false;
+    // The end came from a switch's tray that fitted nowhere.
+    bool endedBySwitch = false;
 };
 
 // The autoplay's output: one JSON line per game, and one for the whole run. The wall-clock rates

@@ -12,6 +12,9 @@ namespace {
 
 constexpr unsigned kFullRow = 0x3FF;
 constexpr int kN = Board::GRID_SIZE;
+constexpr int kLineWorth = 4;
+// Below the worth of any drop: no board holds a hundred lone holes.
+constexpr int kNoRoom = -100;
 
 bool Better(const DropOutcome& a, const DropOutcome& b) {
     if (a.lines != b.lines) return a.lines > b.lines;
@@ -28,6 +31,106 @@ int LinePoints(int lines) {
 
 bool Filled(const BoardRows& rows, int x, int y) {
     return x < 0 || x >= kN || y < 0 || y >= kN || (rows[static_cast<size_t>(y)] >> x & 1u);
+}
+
+// The board once the shape is dropped at anchor (x, y) and its full lines cleared, or false when
+// it does not fit.
+bool Place(const BoardRows& rows, const GridCoordinate* cells, int count, int x, int y,
+           BoardRows& after, int& lines) {
+    after = rows;
+    for (int i = 0; i < count; ++i) {
+        const int cx = x + cells[i].x, cy = y + cells[i].y;
+        if (cx < 0 || cx >= kN || cy < 0 || cy >= kN) return false;
+        const unsigned bit = 1u << cx;
+        uint16_t& row = after[static_cast<size_t>(cy)];
+        if (row & bit) return false;
+        row = static_cast<uint16_t>(row | bit);
+    }
+    unsigned fullColumns = kFullRow;
+    int fullRows = 0;
+    for (uint16_t row : after) {
+        fullColumns &= row;
+        fullRows += row == kFullRow;
+    }
+    lines = fullRows + std::popcount(fullColumns);
+    for (uint16_t& row : after)
+        row = row == kFullRow ? 0 : static_cast<uint16_t>(row & ~fullColumns);
+    return true;
+}
+
+// Empty cells with no empty neighbour.
+int LoneHoles(const BoardRows& after) {
+    int holes = 0;
+    for (int r = 0; r < kN; ++r) {
+        const unsigned row = after[static_cast<size_t>(r)];
+        const unsigned left = ((row << 1) | 1u) & kFullRow;  // the wall closes column 0
+        const unsigned right = (row >> 1) | (1u << (kN - 1));
+        const unsigned up = r + 1 < kN ? after[static_cast<size_t>(r + 1)] : kFullRow;
+        const unsigned down = r > 0 ? after[static_cast<size_t>(r - 1)] : kFullRow;
+        holes += std::popcount(~row & kFullRow & left & right & up & down);
+    }
+    return holes;
+}
+
+// The corners of a shape's cells around its anchor.
+struct Bounds {
+    int minX, maxX, minY, maxY;
+};
+
+Bounds BoundsOf(const std::vector<GridCoordinate>& shape) {
+    Bounds b{shape[0].x, shape[0].x, shape[0].y, shape[0].y};
+    for (const auto& c : shape) {
+        b.minX = std::min(b.minX, c.x), b.maxX = std::max(b.maxX, c.x);
+        b.minY = std::min(b.minY, c.y), b.maxY = std::max(b.maxY, c.y);
+    }
+    return b;
+}
+
+// Calls `legal(x, y, outcome)` for every anchor at which the shape fits, rows from the bottom.
+template <class Legal>
+void ForEachDrop(const BoardRows& rows, const std::vector<GridCoordinate>& shape, Legal legal) {
+    if (shape.empty()) return;
+    const Bounds b = BoundsOf(shape);
+    const int count = static_cast<int>(shape.size());
+    DropOutcome outcome;
+    for (int y = -b.minY; y < kN - b.maxY; ++y)
+        for (int x = -b.minX; x < kN - b.maxX; ++x)
+            if (EvaluateDrop(rows, shape.data(), count, x, y, outcome)) legal(x, y, outcome);
+}
+
+// Calls `placed(after, lines)` for every anchor at which the shape fits, with the board it leaves.
+template <class Placed>
+void ForEachPlacement(const BoardRows& rows, const std::vector<GridCoordinate>& shape,
+                      Placed placed) {
+    if (shape.empty()) return;
+    const Bounds b = BoundsOf(shape);
+    const int count = static_cast<int>(shape.size());
+    BoardRows after;
+    int lines = 0;
+    for (int y = -b.minY; y < kN - b.maxY; ++y)
+        for (int x = -b.minX; x < kN - b.maxX; ++x)
+            if (Place(rows, shape.data(), count, x, y, after, lines)) placed(after, lines);
+}
+
+bool FitsSomewhere(const BoardRows& rows, const std::vector<GridCoordinate>& shape) {
+    if (shape.empty()) return false;
+    const Bounds b = BoundsOf(shape);
+    const int count = static_cast<int>(shape.size());
+    BoardRows after;
+    int lines = 0;
+    for (int y = -b.minY; y < kN - b.maxY; ++y)
+        for (int x = -b.minX; x < kN - b.maxX; ++x)
+            if (Place(rows, shape.data(), count, x, y, after, lines)) return true;
+    return false;
+}
+
+// The shape's best drop anywhere on the board by DropWorth, or kNoRoom where it fits nowhere.
+int BestWorth(const BoardRows& rows, const std::vector<GridCoordinate>& shape) {
+    int best = kNoRoom;
+    ForEachPlacement(rows, shape, [&best](const BoardRows& after, int lines) {
+        best = std::max(best, DropWorth({lines, LoneHoles(after)}));
+    });
+    return best;
 }
 
 }  // namespace
@@ -51,35 +154,13 @@ BoardRows ReadBoardRows(const Board& board) {
 
 bool EvaluateDrop(const BoardRows& rows, const GridCoordinate* cells, int count, int x, int y,
                   DropOutcome& out) {
-    BoardRows after = rows;
+    BoardRows after;
+    if (!Place(rows, cells, count, x, y, after, out.lines)) return false;
     int contact = 0;
     for (int i = 0; i < count; ++i) {
         const int cx = x + cells[i].x, cy = y + cells[i].y;
-        if (cx < 0 || cx >= kN || cy < 0 || cy >= kN) return false;
-        const unsigned bit = 1u << cx;
-        uint16_t& row = after[static_cast<size_t>(cy)];
-        if (row & bit) return false;
-        row = static_cast<uint16_t>(row | bit);
         contact += Filled(rows, cx - 1, cy) + Filled(rows, cx + 1, cy) + Filled(rows, cx, cy - 1) +
                    Filled(rows, cx, cy + 1);
-    }
-    unsigned fullColumns = kFullRow;
-    int fullRows = 0;
-    for (uint16_t row : after) {
-        fullColumns &= row;
-        fullRows += row == kFullRow;
-    }
-    out.lines = fullRows + std::popcount(fullColumns);
-    for (uint16_t& row : after)
-        row = row == kFullRow ? 0 : static_cast<uint16_t>(row & ~fullColumns);
-    int holes = 0;
-    for (int r = 0; r < kN; ++r) {
-        const unsigned row = after[static_cast<size_t>(r)];
-        const unsigned left = ((row << 1) | 1u) & kFullRow;  // the wall closes column 0
-        const unsigned right = (row >> 1) | (1u << (kN - 1));
-        const unsigned up = r + 1 < kN ? after[static_cast<size_t>(r + 1)] : kFullRow;
-        const unsigned down = r > 0 ? after[static_cast<size_t>(r - 1)] : kFullRow;
-        holes += std::popcount(~row & kFullRow & left & right & up & down);
     }
     int potential = 0;
     for (int r = 0; r < kN; ++r) {
@@ -93,10 +174,14 @@ bool EvaluateDrop(const BoardRows& rows, const GridCoordinate* cells, int count,
         potential += n * n;
     }
     out.potential = potential;
-    out.holes = holes;
+    out.holes = LoneHoles(after);
     out.contact = contact;
     out.after = after;
     return true;
+}
+
+int DropWorth(const DropOutcome& outcome) {
+    return kLineWorth * outcome.lines - outcome.holes;
 }
 
 int PredictedPoints(const PlannedMove& move) {
@@ -108,31 +193,23 @@ bool MovePredictor::Consider(const BoardRows& rows, int slot, BlockAngle angle, 
                              int& legal) {
     const int count = static_cast<int>(shape.size());
     if (count == 0 || count > static_cast<int>(best.cells.size())) return false;
-    int minX = shape[0].x, maxX = minX, minY = shape[0].y, maxY = minY;
-    for (const auto& c : shape) {
-        minX = std::min(minX, c.x), maxX = std::max(maxX, c.x);
-        minY = std::min(minY, c.y), maxY = std::max(maxY, c.y);
-    }
     bool took = false;
-    DropOutcome outcome;
-    for (int y = -minY; y < kN - maxY; ++y)
-        for (int x = -minX; x < kN - maxX; ++x) {
-            if (!EvaluateDrop(rows, shape.data(), count, x, y, outcome)) continue;
-            ++legal;
-            const bool take = m_Policy == AutoplayPolicy::Random
-                                  ? m_Random.Range(0, legal) == 0
-                                  : best.slot < 0 || Better(outcome, best.outcome);
-            if (!take) continue;
-            best.slot = slot;
-            best.angle = angle;
-            best.rotated = rotated;
-            best.count = count;
-            for (int i = 0; i < count; ++i)
-                best.cells[static_cast<size_t>(i)] = {x + shape[static_cast<size_t>(i)].x,
-                                                      y + shape[static_cast<size_t>(i)].y};
-            best.outcome = outcome;
-            took = true;
-        }
+    ForEachDrop(rows, shape, [&](int x, int y, const DropOutcome& outcome) {
+        ++legal;
+        const bool take = m_Policy == AutoplayPolicy::Random
+                              ? m_Random.Range(0, legal) == 0
+                              : best.slot < 0 || Better(outcome, best.outcome);
+        if (!take) return;
+        best.slot = slot;
+        best.angle = angle;
+        best.rotated = rotated;
+        best.count = count;
+        for (int i = 0; i < count; ++i)
+            best.cells[static_cast<size_t>(i)] = {x + shape[static_cast<size_t>(i)].x,
+                                                  y + shape[static_cast<size_t>(i)].y};
+        best.outcome = outcome;
+        took = true;
+    });
     return took;
 }
 
@@ -142,18 +219,108 @@ bool MovePredictor::Choose(const BoardRows& rows, const BlockSpawner& spawner, b
     for (int slot = 0; slot < BlockSpawner::SLOT_COUNT; ++slot)
         if (const Block* b = spawner.GetBlock(slot))
             Consider(rows, slot, b->blockAngle(), false, b->relativeGridCoordinates(), move, legal);
-    // The random player turns a piece only when nothing fits as it is; the greedy one weighs
-    // the turns a rotate turn allows with the rest, and on a tie keeps the turn in stock.
     if (m_Policy == AutoplayPolicy::Random && legal > 0) return true;
     if (!turns) return legal > 0;
+    PlannedMove turned;
+    int turnedLegal = 0;
     for (int slot = 0; slot < BlockSpawner::SLOT_COUNT; ++slot) {
         const Block* b = spawner.GetBlock(slot);
         const BlockSpawnRule* rule = b ? spawner.GetSpawnRuleById(b->Id()) : nullptr;
         if (!rule) continue;
         for (BlockAngle angle : kAllBlockAngles)
             if (angle != b->blockAngle())
-                Consider(rows, slot, angle, true, rule->GetChildrenCoordinatesByAngle(angle), move,
-                         legal);
+                Consider(rows, slot, angle, true, rule->GetChildrenCoordinatesByAngle(angle),
+                         turned, turnedLegal);
     }
-    return legal > 0;
+    if (turned.slot < 0) return legal > 0;
+    // A turn is spent for a drop that clears more or leaves fewer lone holes, never for a
+    // snugger one alone.
+    const DropOutcome &t = turned.outcome, &m = move.outcome;
+    if (legal == 0 || t.lines > m.lines || (t.lines == m.lines && t.holes < m.holes)) move = turned;
+    return true;
+}
+
+double MovePredictor::FreshTrayWorth(const BoardRows& rows, const BlockSpawner& spawner,
+                                     bool turns) {
+    const int32_t dealt = spawner.spawnedCount();
+    int shapes = 0;
+    for (const BlockSpawnRule& rule : spawner.blockRules())
+        shapes += dealt >= rule.availableFromSpawnCount;
+    if (shapes == 0) return kNoRoom;
+    m_PieceWorths.clear();
+    for (const BlockSpawnRule& rule : spawner.blockRules()) {
+        if (dealt < rule.availableFromSpawnCount) continue;
+        const double chance = 1.0 / shapes;
+        if (turns) {
+            int best = kNoRoom;
+            for (BlockAngle angle : kAllBlockAngles)
+                best = std::max(best, BestWorth(rows, rule.GetChildrenCoordinatesByAngle(angle)));
+            m_PieceWorths.emplace_back(best, chance);
+            continue;
+        }
+        static const std::vector<BlockAngle> kUnturned{BlockAngle::ANGLE_0};
+        const std::vector<BlockAngle>& angles =
+            rule.availableAngles && !rule.availableAngles->empty() ? *rule.availableAngles
+                                                                   : kUnturned;
+        for (BlockAngle angle : angles)
+            m_PieceWorths.emplace_back(BestWorth(rows, rule.GetChildrenCoordinatesByAngle(angle)),
+                                       chance / static_cast<double>(angles.size()));
+    }
+    // The best of three pieces drawn alike: each worth weighs by the chance that it is the
+    // greatest of the three.
+    std::sort(m_PieceWorths.begin(), m_PieceWorths.end());
+    double expected = 0, upTo = 0, cubeBefore = 0;
+    for (const auto& [worth, chance] : m_PieceWorths) {
+        upTo += chance;
+        const double cube = upTo * upTo * upTo;
+        expected += worth * (cube - cubeBefore);
+        cubeBefore = cube;
+    }
+    return expected;
+}
+
+bool MovePredictor::WorthASwitch(const BoardRows& rows, const BlockSpawner& spawner, bool turns,
+                                 int switches) {
+    // The shapes each piece may take: as it stands, and turned when a turn can be spent.
+    auto forEachShape = [&spawner, turns](const Block& b, auto&& use) {
+        use(b.relativeGridCoordinates());
+        const BlockSpawnRule* rule = turns ? spawner.GetSpawnRuleById(b.Id()) : nullptr;
+        if (!rule) return;
+        for (BlockAngle angle : kAllBlockAngles)
+            if (angle != b.blockAngle()) use(rule->GetChildrenCoordinatesByAngle(angle));
+    };
+    m_TrayDrops.clear();
+    for (int slot = 0; slot < BlockSpawner::SLOT_COUNT; ++slot) {
+        const Block* b = spawner.GetBlock(slot);
+        if (!b) continue;
+        forEachShape(*b, [&](const std::vector<GridCoordinate>& shape) {
+            ForEachPlacement(rows, shape, [&](const BoardRows& after, int lines) {
+                m_TrayDrops.push_back({DropWorth({lines, LoneHoles(after)}), lines, slot, after});
+            });
+        });
+    }
+    // The best drop that leaves room for the rest of the tray; the last piece of a tray leaves
+    // room for the next.
+    std::stable_sort(m_TrayDrops.begin(), m_TrayDrops.end(),
+                     [](const TrayDrop& a, const TrayDrop& b) { return a.worth > b.worth; });
+    const TrayDrop* best = nullptr;
+    for (const TrayDrop& drop : m_TrayDrops) {
+        bool rest = false, room = false;
+        for (int slot = 0; slot < BlockSpawner::SLOT_COUNT && !room; ++slot) {
+            const Block* b = slot == drop.slot ? nullptr : spawner.GetBlock(slot);
+            if (!b) continue;
+            rest = true;
+            forEachShape(*b, [&](const std::vector<GridCoordinate>& shape) {
+                room = room || FitsSomewhere(drop.after, shape);
+            });
+        }
+        if (!rest || room) {
+            best = &drop;
+            break;
+        }
+    }
+    if (!best) return true;
+    // The last switch is kept for a tray that has no drop to go on with.
+    if (m_Policy != AutoplayPolicy::Greedy || best->lines > 0 || switches < 2) return false;
+    return FreshTrayWorth(rows, spawner, turns) - best->worth >= SWITCH_MARGIN;
 }

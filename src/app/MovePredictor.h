@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "blocks/BlockAngle.h"
@@ -47,19 +48,41 @@ struct PlannedMove {
     DropOutcome outcome;
 };
 
+// What a drop is worth when a booster is weighed: a line is worth as much as four lone holes.
+int DropWorth(const DropOutcome& outcome);
+
 // The points a planned drop earns: a point a cell and the lines' points, by a table of our own
 // so that the game's and this one can catch each other out.
 int PredictedPoints(const PlannedMove& move);
 
 // Picks the next drop by the policy: the greedy one takes the drop that clears most lines and
-// leaves the fewest lone holes, the random one any legal drop.
+// leaves the fewest lone holes, the random one any legal drop. Boosters cost: the greedy one
+// turns a piece only for a better drop, and switches the tray for a much better one; both
+// switch a tray that would end the game.
 class MovePredictor {
 public:
+    // How much better, in DropWorth, an average fresh tray must be than the best drop of the
+    // tray as it stands before the greedy player spends a switch on it.
+    static constexpr double SWITCH_MARGIN = 4;
+
     MovePredictor(AutoplayPolicy policy, uint64_t seed) : m_Policy(policy), m_Random(seed) {}
     void Seed(uint64_t seed) { m_Random.Seed(seed); }
     // The drop for the tray as it stands, weighing the pieces' other turns too when `turns`
-    // (a rotate turn is in stock and can be spent). False when no drop is legal.
+    // (a rotate turn is in stock and can be spent): the greedy player takes a turned drop only
+    // when it clears more lines or leaves fewer lone holes than any drop without a turn, the
+    // random one only when nothing fits as it is. False when no drop is legal.
     bool Choose(const BoardRows& rows, const BlockSpawner& spawner, bool turns, PlannedMove& move);
+    // Whether to spend one of `switches` on the tray as it stands (pieces turned too when
+    // `turns`). The tray's worth is that of its best drop which leaves room for the rest of the
+    // tray (any drop of its last piece does); a tray with no such drop is dead. Either player
+    // switches a dead tray. The greedy one also switches when an average fresh tray, three
+    // pieces drawn evenly from the shapes the spawner deals now, at their dealt turns (at any
+    // turn when `turns`), would give a best drop at least SWITCH_MARGIN better; but never a
+    // tray whose best drop clears a line, and never with its last switch, which it keeps for a
+    // dead tray.
+    bool WorthASwitch(const BoardRows& rows, const BlockSpawner& spawner, bool turns, int switches);
+    // The expected best DropWorth of such a fresh tray on this board.
+    double FreshTrayWorth(const BoardRows& rows, const BlockSpawner& spawner, bool turns);
 
 private:
     bool Consider(const BoardRows& rows, int slot, BlockAngle angle, bool rotated,
@@ -67,4 +90,12 @@ private:
 
     AutoplayPolicy m_Policy;
     engine::RandomGenerator m_Random;
+    // One dealt piece's best worth and its chance, and every drop of the tray with the board
+    // it leaves, reused from call to call.
+    std::vector<std::pair<int, double>> m_PieceWorths;
+    struct TrayDrop {
+        int worth, lines, slot;
+        BoardRows after;
+    };
+    std::vector<TrayDrop> m_TrayDrops;
 };

@@ -3,14 +3,21 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "ads/LocalAdNetwork.h"
 #include "app/Options.h"
+#include "blocks/BlockSpawner.h"
+#include "boosters/BoosterController.h"
 #include "engine/Random.h"
+#include "engine/Store.h"
+#include "game/GameManager.h"
 #include "support/GameFixture.h"
 
 namespace {
@@ -119,11 +126,45 @@ TEST(AutoplayDrop, CountsLinesHolesAndContact) {
     }
 }
 
-TEST(AutoplayPredictor, WeighsTurnedPiecesOnlyWhenATurnCanBeSpent) {
-    // The first tray of seed 1 holds two flat two-cell pieces and a corner; the board leaves an
-    // upright gap of two cells and two lone holes, so a drop needs a turn.
+// A started game whose tray holds the given pieces, by shape and turn; an empty id empties a
+// slot.
+struct TrayGame {
     GameFixture game;
-    ASSERT_TRUE(game.RunUntil(GameState::Playing));
+    explicit TrayGame(const std::vector<std::pair<std::string, BlockAngle>>& pieces) {
+        EXPECT_TRUE(game.RunUntil(GameState::Playing));
+        for (int slot = 0; slot < 3; ++slot) {
+            const auto& [id, angle] = pieces[static_cast<size_t>(slot)];
+            if (id.empty())
+                game.game().spawner().DespawnBlock(slot);
+            else
+                game.game().spawner().ChangeBlock(slot, id, angle, GridElementType::Wood);
+        }
+    }
+    const BlockSpawner& tray() { return game.game().spawner(); }
+};
+
+const std::pair<std::string, BlockAngle> kFlatDomino{"Line2", BlockAngle::ANGLE_0};
+const std::pair<std::string, BlockAngle> kOneCell{"Single", BlockAngle::ANGLE_0};
+const std::pair<std::string, BlockAngle> kBigSquare{"Square3", BlockAngle::ANGLE_0};
+const std::pair<std::string, BlockAngle> kNone{"", BlockAngle::ANGLE_0};
+
+// The two bottom rows full but for their right-hand cells: an upright piece there clears both.
+const std::vector<std::string> kRightGap{"..........", "..........", "..........", "..........",
+                                         "..........", "..........", "..........", "..........",
+                                         "#########.", "#########."};
+// Every cell with x + y odd filled: only a single cell fits, and it clears nothing.
+std::vector<std::string> LoneHoles() {
+    std::vector<std::string> rows(10, "..........");
+    for (int r = 0; r < 10; ++r)
+        for (int x = 0; x < 10; ++x)
+            if ((x + 9 - r) % 2) rows[static_cast<size_t>(r)][static_cast<size_t>(x)] = '#';
+    return rows;
+}
+
+TEST(AutoplayPredictor, WeighsTurnedPiecesOnlyWhenATurnCanBeSpent) {
+    // Two flat dominoes and a corner; the board leaves an upright gap of two cells and two lone
+    // holes, so a drop needs a turn.
+    TrayGame game({kFlatDomino, kFlatDomino, {"Corner2", BlockAngle::ANGLE_0}});
     const BoardRows rows =
         Rows({"##########", "##########", "####.#####", "##########", ".#########", "##########",
               "##########", "##########", "#########.", "#########."});
@@ -131,8 +172,8 @@ TEST(AutoplayPredictor, WeighsTurnedPiecesOnlyWhenATurnCanBeSpent) {
         SCOPED_TRACE(ToString(policy));
         MovePredictor predictor(policy, 1);
         PlannedMove move;
-        EXPECT_FALSE(predictor.Choose(rows, game.game().spawner(), false, move));
-        ASSERT_TRUE(predictor.Choose(rows, game.game().spawner(), true, move));
+        EXPECT_FALSE(predictor.Choose(rows, game.tray(), false, move));
+        ASSERT_TRUE(predictor.Choose(rows, game.tray(), true, move));
         EXPECT_TRUE(move.rotated);
         ASSERT_EQ(move.count, 2);
         // The gap's two cells, (9, 0) and (9, 1), in either order.
@@ -141,6 +182,113 @@ TEST(AutoplayPredictor, WeighsTurnedPiecesOnlyWhenATurnCanBeSpent) {
         EXPECT_EQ(std::min(move.cells[0].y, move.cells[1].y), 0);
         EXPECT_EQ(std::max(move.cells[0].y, move.cells[1].y), 1);
     }
+}
+
+TEST(AutoplayPredictor, SpendsATurnOnlyOnMoreLinesOrFewerLoneHoles) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> board;
+        bool rotated;
+        int lines;
+    };
+    const std::vector<Case> cases = {
+        {"upright, a domino clears two rows", kRightGap, true, 2},
+        {"upright, a domino fills one of two pockets more snugly, and no more",
+         {"..........", "..........", "..........", "..........", "..........", "..........",
+          "..........", "..........", ".###.#####", ".###.#####"},
+         false,
+         0},
+    };
+    TrayGame game({kFlatDomino, kFlatDomino, kFlatDomino});
+    for (const Case& c : cases) {
+        MovePredictor predictor(AutoplayPolicy::Greedy, 1);
+        PlannedMove move;
+        ASSERT_TRUE(predictor.Choose(Rows(c.board), game.tray(), true, move)) << c.name;
+        EXPECT_EQ(move.rotated, c.rotated) << c.name;
+        EXPECT_EQ(move.outcome.lines, c.lines) << c.name;
+    }
+}
+
+TEST(AutoplayPredictor, SwitchesADeadTrayOrOneAFreshTrayBeatsByFar) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> board;
+        std::vector<std::pair<std::string, BlockAngle>> tray;
+        AutoplayPolicy policy;
+        int switches;
+        bool worth;
+    };
+    const auto greedy = AutoplayPolicy::Greedy, random = AutoplayPolicy::Random;
+    const std::vector<Case> cases = {
+        {"its one drop leaves no room for the rest",
+         LoneHoles(),
+         {kOneCell, kBigSquare, kBigSquare},
+         greedy,
+         1,
+         true},
+        {"the random player switches a dead tray too",
+         LoneHoles(),
+         {kOneCell, kBigSquare, kBigSquare},
+         random,
+         1,
+         true},
+        {"a tray's last piece leaves room for the next tray",
+         LoneHoles(),
+         {kOneCell, kNone, kNone},
+         greedy,
+         3,
+         false},
+        {"most fresh pieces clear the rows these cannot",
+         kRightGap,
+         {kBigSquare, kBigSquare, kBigSquare},
+         greedy,
+         2,
+         true},
+        {"the last switch waits for a dead tray",
+         kRightGap,
+         {kBigSquare, kBigSquare, kBigSquare},
+         greedy,
+         1,
+         false},
+        {"a tray that clears a line is kept",
+         kRightGap,
+         {kOneCell, kBigSquare, kBigSquare},
+         greedy,
+         2,
+         false},
+        {"the random player keeps a tray with a drop to go on",
+         kRightGap,
+         {kBigSquare, kBigSquare, kBigSquare},
+         random,
+         2,
+         false},
+        {"a fresh tray does no better on an empty board",
+         kEmpty,
+         {kBigSquare, kBigSquare, kBigSquare},
+         greedy,
+         2,
+         false},
+    };
+    for (const Case& c : cases) {
+        TrayGame game(c.tray);
+        MovePredictor predictor(c.policy, 1);
+        EXPECT_EQ(predictor.WorthASwitch(Rows(c.board), game.tray(), false, c.switches), c.worth)
+            << c.name;
+    }
+}
+
+TEST(AutoplayPredictor, AFreshTrayIsWorthItsBestOfThreePieces) {
+    TrayGame game({kBigSquare, kBigSquare, kBigSquare});
+    MovePredictor predictor(AutoplayPolicy::Greedy, 1);
+    // Nothing to clear and no hole to leave on an empty board.
+    EXPECT_DOUBLE_EQ(predictor.FreshTrayWorth(Rows(kEmpty), game.tray(), false), 0);
+    // Beside the gap most shapes clear a row or two, upright; more of them when turned.
+    const double dealt = predictor.FreshTrayWorth(Rows(kRightGap), game.tray(), false);
+    const double turned = predictor.FreshTrayWorth(Rows(kRightGap), game.tray(), true);
+    EXPECT_GT(dealt, 4);
+    EXPECT_LE(dealt, 8);
+    EXPECT_GT(turned, dealt);
+    EXPECT_LE(turned, 8);
 }
 
 TEST(AutoplayOptions, ParsesGamesAndPolicyAndRefusesBadOnes) {
@@ -173,7 +321,29 @@ TEST(AutoplayOptions, ParsesGamesAndPolicyAndRefusesBadOnes) {
     EXPECT_FALSE(ParseAutoplayPolicy("Greedy", p));
 }
 
-// Whole games through the real touch path; the lines, not the summary's rates, must repeat.
+// What one run of the autoplay printed and counted.
+struct Played {
+    int status = 0;
+    AutoplayTotals totals;
+    std::vector<std::string> lines;
+    std::string errors;
+};
+
+// Whole games through the real touch path, on a game already started; the lines, not the
+// summary's rates, must repeat.
+Played Play(GameFixture& game, const AutoplaySettings& settings) {
+    std::ostringstream out, err;
+    Autoplay autoplay(*game.runtime, settings, out, err);
+    Played played;
+    played.status = autoplay.Run();
+    played.totals = autoplay.totals();
+    played.errors = err.str();
+    std::istringstream in(out.str());
+    for (std::string line; std::getline(in, line);)
+        played.lines.push_back(line);
+    return played;
+}
+
 std::vector<std::string> PlayGames(AutoplayPolicy policy, int games, uint64_t seed,
                                    AutoplayTotals* totals = nullptr, int restartPerMille = 0,
                                    std::string* faults = nullptr) {
@@ -184,20 +354,14 @@ std::vector<std::string> PlayGames(AutoplayPolicy policy, int games, uint64_t se
     settings.seed = seed;
     settings.policy = policy;
     settings.restartPerMille = restartPerMille;
-    std::ostringstream out, err;
-    Autoplay autoplay(*game.runtime, settings, out, err);
-    const int status = autoplay.Run();
+    const Played played = Play(game, settings);
     if (faults)
-        *faults = err.str();
+        *faults = played.errors;
     else
-        EXPECT_EQ(status, 0) << err.str();
-    if (totals) *totals = autoplay.totals();
+        EXPECT_EQ(played.status, 0) << played.errors;
+    if (totals) *totals = played.totals;
     engine::Random::FixClockSeed(false);
-    std::vector<std::string> lines;
-    std::istringstream in(out.str());
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
-    return lines;
+    return played.lines;
 }
 
 TEST(AutoplayGames, GreedyGamesRepeatForTheSameSeedAndPrintTheirFields) {
@@ -209,8 +373,8 @@ TEST(AutoplayGames, GreedyGamesRepeatForTheSameSeedAndPrintTheirFields) {
     EXPECT_EQ(first[0], again[0]);
     EXPECT_EQ(first[1], again[1]);
     const auto game = nlohmann::json::parse(first[0]);
-    for (const char* field :
-         {"seed", "score", "placements", "lines", "maxLinesAtOnce", "gameSeconds", "frames"})
+    for (const char* field : {"seed", "score", "placements", "lines", "maxLinesAtOnce",
+                              "rotateTurns", "switches", "gameSeconds", "frames", "endedBySwitch"})
         EXPECT_TRUE(game.contains(field)) << field;
     EXPECT_EQ(game["seed"], 7);
     EXPECT_EQ(nlohmann::json::parse(first[1])["seed"], 8);
@@ -249,6 +413,139 @@ TEST(AutoplayGames, QuitsInTheMiddleOfAGameResumeItAsLeft) {
     EXPECT_GT(totals.restarts, 3);
     EXPECT_EQ(totals.games, 2);
     EXPECT_EQ(totals.faults, 0) << faults;
+}
+
+int StoredCount(GameFixture& game, const char* key, int fallback) {
+    return game.runtime->Store().GetInt(key).value_or(fallback);
+}
+
+TEST(AutoplayGames, BoostersSpentAndGivenByTheChestAddUpToTheStoredCounts) {
+    engine::Random::FixClockSeed(true, 7);
+    GameFixture game(450, 800, 7);
+    AutoplaySettings settings;
+    settings.games = 3;
+    settings.seed = 7;
+    const Played played = Play(game, settings);
+    engine::Random::FixClockSeed(false);
+    ASSERT_EQ(played.status, 0) << played.errors;
+    const AutoplayTotals& t = played.totals;
+    EXPECT_GT(t.rotateTurns, t.rotateTurnsLeaving) << "a turn spent by a drop in rotate mode";
+    EXPECT_GT(t.rotateTurnsLeaving, 0) << "a turn spent by leaving rotate mode";
+    EXPECT_GT(t.switches, 0);
+    EXPECT_GT(t.chestBoosters, 0);
+    // The store began empty, which holds the default counts.
+    const int stored = StoredCount(game, BoosterController::PREFS_ROTATE_COUNT, 3) +
+                       StoredCount(game, BoosterController::PREFS_SWITCH_COUNT, 3) +
+                       StoredCount(game, BoosterController::PREFS_BOMB_COUNT, 1);
+    EXPECT_EQ(stored, 3 + 3 + 1 + t.chestBoosters - t.rotateTurns - t.switches);
+    int64_t turns = 0, switches = 0;
+    for (size_t i = 0; i + 1 < played.lines.size(); ++i) {
+        const auto line = nlohmann::json::parse(played.lines[i]);
+        turns += line["rotateTurns"].get<int>();
+        switches += line["switches"].get<int>();
+    }
+    EXPECT_EQ(turns, t.rotateTurns);
+    EXPECT_EQ(switches, t.switches);
+}
+
+TEST(AutoplayGames, ASwitchedTrayThatFitsNowhereLosesAtOnceOrOffersToContinue) {
+    for (const bool video : {false, true}) {
+        SCOPED_TRACE(video ? "with a video ready" : "with no video");
+        // A new tray with a one-cell piece fits after all: the next seed then.
+        Played played;
+        GameFixture* last = nullptr;
+        std::unique_ptr<GameFixture> game;
+        for (uint64_t seed = 1; seed <= 10; ++seed) {
+            engine::Random::FixClockSeed(true, seed);
+            game = std::make_unique<GameFixture>(450, 800, seed);
+            ASSERT_TRUE(game->RunUntil(GameState::Playing));
+            if (video) game->runtime->Ads().SetFill(AdKind::Rewarded, AdFill::Ready);
+            game->runtime->SetFocus(false);
+            Autoplay::StageDeadEnd(game->runtime->Store());
+            std::string error;
+            ASSERT_TRUE(game->runtime->Restart(error)) << error;
+            AutoplaySettings settings;
+            settings.seed = seed;
+            settings.resumeFirst = true;
+            played = Play(*game, settings);
+            engine::Random::FixClockSeed(false);
+            ASSERT_EQ(played.status, 0) << played.errors;
+            last = game.get();
+            if (played.totals.switchLosses + played.totals.switchOffers > 0) break;
+        }
+        const AutoplayTotals& t = played.totals;
+        EXPECT_EQ(t.switches, 1);
+        EXPECT_EQ(t.switchLosses, video ? 0 : 1);
+        EXPECT_EQ(t.switchOffers, video ? 1 : 0);
+        EXPECT_EQ(t.continueOffers, video ? 1 : 0);
+        EXPECT_EQ(t.placements, 0) << "the switch came before any drop";
+        EXPECT_EQ(t.losses, 1);
+        EXPECT_EQ(t.replays, 1);
+        ASSERT_FALSE(played.lines.empty());
+        EXPECT_TRUE(nlohmann::json::parse(played.lines[0])["endedBySwitch"].get<bool>());
+        EXPECT_EQ(StoredCount(*last, BoosterController::PREFS_SWITCH_COUNT, -1), 0);
+    }
+}
+
+TEST(AutoplayGames, FocusLossesAndQuitsInRotateModeAndDuringSwitchesKeepTheCounts) {
+    // Rotate mode comes back off after a quit, with a piece turned in it kept as it was and no
+    // turn paid; a switch stays paid for whatever tray comes back. Seed 1 disturbs switches,
+    // seed 10 rotate mode.
+    AutoplayTotals sum;
+    for (const uint64_t seed : {1u, 10u}) {
+        engine::Random::FixClockSeed(true, seed);
+        GameFixture game(450, 800, seed);
+        AutoplaySettings settings;
+        settings.games = 2;
+        settings.seed = seed;
+        settings.focusLossPerMille = 300;
+        settings.restartPerMille = 200;
+        const Played played = Play(game, settings);
+        engine::Random::FixClockSeed(false);
+        EXPECT_EQ(played.status, 0) << played.errors;
+        sum.rotateModeFocusLosses += played.totals.rotateModeFocusLosses;
+        sum.rotateModeRestarts += played.totals.rotateModeRestarts;
+        sum.switchFocusLosses += played.totals.switchFocusLosses;
+        sum.switchRestarts += played.totals.switchRestarts;
+    }
+    EXPECT_GT(sum.rotateModeFocusLosses, 0);
+    EXPECT_GT(sum.rotateModeRestarts, 0);
+    EXPECT_GT(sum.switchFocusLosses, 0);
+    EXPECT_GT(sum.switchRestarts, 0);
+}
+
+TEST(AutoplayGames, ACountThatChangesBehindItsBackIsAFault) {
+    struct Case {
+        const char* name;
+        std::function<void(GameFixture&)> tamper;
+        const char* told;
+    };
+    const std::vector<Case> cases = {
+        {"a switch from nowhere",
+         [](GameFixture&) { GameManager::Instance().RewardSwitchByWatchingVideo(); },
+         "switch boosters, not"},
+        {"a stored count the game does not hold",
+         [](GameFixture& g) {
+             g.runtime->Store().SetInt(BoosterController::PREFS_ROTATE_COUNT, 99);
+         },
+         "the store holds 99 rotate boosters"},
+    };
+    for (const Case& c : cases) {
+        engine::Random::FixClockSeed(true, 3);
+        GameFixture game(450, 800, 3);
+        AutoplaySettings settings;
+        settings.games = 2;
+        settings.seed = 3;
+        // Between the games, as the second one begins.
+        settings.keepGoing = [&](const AutoplayTotals&) {
+            c.tamper(game);
+            return true;
+        };
+        const Played played = Play(game, settings);
+        engine::Random::FixClockSeed(false);
+        EXPECT_EQ(played.status, 1) << c.name;
+        EXPECT_NE(played.errors.find(c.told), std::string::npos) << c.name << ": " << played.errors;
+    }
 }
 
 }  // namespace

@@ -66,6 +66,14 @@ void Autoplay::StartLedger() {
     m_LedgerStarted = true;
 }
 
+void Autoplay::PayTurnMade() {
+    // The game pays for a turn made in rotate mode when the focus goes and before a switch; the
+    // last turn ends the mode.
+    if (!m_RotateMode || !std::exchange(m_TurnUnpaid, false)) return;
+    Spend(Booster::Rotate);
+    if (m_Expected[At(static_cast<int>(Booster::Rotate))] <= 0) m_RotateMode = false;
+}
+
 void Autoplay::Spend(Booster booster) {
     --m_Expected[At(static_cast<int>(booster))];
     if (booster == Booster::Rotate) ++m_Totals.rotateTurns;
@@ -106,10 +114,13 @@ void Autoplay::SettleGrants() {
 }
 
 void Autoplay::ForgetUnstored() {
-    // The chest's flight dies with the scene: what it carried never lands.
+    // The chest's flight dies with the scene, but what it carried was stored as the chest
+    // opened: the game comes back holding it.
     TakeChestOpenings();
-    for (int& owed : m_Owed)
-        m_Totals.chestBoostersLost += std::exchange(owed, 0);
+    for (size_t i = 0; i < m_Owed.size(); ++i) {
+        m_Expected[i] += m_Owed[i];
+        m_Totals.chestBoosters += std::exchange(m_Owed[i], 0);
+    }
     m_WatchedBar = nullptr;
     m_RotateMode = false;
     m_TurnUnpaid = false;
@@ -118,6 +129,7 @@ void Autoplay::ForgetUnstored() {
 bool Autoplay::CheckBoosters(const std::string& when) {
     const GameManager* gm = Game();
     if (!m_LedgerStarted || !gm) return true;
+    TakeChestOpenings();
     SettleGrants();
     const BoosterCounts held = GameCounts(), stored = StoredCounts();
     bool ok = true;
@@ -125,9 +137,11 @@ bool Autoplay::CheckBoosters(const std::string& when) {
         if (held[i] != m_Expected[i])
             ok = Fault(when + ": the game holds " + std::to_string(held[i]) + " " + kNames[i] +
                        " boosters, not " + std::to_string(m_Expected[i]));
-        if (stored[i] != held[i])
+        // A booster flying from the chest is stored already.
+        if (stored[i] != held[i] + m_Owed[i])
             ok = Fault(when + ": the store holds " + std::to_string(stored[i]) + " " + kNames[i] +
-                       " boosters, the game " + std::to_string(held[i]));
+                       " boosters, the game " + std::to_string(held[i]) + " and " +
+                       std::to_string(m_Owed[i]) + " on the way");
     }
     const bool button = gm->pBoosterController().enabledRotate();
     const bool tray = gm->spawner().enabledRotate();
@@ -264,6 +278,8 @@ bool Autoplay::SwitchTray() {
         m_SwitchRoadBroken = true;
         return false;
     }
+    // A turn made on the old tray is paid as the switch starts.
+    PayTurnMade();
     Spend(Booster::Switch);
     m_AfterSwitch = true;
     CheckBoosters("the switch button's press");

@@ -96,13 +96,17 @@ bool Autoplay::DisturbSwitch(Disturbance disturbance) {
 void Autoplay::LoseFocusFor(int frames) {
     ++m_Totals.focusLosses;
     if (m_RotateMode) ++m_Totals.rotateModeFocusLosses;
+    // A drop under way pays for the tray's turns itself.
+    const bool playing = Game() && Game()->state() == GameState::Playing && !Game()->placingBlock();
+    if (playing) PayTurnMade();
     const BoosterCounts before = GameCounts();
     m_Runtime.SetFocus(false);
     for (int i = 0; i < frames; ++i)
         Step();
     m_Runtime.SetFocus(true);
-    // Game time stands still while the focus is away: nothing may be spent or given meanwhile.
-    if (GameCounts() != before) CheckBoosters("the focus went away");
+    // Game time stands still while the focus is away: nothing may be spent or given meanwhile,
+    // but a turn made in rotate mode is paid as the game saves.
+    if (GameCounts() != before || playing) CheckBoosters("the focus went away");
 }
 
 bool Autoplay::RestartMidGame(bool checkResume, bool checkBoosters) {
@@ -126,6 +130,8 @@ bool Autoplay::RestartMidGame(bool checkResume, bool checkBoosters) {
                 tray[static_cast<size_t>(i)] = {b->Id(), b->blockAngle(),
                                                 b->starCoordinates().size()};
     }
+    // The quit's save pays for a turn made in rotate mode.
+    if (Game() && Game()->state() == GameState::Playing && !Game()->placingBlock()) PayTurnMade();
     std::string error;
     if (!m_Runtime.Restart(error)) return Fault("restart: " + error);
     // Rotate mode is not stored, so the game comes back out of it, any turn made kept unpaid.

@@ -134,6 +134,7 @@ private:
     BoosterCounts StoredCounts() const;
     void StartLedger();
     void Spend(Booster booster);
+    void PayTurnMade();
     // After each frame: a chest that opened owes a booster, which lands on its button later.
     void WatchChest();
     void TakeChestOpenings();

@@ -100,7 +100,10 @@ void BoosterController::EnableAllRotate() {
 
 void BoosterController::SetCount(int& count, int value, const char* key, ButtonBooster* button) {
     count = std::max(value, 0);
-    PrefsUtils::SetInt(key, count);
+    const int flying = &count == &_rotateRemainingCount   ? _inFlight[0]
+                       : &count == &_switchRemainingCount ? _inFlight[1]
+                                                          : _inFlight[2];
+    PrefsUtils::SetInt(key, count + flying);
     if (button) button->UpdateBoosterRemainingCount(count);
 }
 
@@ -149,6 +152,25 @@ void BoosterController::CancelBoosterBomb() {
 void BoosterController::ConfirmUsedBomb() {
     SetCount(_bombRemainingCount, _bombRemainingCount - 1, PREFS_BOMB_COUNT, _boosterBombButton);
     CancelBoosterBomb();
+}
+
+void BoosterController::StoreCountOf(BoosterType type) {
+    switch (type) {
+        case BoosterType::ROTATE:
+            SetCount(_rotateRemainingCount, _rotateRemainingCount, PREFS_ROTATE_COUNT,
+                     _boosterRotateButton);
+            break;
+        case BoosterType::SWITCH:
+            SetCount(_switchRemainingCount, _switchRemainingCount, PREFS_SWITCH_COUNT,
+                     _boosterSwitchButton);
+            break;
+        case BoosterType::BOMB:
+            SetCount(_bombRemainingCount, _bombRemainingCount, PREFS_BOMB_COUNT,
+                     _boosterBombButton);
+            break;
+        default:
+            break;
+    }
 }
 
 void BoosterController::AddOneRotateTurn() {
@@ -235,6 +257,14 @@ void BoosterController::HandleOnRewardingBooster(BoosterType type) {
 }
 
 engine::Sequence BoosterController::YieldCollectBoosterIcon(BoosterType type) {
+    // Kept at once, in the chest's own write: the booster is the player's from the moment the
+    // chest opens, though it reaches its button only at the end of the flight.
+    const int slot = static_cast<int>(type);
+    const bool grants = slot >= 0 && slot < 3;
+    if (grants) {
+        ++_inFlight[slot];
+        StoreCountOf(type);
+    }
     if (_chestAnimator) _chestAnimator->Play("chest_open");
     co_await Seconds(1.2);
     SoundManager::Instance().PlayBoxOpening();
@@ -288,6 +318,7 @@ engine::Sequence BoosterController::YieldCollectBoosterIcon(BoosterType type) {
         co_await Seconds(3);
     }
 
+    if (grants) --_inFlight[slot];
     switch (type) {
         case BoosterType::BOMB:
             AddOneBombTurn();

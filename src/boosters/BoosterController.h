@@ -46,6 +46,8 @@ public:
     void DisableAllRotate();
     void EnableAllRotate();
     void SelectBoosterRotate();
+    // Rotate mode off, nothing spent: a new game starts with it off, as its tray does.
+    void CancelBoosterRotate() { DisableRotate(); }
     void HandleJustUsedRotatedBlock();
     void UseBoosterSwitch();
     bool IsAvailableSwitchTurn() const { return _switchRemainingCount > 0; }
@@ -79,7 +81,9 @@ private:
     void AddOneRotateTurn();
     void AddOneSwitchTurn();
     void AddOneBombTurn();
+    void StoreCountOf(BoosterType type);
     // Stores the count and shows it on its button.
+    // Stores the count, with any of its boosters still flying from the chest, and shows it.
     void SetCount(int& count, int value, const char* key, ButtonBooster* button);
     engine::Sequence YieldCollectStars(std::vector<engine::Vec3> starPositions);
     engine::Sequence YieldCollectBoosterIcon(BoosterType type);
@@ -89,4 +93,7 @@ private:
     int _bombRemainingCount = DEFAULT_BOMB_COUNT;
     bool _enabledRotate = false;
     bool _enabledBomb = false;
+    // Boosters out of an opened chest and not yet on their button, by type. They are stored
+    // already, so that a quit while they fly never loses them.
+    int _inFlight[3] = {0, 0, 0};
 };

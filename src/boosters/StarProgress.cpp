@@ -144,13 +144,19 @@ engine::Sequence StarProgress::YieldCollectedStars() {
         co_await engine::Until([growing] { return !growing.IsRunning(); });
         if (_chestCollectedStars < STAR_AMOUNT_PER_CHEST) continue;
 
-        _chestCollectedStars = 0;
-        PrefsUtils::SetInt(PREFS_CHEST_COLLECTED_STARS, 0);
-        // Subscribers read currentBoosterType as the booster being granted.
-        for (const OnRewardingBooster& subscriber : onRewardingBooster)
-            if (subscriber) subscriber(_currentBoosterType);
-        _currentBoosterType = GetRandomBoosterType();
-        PrefsUtils::SetInt(PREFS_CHEST_REWARD_BOOSTER_TYPE, static_cast<int>(_currentBoosterType));
+        {
+            // The emptied chest, what it gave and the next chest's booster are one write.
+            PrefsUtils::Transaction opened;
+            _chestCollectedStars = 0;
+            PrefsUtils::SetInt(PREFS_CHEST_COLLECTED_STARS, 0);
+            // Subscribers read currentBoosterType as the booster being granted.
+            for (const OnRewardingBooster& subscriber : onRewardingBooster)
+                if (subscriber) subscriber(_currentBoosterType);
+            _currentBoosterType = GetRandomBoosterType();
+            PrefsUtils::SetInt(PREFS_CHEST_REWARD_BOOSTER_TYPE,
+                               static_cast<int>(_currentBoosterType));
+            opened.Commit();
+        }
         co_await Seconds(0.5);
         UpdateProgress(0);
     }

@@ -20,13 +20,18 @@
 using engine::Vec3;
 using engine::WhenDone;
 
+void GameManager::ChargeTurnedPieces() {
+    if (!m_BoosterController->enabledRotate() || !m_Spawner->CheckIfUserRotatedBlocks()) return;
+    m_BoosterController->HandleJustUsedRotatedBlock();
+    // The last turn ends the mode, in the tray as at the button.
+    if (!m_BoosterController->enabledRotate()) m_Spawner->DisableRotate();
+    m_Spawner->UpdateRotateStateOfAllBlocks();
+}
+
 void GameManager::SelectBoosterRotate() {
     SoundManager::Instance().PlayClick();
     // Leaving rotate mode after turning a piece spends the turn; leaving it untouched is free.
-    if (m_BoosterController->enabledRotate() && m_Spawner->CheckIfUserRotatedBlocks()) {
-        m_BoosterController->HandleJustUsedRotatedBlock();
-        m_Spawner->UpdateRotateStateOfAllBlocks();
-    }
+    ChargeTurnedPieces();
     m_BoosterController->SelectBoosterRotate();
     if (m_BoosterController->enabledRotate())
         m_Spawner->EnableRotate();
@@ -53,6 +58,8 @@ void GameManager::SelectBoosterSwitch() {
     SoundManager::Instance().PlayClick();
     // A drop or a switch in flight owns the tray until it has tested it for room.
     if (m_PlacingBlock || m_Switching || !m_BoosterController->IsAvailableSwitchTurn()) return;
+    // The new tray starts its turns afresh: a turn already made on the old one is paid first.
+    ChargeTurnedPieces();
     m_BoosterController->UseBoosterSwitch();
     StartSequence(DoSwitchBlocks());
 }

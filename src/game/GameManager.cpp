@@ -159,6 +159,10 @@ void GameManager::OnApplicationFocus(bool focused) {
         MoveBackBlock(1);
         MoveBackBlock(2);
     } else {
+        // A piece turned in rotate mode is saved turned, so its turn is paid now, in the same
+        // write: rotate mode is not kept, and a quit must not give the turn away. A drop under
+        // way pays for the tray's turns itself.
+        if (!m_PlacingBlock) ChargeTurnedPieces();
         m_Board->SaveBoardData();
         m_Spawner->SaveBlocks(m_LandingBlock, m_LandingSlot);
     }
@@ -222,6 +226,8 @@ engine::Sequence GameManager::DoReplayAfterGameOver() {
 // from here on, board included, so that a quit before the first drop never brings back the old.
 void GameManager::ResetForNewGame() {
     CancelBombMode();
+    // The new tray starts out of rotate mode; the button must too, or every drop would pay a turn.
+    m_BoosterController->CancelBoosterRotate();
     PrefsUtils::Transaction fresh;
     m_Spawner->Reset();
     m_Score->Reset();

@@ -173,6 +173,8 @@ private:
     bool IsPlayableTutorial(const TutorialData& data) const;
     // The filled cells of the 5 x 5 area round `centre`, clipped to the board, x then y.
     void CollectAffectedElementsByBomb(const GridElement& centre);
+    // In rotate mode, a turn made since the last one was paid costs one now.
+    void ChargeTurnedPieces();
 
     GameState m_State = GameState::StartUp;
     TaskState m_TaskState = TaskState::Idle;

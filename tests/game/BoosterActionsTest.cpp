@@ -8,6 +8,7 @@
 #include "blocks/BlockSpawner.h"
 #include "board/Board.h"
 #include "boosters/BoosterController.h"
+#include "boosters/StarProgress.h"
 #include "screens/GUIContinue.h"
 #include "support/GameFixture.h"
 
@@ -76,6 +77,64 @@ TEST_F(BoosterActions, LeavingRotateModeAfterTurningAPieceSpendsOneTurn) {
     EXPECT_FALSE(boosters().enabledRotate());
     EXPECT_EQ(State()["prefs"]["prefs_rotate_count"], 2);
     EXPECT_EQ(tray().GetBlock(0)->blockAngle(), BlockAngle::ANGLE_90) << "the turn stays";
+}
+
+TEST_F(BoosterActions, AQuitAfterATurnInRotateModePaysTheTurnAndKeepsThePieceTurned) {
+    Run("press-tag \"Use Rotate\"\n");
+    Tap(0);
+    ASSERT_EQ(tray().GetBlock(0)->blockAngle(), BlockAngle::ANGLE_90);
+    Run("focus lost\nrestart\nuntil-state Playing\nseconds 1\nstate\n");
+    const auto s = LastState();
+    EXPECT_EQ(s["boosters"]["rotate"], 2);
+    EXPECT_EQ(s["prefs"]["prefs_rotate_count"], 2);
+    EXPECT_EQ(s["tray"][0]["angle"], 90);
+    EXPECT_FALSE(s["boosters"]["rotateMode"]);
+}
+
+TEST_F(BoosterActions, ASwitchAfterATurnInRotateModePaysTheTurnFirst) {
+    Run("press-tag \"Use Rotate\"\n");
+    Tap(0);
+    Run("press-tag \"Use Switch\"\nframes 3\n");
+    EXPECT_EQ(boosters().rotateRemainingCount(), 2);
+    EXPECT_EQ(boosters().switchRemainingCount(), 2);
+    EXPECT_TRUE(tray().enabledRotate()) << "the new tray joins rotate mode";
+    Run("press-tag \"Use Rotate\"\n");
+    EXPECT_EQ(boosters().rotateRemainingCount(), 2) << "nothing turned on the new tray";
+}
+
+TEST_F(BoosterActions, ANewGameStartsOutOfRotateMode) {
+    Run("press-tag \"Use Rotate\"\n");
+    game().Replay();
+    Run("seconds 3\n");
+    EXPECT_FALSE(boosters().enabledRotate());
+    EXPECT_FALSE(tray().enabledRotate());
+    Run("drag 0 0 0\n");
+    EXPECT_EQ(boosters().rotateRemainingCount(), 3) << "a plain drop pays no turn";
+}
+
+// The chest's booster is the player's from the moment the chest opens.
+struct ChestAboutToOpen : BoosterActions {
+    ChestAboutToOpen()
+        : BoosterActions(
+              "prefs-set prefs_chest_collected_stars int 5\n"
+              "prefs-set prefs_chest_reward_booster_type int 2\n") {}
+};
+
+TEST_F(ChestAboutToOpen, ABoosterFlyingFromTheChestIsStoredAndSurvivesAQuit) {
+    boosters().starProgress()->CollectedStars(1);
+    Run("seconds 1.5\nstate\n");
+    ASSERT_EQ(LastState()["chest"]["stars"], 0) << "the chest has opened";
+    EXPECT_EQ(LastState()["boosters"]["bomb"], 1) << "still on its way";
+    EXPECT_EQ(LastState()["prefs"]["prefs_bomb_count"], 2) << "kept already";
+    Run("focus lost\nrestart\nuntil-state Playing\nstate\n");
+    EXPECT_EQ(LastState()["boosters"]["bomb"], 2);
+}
+
+TEST_F(ChestAboutToOpen, ABoosterThatLandsIsCountedOnce) {
+    boosters().starProgress()->CollectedStars(1);
+    Run("seconds 7\nstate\n");
+    EXPECT_EQ(LastState()["boosters"]["bomb"], 2);
+    EXPECT_EQ(LastState()["prefs"]["prefs_bomb_count"], 2);
 }
 
 struct TwoRotateTurns : BoosterActions {

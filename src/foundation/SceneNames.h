@@ -31,6 +31,7 @@ constexpr int SelectionSlot(std::string_view tag) {
 namespace Templates {
 inline constexpr std::string_view BREAK_EFFECT = "BreakEffect";
 inline constexpr std::string_view FLOATING_SCORE = "FloatingScore";
+inline constexpr std::string_view HIGHLIGHT_TEXT = "HighlightText";
 inline constexpr std::string_view ROTATE_INDICATOR = "RotateIndicator";
 inline constexpr std::string_view BLOCK_BOMB = "BlockBomb";
 inline constexpr std::string_view FLYING_STAR = "FlyingStar";

@@ -21,7 +21,8 @@ inline constexpr int FLYING_BLOCK = 38;
 // Stars and booster icons on their way over everything in play, and the chest's bubble.
 inline constexpr int BOOSTER_FLIGHT = 39;
 inline constexpr int FEEDBACK = 40;
-inline constexpr int FEEDBACK_TEXT = FEEDBACK + 1;
+inline constexpr int FEEDBACK_TEXT_SHADOW = FEEDBACK + 1;
+inline constexpr int FEEDBACK_TEXT = FEEDBACK + 2;
 // The booster offer over play and the header, under the end screens that a switch's dead end may
 // bring up while it shows.
 inline constexpr int REWARDED_OFFER = 50;

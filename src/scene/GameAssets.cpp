@@ -64,6 +64,9 @@ constexpr std::string_view kRequiredSprites[] = {
     "explosion_flash",
     "explosion_ring",
     "explosion_smoke",
+    "praise_good",
+    "praise_great",
+    "praise_perfect",
 };
 
 // The catalogue is read once: a live scene's spawn rules point into it.

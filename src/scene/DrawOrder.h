@@ -37,6 +37,9 @@ inline constexpr int PAPER = 72;
 // Screen canvases, drawn over the whole world.
 inline constexpr int LOADING = 50;
 inline constexpr int PAUSE_POPUP = 60;
+// The back key's quit panel comes over any screen, and the rating it offers over the panel.
+inline constexpr int QUIT_PANEL = 80;
+inline constexpr int RATING_POPUP = 90;
 inline constexpr int TRANSITION = 100;
 // A full-screen ad covers everything, the game paused under it.
 inline constexpr int AD = 110;

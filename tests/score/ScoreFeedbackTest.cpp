@@ -166,15 +166,22 @@ INSTANTIATE_TEST_SUITE_P(
                       Clear{"FiveLines", {0, 1}, {0, 1, 2}, 1500, {"Perfect"}, "PlayVoicePerfect"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(Drop, ThePraiseStaysOffTheScreensEdgesBelowTheDrop) {
+TEST_F(Drop, ThePointsAndThePraiseStayOffTheScreensEdgesThePraiseBelowTheDrop) {
     DropOn({}, {});  // a quiet start, nothing cleared
     ScoreController& score = g.game().scoreController();
     for (const float x : {4.2f, -5.f}) {
+        score.AddScoreText(2, {x, 1.25f, 0}, GridElementType::Wood);
         score.AddHighlightText(2, {x, 1.25f, 0});
+        const float kept = x > 0 ? 3.5f : -3.5f;
         ASSERT_EQ(Praise().size(), 1u);
         const engine::Vec3 at = Praise().front()->GetNode().Position();
-        EXPECT_FLOAT_EQ(at.x, x > 0 ? 3.5f : -3.5f) << x;
+        EXPECT_FLOAT_EQ(at.x, kept) << x;
         EXPECT_FLOAT_EQ(at.y, 1.25f - 1.6f) << x;
+        for (const engine::Behaviour* b : engine::SceneManager::Active()->Behaviours())
+            if (const auto* f = dynamic_cast<const FloatingScore*>(b);
+                f && f->GetNode().ActiveInHierarchy()) {
+                EXPECT_EQ(f->GetNode().Position(), engine::Vec3(kept, 1.25f, 0)) << x;
+            }
         g.Frames(120);
     }
 }

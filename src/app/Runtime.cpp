@@ -24,6 +24,7 @@
 #include "engine/Store.h"
 #include "engine/Time.h"
 #include "engine/Tween.h"
+#include "foundation/Links.h"
 #include "foundation/Logger.h"
 #include "foundation/PrefsUtils.h"
 #include "scene/GameAssets.h"
@@ -140,6 +141,8 @@ bool Runtime::SavingOff() const {
 }
 
 bool Runtime::Boot(std::string& error) {
+    engine::Platform::ResetQuit();
+    Links::ForgetFailures();
     engine::Input::Reset();
     engine::EventSystem::SetEnabled(true);
     engine::SceneManager::LoadScene("Bootstrap");
@@ -163,6 +166,14 @@ void Runtime::Frame(float dt) {
     if (!engine::SceneManager::ProcessPendingLoad(&error)) Logger::e(error);
     // An ad that the frame put up pauses the game before the next one.
     SyncAdPause();
+}
+
+void Runtime::PressKey(engine::Key key) {
+    engine::Input::KeyPressed(key);
+}
+
+bool Runtime::QuitRequested() const {
+    return engine::Platform::QuitRequested();
 }
 
 void Runtime::SyncAdPause() {
@@ -306,6 +317,13 @@ void Runtime::HandleEvent(const SDL_Event& e, bool& quit) {
             if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
                 engine::Input::FingerUp(kMouseFinger, mouse(e.button.x, e.button.y));
             break;
+        case SDL_KEYDOWN:
+            if (e.key.repeat) break;
+            // A phone's back key comes as AC_BACK; a desktop has Escape.
+            if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK)
+                PressKey(engine::Key::Escape);
+            if (e.key.keysym.sym == SDLK_F11) PressKey(engine::Key::F11);
+            break;
         case SDL_FINGERDOWN:
             engine::Input::FingerDown(static_cast<int64_t>(e.tfinger.fingerId),
                                       finger(e.tfinger.x, e.tfinger.y));
@@ -327,6 +345,7 @@ bool EventChangesScreen(const SDL_Event& e) {
     switch (e.type) {
         case SDL_QUIT:
         case SDL_WINDOWEVENT:
+        case SDL_KEYDOWN:
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP:
         case SDL_FINGERDOWN:
@@ -399,7 +418,8 @@ int Runtime::RunWindow() {
         const double sleep = m_Pacer.AfterPresent(presented, m_WindowRenderer->Vsynced(), busy);
         if (sleep > 0) SDL_Delay(static_cast<Uint32>(std::lround(sleep * 1000)));
     }
-    // Closing the window is leaving the game: the game sees the focus go first, and saves.
+    // Closing the window, or the quit panel's button, is leaving the game: the game sees the
+    // focus go first, and saves.
     SetFocus(false);
     return 0;
 }

@@ -5,6 +5,7 @@
 
 #include "app/Options.h"
 #include "engine/FramePacer.h"
+#include "engine/Input.h"
 #include "engine/SceneRenderer.h"
 
 class LocalAdNetwork;
@@ -37,6 +38,11 @@ public:
     // while a full-screen ad is up, as on a phone; Focused() is the game's.
     void SetFocus(bool focused);
     bool Focused() const { return m_Focused; }
+    // A key pressed and let go, from the window or a script alike.
+    void PressKey(engine::Key key);
+    // The game has asked to end (its quit panel): the window loop, or a script, stops after the
+    // frame and saves as a focus loss does.
+    bool QuitRequested() const;
     // The house ad network that the game's controller uses.
     LocalAdNetwork& Ads() { return *m_Ads; }
     // Quit as a player would and start again from the bootstrap, keeping the store.

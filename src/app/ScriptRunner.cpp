@@ -212,13 +212,18 @@ int ScriptRunner::RunText(const std::string& text, const std::string& name) {
             m_Out.flush();
             return 2;
         }
+        // The game has ended itself, as the program does: it saves, and nothing more runs.
+        if (m_Runtime.QuitRequested()) {
+            m_Runtime.SetFocus(false);
+            break;
+        }
     }
     m_Out.flush();
     return 0;
 }
 
 void ScriptRunner::Frames(int count) {
-    for (int i = 0; i < count; ++i)
+    for (int i = 0; i < count && !m_Runtime.QuitRequested(); ++i)
         m_Runtime.Frame(kFrame);
 }
 
@@ -337,6 +342,7 @@ std::span<const ScriptRunner::Command> ScriptRunner::Commands() {
         {"touch-down-tag", 1, 1, {}, &S::RunTouchDownTag},
         {"ads", 1, 2, "interstitial|rewarded|banner ready|empty|fail, or watch, or close",
          &S::RunAds},
+        {"key", 1, 1, {}, &S::RunKey},
         {"state", 0, 0, {}, &S::RunState},
         {"shot", 1, 1, {}, &S::RunShot},
     };
@@ -463,6 +469,17 @@ bool ScriptRunner::RunAds(const Call& c, std::string& error) {
         return error = "ads takes interstitial, rewarded or banner, then ready, empty or fail",
                false;
     ads.SetFill(kind->second, fill->second);
+    return true;
+}
+
+bool ScriptRunner::RunKey(const Call& c, std::string& error) {
+    static constexpr std::pair<std::string_view, engine::Key> kKeys[] = {
+        {"Escape", engine::Key::Escape}, {"F11", engine::Key::F11}};
+    const auto key = std::find_if(std::begin(kKeys), std::end(kKeys),
+                                  [&](const auto& k) { return k.first == c.words[1]; });
+    if (key == std::end(kKeys)) return error = "key takes Escape or F11", false;
+    m_Runtime.PressKey(key->second);
+    Frames(1);
     return true;
 }
 

@@ -60,6 +60,7 @@ private:
     bool RunPressTag(const Call& call, std::string& error);
     bool RunTouchDownTag(const Call& call, std::string& error);
     bool RunAds(const Call& call, std::string& error);
+    bool RunKey(const Call& call, std::string& error);
     bool RunState(const Call& call, std::string& error);
     bool RunShot(const Call& call, std::string& error);
     void Frames(int count);

@@ -21,6 +21,7 @@
 #include "game/GameManager.h"
 #include "game/PlayerInput.h"
 #include "game/TutorialController.h"
+#include "score/HighlightText.h"
 #include "score/ScoreController.h"
 #include "screens/GUIContinue.h"
 #include "screens/GUIGameOver.h"
@@ -28,6 +29,9 @@
 #include "screens/GUILoading.h"
 #include "screens/GUIMenu.h"
 #include "screens/GUINotice.h"
+#include "screens/GUIPausePopup.h"
+#include "screens/GUIQuit.h"
+#include "screens/GUIRating.h"
 #include "screens/GUIRewardedVideoPopup.h"
 #include "sound/SoundManager.h"
 
@@ -123,6 +127,16 @@ ordered_json Ads(const AdsController& controller) {
             {"onScreen", onScreen}};
 }
 
+// The praise pictures out of the pool, on screen now.
+ordered_json Praise(const engine::Scene& scene, const ScoreController& score) {
+    ordered_json names = ordered_json::array();
+    for (const engine::Behaviour* b : scene.Behaviours())
+        if (const auto* praise = dynamic_cast<const HighlightText*>(b);
+            praise && praise->GetNode().ActiveInHierarchy())
+            names.push_back(score.PraiseName(praise->sprite()));
+    return names;
+}
+
 ordered_json Prefs() {
     ordered_json prefs = ordered_json::object();
     for (const auto& entry : PrefsUtils::GetStore().Entries()) {
@@ -210,6 +224,13 @@ std::string MakeSnapshot() {
                 screens["chestPopup"] = {{"visible", chest->pIsShowing()},
                                          {"text", chest->_amountText->text}};
         }
+        if (const GUIPausePopup* pause = gm->m_PausePopup)
+            screens["pause"] = {{"visible", pause->IsVisible()}, {"sound", pause->ShowsSoundOn()}};
+        if (const GUIRating* rating = scene->FindComponent<GUIRating>())
+            screens["rating"] = {{"visible", rating->IsVisible()}};
+        if (const GUIQuit* quit = scene->FindComponent<GUIQuit>())
+            screens["quit"] = {{"visible", quit->IsVisible()}, {"state", ToString(quit->state())}};
+        screens["praise"] = Praise(*scene, gm->scoreController());
         j["screens"] = screens;
     }
     if (const AdsController* ads = scene ? scene->FindComponent<AdsController>() : nullptr)

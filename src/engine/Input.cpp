@@ -1,6 +1,7 @@
 #include "engine/Input.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace engine {
 
@@ -32,8 +33,14 @@ void Input::CancelAll() {
         FingerCancel(t.platformId);
 }
 
+void Input::KeyPressed(Key key) {
+    s_KeyQueue.push_back(key);
+}
+
 void Input::Reset() {
     s_Queue.clear();
+    s_KeyQueue.clear();
+    std::fill(std::begin(s_KeysDown), std::end(s_KeysDown), false);
     s_Touches.clear();
     s_MultiTouch = true;
 }
@@ -87,6 +94,15 @@ void Input::BeginFrame() {
         t->changedThisFrame = true;
     }
     s_Queue.erase(s_Queue.begin(), s_Queue.begin() + static_cast<long>(used));
+
+    // One press of a key a frame: a second press of the same key waits for the next, so that
+    // two quick presses still toggle twice.
+    std::fill(std::begin(s_KeysDown), std::end(s_KeysDown), false);
+    std::erase_if(s_KeyQueue, [](Key key) {
+        bool& down = s_KeysDown[static_cast<int>(key)];
+        if (down) return false;
+        return down = true;
+    });
 }
 
 }  // namespace engine

@@ -9,6 +9,11 @@ namespace engine {
 
 enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
 
+// The keys the game answers: the phone's back key (Escape on a desktop), and the desktop's
+// full-screen key.
+enum class Key { Escape, F11 };
+inline constexpr int KEY_COUNT = 2;
+
 struct Touch {
     int fingerId = 0;
     Vec2 position;  // screen pixels, origin bottom-left
@@ -34,7 +39,11 @@ public:
     static void CancelAll();
     static void BeginFrame();
     static void Reset();
-    static bool HasPendingEvents() { return !s_Queue.empty(); }
+    static bool HasPendingEvents() { return !s_Queue.empty() || !s_KeyQueue.empty(); }
+
+    // A key pressed and let go; the game sees it down for the one frame that applies it.
+    static void KeyPressed(Key key);
+    static bool GetKeyDown(Key key) { return s_KeysDown[static_cast<int>(key)]; }
 
 private:
     struct Event {
@@ -53,6 +62,8 @@ private:
     static inline std::vector<Event> s_Queue;
     static inline std::vector<Active> s_Touches;
     static inline bool s_MultiTouch = true;
+    static inline std::vector<Key> s_KeyQueue;
+    static inline bool s_KeysDown[KEY_COUNT] = {};
 };
 
 }  // namespace engine

@@ -29,6 +29,8 @@ struct TextDraw {
     float anchorY = 0.5f;                 // 0: y is the text's top, 0.5: its middle, 1: its bottom
     Color color = Color::White();
     float angle = 0;  // degrees clockwise about the anchor point
+    // The width against the height's scale: a label squashed with its button keeps to it.
+    float widthScale = 1;
 };
 
 class Renderer {

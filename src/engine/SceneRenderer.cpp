@@ -49,8 +49,9 @@ void DrawBox(Renderer& r, const Sprite* sprite, Vec2 center, Vec2 size, float an
     r.Draw(d);
 }
 
+// `axis` is the placement's scale on each axis: the font follows the height, the width the rest.
 void DrawLabel(Renderer& r, const std::string& text, float pixelSize, bool bold, Vec2 anchor,
-               TextAnchor align, float angleCcw, Color color) {
+               TextAnchor align, float angleCcw, Color color, Vec2 axis = {1, 1}) {
     if (text.empty() || pixelSize < 1 || color.a <= 0) return;
     TextDraw d;
     d.text = text;
@@ -62,6 +63,7 @@ void DrawLabel(Renderer& r, const std::string& text, float pixelSize, bool bold,
     d.anchorY = 0.5f;
     d.color = color;
     d.angle = -angleCcw;
+    if (axis.y != 0) d.widthScale = std::fabs(axis.x / axis.y);
     r.DrawText(d);
 }
 
@@ -132,9 +134,10 @@ void SceneRenderer::Draw(Renderer& r) {
                         {s->size.x * scale.x * ppu, s->size.y * scale.y * ppu}, n.Rotation(),
                         s->color, 1);
             } else if (auto* t = dynamic_cast<TextRenderer*>(d)) {
-                DrawLabel(r, t->text, t->fontSize * n.LossyScale().y * ppu, t->bold,
+                const Vec3 scale = n.LossyScale();
+                DrawLabel(r, t->text, t->fontSize * scale.y * ppu, t->bold,
                           cam->WorldToScreenPoint(n.Position()), t->alignment, n.Rotation(),
-                          t->color);
+                          t->color, scale.xy());
             } else if (auto* c = dynamic_cast<Canvas*>(d)) {
                 DrawCanvas(r, *c);
             } else if (auto* e = dynamic_cast<ParticleEmitter*>(d)) {
@@ -197,7 +200,7 @@ void SceneRenderer::DrawUiNode(Renderer& r, const Canvas& canvas, const Node& no
             Color c = shade(text->color);
             c.a *= alpha;
             DrawLabel(r, text->text, text->fontSize * axis.y * toPixels, text->bold, anchor,
-                      text->alignment, angle, c);
+                      text->alignment, angle, c, axis);
         }
     }
     for (const auto& child : node.Children())

@@ -360,8 +360,9 @@ void SdlRenderer::DrawText(const TextDraw& draw) {
     const TextTexture* entry = FindOrRenderText(draw.text, fontSize, draw.bold);
     if (!entry) return;
     const float scale = draw.pixelSize / static_cast<float>(fontSize);
-    const float w = static_cast<float>(entry->w) * scale;
+    const float w = static_cast<float>(entry->w) * scale * draw.widthScale;
     const float h = static_cast<float>(entry->h) * scale;
+    if (!(w > 0)) return;
     float left = draw.x;
     if (draw.align == TextAlign::Center) left -= w * 0.5f;
     if (draw.align == TextAlign::Right) left -= w;

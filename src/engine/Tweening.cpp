@@ -24,6 +24,18 @@ Tween& TweenMove(Node& n, Vec3 to, float d) {
         .SetTarget(n.GetLife());
 }
 
+Tween& TweenMoveY(Node& n, float y, float d) {
+    Node* p = &n;
+    return Tweens::To<float>([p] { return p->Position().y; },
+                             [p](float v) {
+                                 Vec3 at = p->Position();
+                                 at.y = v;
+                                 p->SetPosition(at);
+                             },
+                             y, d)
+        .SetTarget(n.GetLife());
+}
+
 Tween& TweenScale(Node& n, Vec3 to, float d) {
     Node* p = &n;
     return Tweens::To<Vec3>([p] { return p->localScale; }, [p](Vec3 v) { p->localScale = v; }, to,

@@ -16,6 +16,8 @@ class RectTransform;
 // Tweens of common properties, each bound to the life of what it animates.
 Tween& TweenLocalMove(Node& node, Vec3 to, float duration);
 Tween& TweenMove(Node& node, Vec3 worldTo, float duration);
+// The world height alone; x and z stay wherever they are at each step.
+Tween& TweenMoveY(Node& node, float worldY, float duration);
 Tween& TweenScale(Node& node, Vec3 to, float duration);
 Tween& TweenScale(Node& node, float to, float duration);
 Tween& TweenRotation(Node& node, float degrees, float duration);

@@ -31,6 +31,7 @@ constexpr int SelectionSlot(std::string_view tag) {
 namespace Templates {
 inline constexpr std::string_view BREAK_EFFECT = "BreakEffect";
 inline constexpr std::string_view FLOATING_SCORE = "FloatingScore";
+inline constexpr std::string_view HIGHLIGHT_TEXT = "HighlightText";
 inline constexpr std::string_view ROTATE_INDICATOR = "RotateIndicator";
 inline constexpr std::string_view BLOCK_BOMB = "BlockBomb";
 inline constexpr std::string_view FLYING_STAR = "FlyingStar";
@@ -47,6 +48,17 @@ inline constexpr std::string_view WATCH_VIDEO_BUTTON = "WatchVideoButton";
 inline constexpr std::string_view NO_THANKS_BUTTON = "NoThanksButton";
 inline constexpr std::string_view OFFER_WATCH_BUTTON = "OfferWatchButton";
 inline constexpr std::string_view OFFER_CLOSE_BUTTON = "OfferCloseButton";
+inline constexpr std::string_view PAUSE_SOUND_BUTTON = "PauseSoundButton";
+inline constexpr std::string_view PAUSE_REPLAY_BUTTON = "PauseReplayButton";
+inline constexpr std::string_view PAUSE_RESUME_BUTTON = "PauseResumeButton";
+inline constexpr std::string_view PAUSE_RATE_BUTTON = "PauseRateButton";
+inline constexpr std::string_view PAUSE_POLICY_BUTTON = "PausePolicyButton";
+inline constexpr std::string_view PAUSE_LEADERBOARD_BUTTON = "PauseLeaderboardButton";
+inline constexpr std::string_view RATE_BUTTON = "RateButton";
+inline constexpr std::string_view REMIND_LATER_BUTTON = "RemindLaterButton";
+inline constexpr std::string_view QUIT_RESUME_BUTTON = "QuitResumeButton";
+inline constexpr std::string_view QUIT_RATE_BUTTON = "QuitRateButton";
+inline constexpr std::string_view QUIT_BUTTON = "QuitButton";
 // Direct children looked up by a popup (its animated part) and a resized screen (its panel kept
 // inside the safe area).
 inline constexpr std::string_view CONTENTS = "Contents";

@@ -8,11 +8,11 @@
 #include "engine/Camera.h"
 #include "engine/Completion.h"
 #include "engine/Node.h"
-#include "engine/Platform.h"
 #include "engine/RectTransform.h"
 #include "engine/Screen.h"
 #include "engine/Time.h"
 #include "engine/Tween.h"
+#include "foundation/Links.h"
 #include "foundation/PrefsUtils.h"
 #include "game/PlayerInput.h"
 #include "game/TutorialController.h"
@@ -254,7 +254,7 @@ void GameManager::ShowPausePopup() {
 
 void GameManager::ShowRating() {
     SoundManager::Instance().PlayClick();
-    engine::Platform::OpenURL("market://details?id=" + m_ApplicationIdentifier);
+    Links::Open(Links::StorePage());
 }
 
 void GameManager::CleanBoard() {

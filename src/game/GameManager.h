@@ -63,7 +63,6 @@ public:
     BombHighlightTargetHandler* m_BombHighlightTargetHandler = nullptr;
     GridElementTypeConfigures* m_GridElementTypeConfigures = nullptr;
     std::string m_BreakEffectTemplate;
-    std::string m_ApplicationIdentifier = "game.tenfold";
 
     void Awake() override;
     void Start() override;

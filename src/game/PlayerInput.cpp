@@ -10,6 +10,7 @@
 #include "foundation/SceneNames.h"
 #include "game/GameManager.h"
 #include "screens/BasePopup.h"
+#include "screens/GUIQuit.h"
 
 using engine::TouchPhase;
 using engine::Vec2;
@@ -17,11 +18,11 @@ using engine::Vec3;
 
 namespace {
 
-// Whether an open popup takes a touch at this point: its shade covers play, and only its own
-// buttons answer, through the UI.
+// Whether an open popup or the quit panel takes a touch at this point: its shade covers play,
+// and only its own buttons answer, through the UI.
 bool PopupTakes(Vec2 screen) {
     for (const engine::Node* n = engine::EventSystem::Raycast(screen); n; n = n->Parent())
-        if (n->GetComponent<BasePopup>()) return true;
+        if (n->GetComponent<BasePopup>() || n->GetComponent<GUIQuit>()) return true;
     return false;
 }
 
@@ -108,7 +109,8 @@ void PlayerInput::HandleMove(Vec2 screen) {
 
 void PlayerInput::HandleRelease(Vec2 screen) {
     if (m_HasSelected) {
-        GameManager::Instance().UnselectBlock(m_SelectedIndex, ToWorld(screen), false);
+        // A screen that opened over the drag hides where the piece would land: it goes home.
+        GameManager::Instance().UnselectBlock(m_SelectedIndex, ToWorld(screen), PopupTakes(screen));
         m_HasSelected = false;
     }
     EnableEventSystem(true);

@@ -23,7 +23,8 @@ inline constexpr int FLYING_BLOCK = 38;
 // Stars and booster icons on their way over everything in play, and the chest's bubble.
 inline constexpr int BOOSTER_FLIGHT = 39;
 inline constexpr int FEEDBACK = 40;
-inline constexpr int FEEDBACK_TEXT = FEEDBACK + 1;
+inline constexpr int FEEDBACK_TEXT_SHADOW = FEEDBACK + 1;
+inline constexpr int FEEDBACK_TEXT = FEEDBACK + 2;
 // The booster offer over play and the header, under the end screens that a switch's dead end may
 // bring up while it shows.
 inline constexpr int REWARDED_OFFER = 50;
@@ -38,6 +39,9 @@ inline constexpr int PAPER = 72;
 // Screen canvases, drawn over the whole world.
 inline constexpr int LOADING = 50;
 inline constexpr int PAUSE_POPUP = 60;
+// The back key's quit panel comes over any screen, and the rating it offers over the panel.
+inline constexpr int QUIT_PANEL = 80;
+inline constexpr int RATING_POPUP = 90;
 inline constexpr int TRANSITION = 100;
 // A full-screen ad covers everything, the game paused under it.
 inline constexpr int AD = 110;

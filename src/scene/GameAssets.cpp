@@ -67,6 +67,17 @@ constexpr std::string_view kRequiredSprites[] = {
     "explosion_smoke",
     "tutorial_hand",
     "tutorial_corner",
+    "button_wood",
+    "button_red",
+    "icon_sound_on",
+    "icon_sound_off",
+    "icon_rate",
+    "icon_leaderboard",
+    "icon_policy",
+    "icon_play",
+    "praise_good",
+    "praise_great",
+    "praise_perfect",
 };
 
 // The catalogue is read once: a live scene's spawn rules point into it.

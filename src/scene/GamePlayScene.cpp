@@ -37,6 +37,7 @@
 #include "scene/DrawOrder.h"
 #include "scene/EndScreens.h"
 #include "scene/GameAssets.h"
+#include "scene/MenuScreens.h"
 #include "scene/OfferScreen.h"
 #include "scene/Palette.h"
 #include "scene/PlayControls.h"
@@ -50,7 +51,6 @@
 #include "screens/GUILoading.h"
 #include "screens/GUIMenu.h"
 #include "screens/GUINotice.h"
-#include "screens/GUIPausePopup.h"
 #include "screens/GUITransition.h"
 #include "screens/MultipleResolutionCamera.h"
 #include "sound/SoundLibrary.h"
@@ -194,18 +194,6 @@ GUITransition& BuildTransition(Node& root) {
     return transition;
 }
 
-GUIPausePopup& BuildPausePopup(Node& root) {
-    Canvas& canvas = AddScreenCanvas(root, "PausePopup", DrawOrder::PAUSE_POPUP);
-    canvas.enabled = false;
-    Node& n = canvas.GetNode();
-    auto& shadow = n.AddComponent<Image>();
-    shadow.sprite = SpriteNamed("white");
-    shadow.color = Color::Black(0);
-    Node& contents = AddStretched(n, NodeNames::CONTENTS);
-    contents.AddComponent<CanvasGroup>();
-    return n.AddComponent<GUIPausePopup>();
-}
-
 }  // namespace
 
 bool BuildBootstrapScene(Scene& scene, std::string*) {
@@ -256,7 +244,7 @@ bool BuildGamePlayScene(Scene& scene, std::string*) {
     GUIMenu& menu = BuildHeader(root, camera, headerRect);
     GUINotice& notice = BuildNotice(*headerRect);
     GUILoading& loading = BuildLoading(root);
-    GUIPausePopup& pause = BuildPausePopup(root);
+    const MenuScreens menus = BuildMenuScreens(root);
     GUITransition& transition = BuildTransition(root);
     BuildAdScreens(root);
 
@@ -274,7 +262,7 @@ bool BuildGamePlayScene(Scene& scene, std::string*) {
     manager.m_GameOver = endScreens.gameOver;
     manager.m_Continue = &BuildContinueScreen(root, camera);
     manager.m_Highscore = endScreens.highscore;
-    manager.m_PausePopup = &pause;
+    manager.m_PausePopup = menus.pause;
     manager.m_Camera = &camera;
     manager.m_Transition = &transition;
     manager.m_Notice = &notice;

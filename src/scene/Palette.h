@@ -13,6 +13,8 @@ inline constexpr engine::Color DIM_CREAM = engine::Color::Rgba8(236, 205, 160);
 inline constexpr engine::Color TEXT_SHADOW = engine::Color::Rgba8(38, 16, 4, 200);
 inline constexpr engine::Color RIBBON_SHADOW = engine::Color::Rgba8(90, 20, 4, 220);
 inline constexpr engine::Color BUTTON_SHADOW = engine::Color::Rgba8(28, 70, 8, 210);
+inline constexpr engine::Color WOOD_BUTTON_SHADOW = engine::Color::Rgba8(74, 34, 8, 210);
+inline constexpr engine::Color RED_BUTTON_SHADOW = engine::Color::Rgba8(96, 14, 6, 210);
 
 // The play feedback's world text is paler than the UI's, as it shows over the lit board.
 inline constexpr engine::Color PALE_CREAM = engine::Color::Rgba8(255, 246, 226);

@@ -16,6 +16,7 @@
 #include "scene/Palette.h"
 #include "scene/SceneKit.h"
 #include "score/FloatingScore.h"
+#include "score/HighlightText.h"
 #include "score/ScoreController.h"
 
 using namespace engine;
@@ -38,11 +39,36 @@ void BuildScoreFeedback(Node& root, Pool& pool, ScoreController& score) {
     score.m_FloatingScoreTemplate = floating;
     pool.Register(floating, [floating](Node& parent) -> Node& {
         Node& n = parent.AddChild(floating);
+        // A dark copy a little below keeps the white points readable over the light wood.
+        Node& under = n.AddChild("Shadow");
+        under.localPosition = {0.04f, -0.07f, 0};
+        auto& shadow = under.AddComponent<TextRenderer>();
+        shadow.fontSize = 0.9f;
+        shadow.color = Palette::TEXT_SHADOW;
+        shadow.sortingOrder = DrawOrder::FEEDBACK_TEXT_SHADOW;
         auto& text = n.AddComponent<TextRenderer>();
         text.fontSize = 0.9f;
-        text.color = Palette::PALE_CREAM;
         text.sortingOrder = DrawOrder::FEEDBACK_TEXT;
-        n.AddComponent<FloatingScore>().m_Text = &text;
+        auto& score = n.AddComponent<FloatingScore>();
+        score.m_ScoreText = &text;
+        score.m_ShadowText = &shadow;
+        return n;
+    });
+
+    // The praise pictures share one frame, so that one size shows each word undistorted; at
+    // this width the longest word stays in view where the controller keeps it, 3.5 from the
+    // middle.
+    const std::string praise(Templates::HIGHLIGHT_TEXT);
+    score.m_HighlightTextTemplate = praise;
+    score.m_GoodSprite = SceneKit::SpriteNamed("praise_good");
+    score.m_GreatSprite = SceneKit::SpriteNamed("praise_great");
+    score.m_PerfectSprite = SceneKit::SpriteNamed("praise_perfect");
+    pool.Register(praise, [praise](Node& parent) -> Node& {
+        Node& n = parent.AddChild(praise);
+        auto& picture = n.AddComponent<SpriteRenderer>();
+        picture.size = {4, 4.f * 200 / 660};
+        picture.sortingOrder = DrawOrder::FEEDBACK;
+        n.AddComponent<HighlightText>().OnValidate();
         return n;
     });
 

@@ -8,5 +8,5 @@ class ScoreController;
 
 // The hit areas of the tray: generous boxes over its slots.
 void BuildSelectionAreas(engine::Node& blockGroup);
-// The floating score of a line clear and the new-best banner.
+// The floating score and the praise picture of a line clear, and the new-best banner.
 void BuildScoreFeedback(engine::Node& root, engine::Pool& pool, ScoreController& score);

@@ -1,5 +1,6 @@
 #include "score/ScoreController.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 
@@ -10,6 +11,7 @@
 #include "foundation/PrefsUtils.h"
 #include "game/GameManager.h"
 #include "score/FloatingScore.h"
+#include "score/HighlightText.h"
 #include "screens/GUIMenu.h"
 #include "sound/SoundManager.h"
 
@@ -84,6 +86,9 @@ void ScoreController::AddScoreText(int lines, engine::Vec3 position, GridElement
     const int score = GetScoreByBrokenRowColCount(lines);
     m_CurrentScore = SaturatingAdd(m_CurrentScore, score);
     if (m_CurrentScore > m_HighScore) m_HighScore = m_CurrentScore;
+    // As far from the edges as the praise under it, so that "+1000" by the board's side is not
+    // cut off by the screen's.
+    position.x = std::clamp(position.x, -FEEDBACK_MAX_X, FEEDBACK_MAX_X);
     engine::Pool* pool = engine::Pool::Current();
     if (engine::Node* n = pool ? pool->Spawn(m_FloatingScoreTemplate, position) : nullptr)
         if (auto* floating = n->GetComponent<FloatingScore>()) floating->Show(score, type);
@@ -91,9 +96,33 @@ void ScoreController::AddScoreText(int lines, engine::Vec3 position, GridElement
 }
 
 void ScoreController::AddHighlightText(int brokenRowColCount, engine::Vec3 position) {
-    // The praise pictures and voices arrive with the score feedback.
-    (void)brokenRowColCount;
-    (void)position;
+    if (brokenRowColCount < 2) return;
+    SoundManager& sound = SoundManager::Instance();
+    const engine::Sprite* sprite;
+    if (brokenRowColCount == 2) {
+        sprite = m_GoodSprite;
+        sound.PlayVoiceGood();
+    } else if (brokenRowColCount == 3) {
+        sprite = m_GreatSprite;
+        sound.PlayVoiceGreat();
+    } else {
+        sprite = m_PerfectSprite;
+        sound.PlayVoicePerfect();
+    }
+    // Kept off the screen's edges so that the whole word stays in view.
+    const engine::Vec3 at{std::clamp(position.x, -FEEDBACK_MAX_X, FEEDBACK_MAX_X),
+                          position.y - HIGHLIGHT_DROP, position.z};
+    engine::Pool* pool = engine::Pool::Current();
+    if (engine::Node* n = pool ? pool->Spawn(m_HighlightTextTemplate, at) : nullptr)
+        if (auto* praise = n->GetComponent<HighlightText>()) praise->Show(sprite);
+}
+
+const char* ScoreController::PraiseName(const engine::Sprite* sprite) const {
+    if (!sprite) return "";
+    if (sprite == m_GoodSprite) return "Good";
+    if (sprite == m_GreatSprite) return "Great";
+    if (sprite == m_PerfectSprite) return "Perfect";
+    return "";
 }
 
 void ScoreController::UpdateGUI(bool forceUpdate) {

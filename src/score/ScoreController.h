@@ -32,7 +32,12 @@ public:
     void AddLandingScore(int cells);
     void ConfirmLanding() { m_Landing = false; }
     void AddScoreText(int brokenRowColCount, engine::Vec3 position, GridElementType type);
+    // Two lines or more: the praise picture and its voice, under the drop.
     void AddHighlightText(int brokenRowColCount, engine::Vec3 position);
+    static constexpr float FEEDBACK_MAX_X = 3.5f;
+    static constexpr float HIGHLIGHT_DROP = 1.6f;
+    // "Good", "Great" or "Perfect" for one of the praise pictures, empty for anything else.
+    const char* PraiseName(const engine::Sprite* sprite) const;
     static int GetScoreByBrokenRowColCount(int brokenRowColCount);
     void UpdateGUI(bool forceUpdate);
     void OnApplicationFocus(bool focused) override;

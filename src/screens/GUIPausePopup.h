@@ -2,6 +2,31 @@
 
 #include "screens/BasePopup.h"
 
-// The pause popup. Its buttons (sound, replay, resume, rating, privacy) arrive with the menus;
-// for now it only appears and goes as every popup does.
-class GUIPausePopup : public BasePopup {};
+namespace engine {
+class Image;
+class Sprite;
+}  // namespace engine
+
+// The pause popup: the sound switch, a new game, back to play, the rating and the privacy page.
+class GUIPausePopup : public BasePopup {
+public:
+    // Set in the scene.
+    engine::Image* m_SoundImage = nullptr;
+    const engine::Sprite* m_SoundOnSprite = nullptr;
+    const engine::Sprite* m_SoundOffSprite = nullptr;
+
+    using BasePopup::Show;
+    void Show() override;
+    void SwitchSound();
+    void Replay();
+    void Resume();
+    void OpenLeaderboard();
+    void OpenRating();
+    void OpenPolicy();
+
+    // Whether the sound button shows sound on.
+    bool ShowsSoundOn() const;
+
+private:
+    void RefreshSoundImage();
+};

@@ -62,4 +62,30 @@ TEST_F(InputTest, CancelAllEndsEveryTouchAsCancelled) {
     EXPECT_FALSE(Input::AnyFingerDown());
 }
 
+TEST_F(InputTest, AKeyIsDownForOneFrameAndASecondPressWaitsForTheNext) {
+    using engine::Key;
+    Input::KeyPressed(Key::Escape);
+    EXPECT_FALSE(Input::GetKeyDown(Key::Escape));  // not before the frame applies it
+    EXPECT_TRUE(Input::HasPendingEvents());
+    Input::BeginFrame();
+    EXPECT_TRUE(Input::GetKeyDown(Key::Escape));
+    EXPECT_FALSE(Input::GetKeyDown(Key::F11));
+    Input::BeginFrame();
+    EXPECT_FALSE(Input::GetKeyDown(Key::Escape));
+
+    // Two quick presses open and close: each gets its own frame.
+    Input::KeyPressed(Key::Escape);
+    Input::KeyPressed(Key::F11);
+    Input::KeyPressed(Key::Escape);
+    Input::BeginFrame();
+    EXPECT_TRUE(Input::GetKeyDown(Key::Escape));
+    EXPECT_TRUE(Input::GetKeyDown(Key::F11));
+    Input::BeginFrame();
+    EXPECT_TRUE(Input::GetKeyDown(Key::Escape));
+    EXPECT_FALSE(Input::GetKeyDown(Key::F11));
+    Input::BeginFrame();
+    EXPECT_FALSE(Input::GetKeyDown(Key::Escape));
+    EXPECT_FALSE(Input::HasPendingEvents());
+}
+
 }  // namespace

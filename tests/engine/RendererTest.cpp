@@ -540,6 +540,23 @@ TEST_F(TextTest, RotatedTextTurnsAboutItsAnchor) {
     EXPECT_NEAR((box.left + box.right) / 2.0, 128, 4);
 }
 
+TEST_F(TextTest, ASquashedLabelNarrowsAboutItsAnchorAndKeepsItsHeight) {
+    auto ink = [&](float widthScale) {
+        NewFrame();
+        m_renderer->DrawText(
+            {.text = "RATE US", .pixelSize = 30, .x = 128, .y = 64, .widthScale = widthScale});
+        m_renderer->End();
+        return InkBox(m_renderer->Surface());
+    };
+    const Box full = ink(1), squashed = ink(0.5f);
+    ASSERT_FALSE(full.Empty());
+    ASSERT_FALSE(squashed.Empty());
+    EXPECT_NEAR(squashed.right - squashed.left, (full.right - full.left) * 0.5, 3);
+    EXPECT_NEAR((squashed.left + squashed.right) / 2.0, 128, 2);
+    EXPECT_EQ(squashed.bottom - squashed.top, full.bottom - full.top);
+    EXPECT_TRUE(ink(0).Empty());
+}
+
 TEST_F(TextTest, TextCacheRendersEachStringOnceAndStaysBounded) {
     auto draw = [&](std::string_view text, float size, bool bold) {
         m_renderer->DrawText({.text = text, .pixelSize = size, .bold = bold});

@@ -148,4 +148,26 @@ TEST(ScenarioScripts, BadCommandStopsTheRunNamingItsLine) {
     EXPECT_TRUE(s.states.empty());
 }
 
+TEST(ScenarioScripts, MenusShowThePraiseThePauseAndTheQuitPanelAndTheQuitEndsTheRun) {
+    TempFolder cwd;
+    const Scenario s = RunScenario("menus.tfs", cwd);
+    ASSERT_EQ(s.status, 0) << s.err;
+    // The last line comes after the quit: it never runs.
+    ASSERT_EQ(s.states.size(), 3u);
+    const auto& cleared = s.states[0];
+    EXPECT_EQ(cleared["score"], 603);
+    EXPECT_EQ(cleared["screens"]["praise"], nlohmann::json::array({"Great"}));
+    const auto& paused = s.states[1];
+    EXPECT_TRUE(paused["screens"]["pause"]["visible"]);
+    EXPECT_FALSE(paused["screens"]["pause"]["sound"]);
+    EXPECT_EQ(paused["prefs"]["prefs_sound_switch"], 0);
+    const auto& quitting = s.states[2];
+    EXPECT_EQ(quitting["screens"]["quit"],
+              nlohmann::json({{"visible", true}, {"state", "SHOWING"}}));
+    EXPECT_FALSE(quitting["screens"]["pause"]["visible"]);
+    EXPECT_EQ(quitting["prefs"]["prefs_sound_switch"], 1);
+    for (const char* shot : {"praise.png", "pause.png", "quit_bounce.png", "rating.png"})
+        EXPECT_GT(std::filesystem::file_size(cwd.File(shot)), 0u) << shot;
+}
+
 }  // namespace

@@ -40,11 +40,18 @@ TEST(SceneNamesTest, TheGameSceneGivesEveryNameThatIsLookedUp) {
     engine::Node* poolNode = root.FindDeep("Pool");
     ASSERT_NE(poolNode, nullptr);
     const auto* pool = poolNode->GetComponent<engine::Pool>();
-    for (std::string_view name : {Templates::BREAK_EFFECT, Templates::FLOATING_SCORE})
+    for (std::string_view name :
+         {Templates::BREAK_EFFECT, Templates::FLOATING_SCORE, Templates::HIGHLIGHT_TEXT})
         EXPECT_TRUE(pool->HasTemplate(std::string(name))) << name;
 
-    for (std::string_view name : {NodeNames::REPLAY_BUTTON, NodeNames::PAUSE_BUTTON,
-                                  NodeNames::OFFER_WATCH_BUTTON, NodeNames::OFFER_CLOSE_BUTTON}) {
+    for (std::string_view name :
+         {NodeNames::REPLAY_BUTTON, NodeNames::PAUSE_BUTTON, NodeNames::OFFER_WATCH_BUTTON,
+          NodeNames::OFFER_CLOSE_BUTTON, NodeNames::PAUSE_SOUND_BUTTON,
+          NodeNames::PAUSE_REPLAY_BUTTON, NodeNames::PAUSE_RESUME_BUTTON,
+          NodeNames::PAUSE_RATE_BUTTON, NodeNames::PAUSE_POLICY_BUTTON,
+          NodeNames::PAUSE_LEADERBOARD_BUTTON, NodeNames::RATE_BUTTON,
+          NodeNames::REMIND_LATER_BUTTON, NodeNames::QUIT_RESUME_BUTTON,
+          NodeNames::QUIT_RATE_BUTTON, NodeNames::QUIT_BUTTON}) {
         engine::Node* button = root.FindDeep(name);
         ASSERT_NE(button, nullptr) << name;
         EXPECT_NE(button->GetComponent<engine::Button>(), nullptr) << name;

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "foundation/BaseBehaviour.h"
+
+namespace engine {
+class Sprite;
+class SpriteRenderer;
+}  // namespace engine
+
+// A praise picture ("Good", "Great", "Perfect") under a big clear, on the floating score's
+// timeline, back to the pool when it ends.
+class HighlightText : public BaseBehaviour {
+public:
+    engine::SpriteRenderer* m_Renderer = nullptr;  // set in the scene
+
+    // After the scene has set the values: a missing renderer is the object's own.
+    void OnValidate();
+    void Show(const engine::Sprite* sprite);
+
+    const engine::Sprite* sprite() const;
+};

@@ -1,0 +1,92 @@
+#include "screens/GUIQuit.h"
+
+#include "engine/Image.h"
+#include "engine/Input.h"
+#include "engine/Node.h"
+#include "engine/Platform.h"
+#include "engine/RectTransform.h"
+#include "engine/Tween.h"
+#include "engine/Tweening.h"
+
+namespace {
+constexpr const char* kAnimationId = "quit_panel_animation";
+constexpr float kOffScreenX = -1000;
+constexpr float kButtonRestScale = 0.75f;
+
+// One bounce of a button: squashed tall, then wide, then to `settle`.
+void Bounce(engine::Timeline& t, float at, engine::Node& button, float settle) {
+    t.Insert(at, engine::TweenScale(button, engine::Vec3{0.6f, 1.2f, 0}, 0.1f));
+    t.Insert(at + 0.1f, engine::TweenScale(button, engine::Vec3{1, 0.8f, 0}, 0.1f));
+    t.Insert(at + 0.2f, engine::TweenScale(button, settle, 0.1f));
+}
+}  // namespace
+
+const char* ToString(GUIQuit::State state) {
+    return state == GUIQuit::State::SHOWING ? "SHOWING" : "HIDING";
+}
+
+void GUIQuit::Update() {
+    if (engine::Input::GetKeyDown(engine::Key::Escape)) {
+        if (m_Open)
+            Hide();
+        else
+            Show();
+    }
+}
+
+void GUIQuit::Show() {
+    m_Open = true;
+    engine::Tweens::Kill(kAnimationId);
+    // The panel covers play: a finger that held a piece lets go of it, and it goes home.
+    engine::Input::CancelAll();
+    m_ContainerRectTrans->GetNode().SetActive(true);
+    m_ContainerRectTrans->anchoredPosition = {kOffScreenX, 0};
+    m_ShadowImage->color = engine::Color::Black(0);
+    m_ShadowImage->enabled = true;
+    for (engine::Node* button : m_ButtonTransArray)
+        button->localScale = {0, 0, 0};
+
+    engine::Timeline& t = engine::Tweens::CreateTimeline();
+    t.Insert(
+        0, engine::TweenAnchorPosition(*m_ContainerRectTrans, {0, 0}, 0.5f).SetEase(m_OutBackEase));
+    t.Insert(0, engine::TweenAlpha(*m_ShadowImage, 0.7f, 0.5f));
+    for (size_t i = 0; i < m_ButtonTransArray.size(); ++i)
+        Bounce(t, 0.5f + 0.2f * static_cast<float>(i), *m_ButtonTransArray[i], kButtonRestScale);
+    t.OnComplete([this] { m_State = State::SHOWING; }).SetTarget(GetLife()).SetId(kAnimationId);
+}
+
+void GUIQuit::Hide() {
+    m_Open = false;
+    engine::Tweens::Kill(kAnimationId);
+    m_ContainerRectTrans->anchoredPosition = {0, 0};
+    for (engine::Node* button : m_ButtonTransArray)
+        button->localScale = engine::Vec3{kButtonRestScale, kButtonRestScale, kButtonRestScale};
+
+    engine::Timeline& t = engine::Tweens::CreateTimeline();
+    const size_t count = m_ButtonTransArray.size();
+    for (size_t k = 0; k < count; ++k)
+        Bounce(t, 0.2f * static_cast<float>(k), *m_ButtonTransArray[count - 1 - k], 0);
+    t.Insert(0.5f, engine::TweenAnchorPosition(*m_ContainerRectTrans, {kOffScreenX, 0}, 0.5f)
+                       .SetEase(m_InBackEase));
+    t.Insert(0.5f, engine::TweenAlpha(*m_ShadowImage, 0, 0.5f));
+    t.OnComplete([this] {
+         m_ShadowImage->enabled = false;
+         m_ContainerRectTrans->GetNode().SetActive(false);
+         m_State = State::HIDING;
+     })
+        .SetTarget(GetLife())
+        .SetId(kAnimationId);
+}
+
+void GUIQuit::Resume() {
+    Hide();
+}
+
+// The program saves as it does when it loses focus, then ends.
+void GUIQuit::Quit() {
+    engine::Platform::Quit();
+}
+
+bool GUIQuit::IsVisible() const {
+    return m_ContainerRectTrans && m_ContainerRectTrans->GetNode().ActiveInHierarchy();
+}

@@ -194,7 +194,12 @@ engine::Sequence GameManager::DoLoseGame() {
         m_GameOver->Show(losingScore, highscore);
         co_return;
     }
-    co_await WhenDone([&](auto done) { m_Highscore->Show(done); });
+    // The game-over screen's dimming comes up as the celebration's fades.
+    co_await WhenDone([&](auto done) {
+        m_Highscore->Show(done, [over = m_GameOver, life = m_GameOver->GetLife()] {
+            if (!life.expired()) over->DimBehind();
+        });
+    });
     m_GameOver->Show(losingScore, highscore);
 }
 

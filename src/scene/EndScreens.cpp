@@ -48,11 +48,17 @@ void AddGameOverStates(Animator& animator, Image& shadow, CanvasGroup& group, No
         sh->color = Color::Black(0);
         n.localScale = {0.7f, 0.7f, 1};
     });
+    // Only the dimming, as the celebration before the screen fades out its own.
+    animator.AddState("game_over_dim", [sh, g](Timeline& t, Node&) {
+        g->alpha = 0;
+        g->blocksRaycasts = false;
+        t.Insert(0, TweenAlpha(*sh, 0.8f, 0.1f));
+    });
     animator.AddState("game_over_show", [sh, g, rb, bt](Timeline& t, Node& n) {
         g->alpha = 0;
         g->blocksRaycasts = true;
         g->interactable = true;
-        sh->color = Color::Black(0);
+        // From where the dimming stands: the board never flashes back between the screens.
         n.localScale = {0.7f, 0.7f, 1};
         rb->localScale = {0.4f, 0.4f, 1};
         bt->localScale = {0, 0, 1};

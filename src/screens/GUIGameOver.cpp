@@ -27,6 +27,7 @@ void GUIGameOver::Configure() {
 void GUIGameOver::Show(int score, int highscore) {
     if (!HasReferences()) return;
     m_Canvas->enabled = true;
+    m_OnlyDimmed = false;
     m_Hiding = false;
     m_Animator->Play("game_over_show");
     m_Highscore = highscore;
@@ -35,6 +36,13 @@ void GUIGameOver::Show(int score, int highscore) {
     m_HighscoreText->text = std::to_string(highscore);
     StopCountScore();
     m_CountUp = StartSequence(DoCountScore());
+}
+
+void GUIGameOver::DimBehind() {
+    if (!HasReferences()) return;
+    m_Canvas->enabled = true;
+    m_OnlyDimmed = true;
+    m_Animator->Play("game_over_dim");
 }
 
 void GUIGameOver::Hide() {
@@ -61,7 +69,8 @@ void GUIGameOver::OnHided() {
 }
 
 bool GUIGameOver::IsVisible() const {
-    return m_Canvas && m_Canvas->enabled && m_Canvas->GetNode().ActiveInHierarchy();
+    return m_Canvas && m_Canvas->enabled && !m_OnlyDimmed &&
+           m_Canvas->GetNode().ActiveInHierarchy();
 }
 
 void GUIGameOver::StopCountScore() {

@@ -22,6 +22,8 @@ public:
 
     void Configure();
     void Show(int score, int highscore);
+    // Dims the board as the screen will, before it shows: the celebration fades into it.
+    void DimBehind();
     void Hide();
     void Replay();
     // The end of the hide animation, reported through GUIGameOverEvent.
@@ -41,5 +43,6 @@ private:
     int m_Score = 0;
     int m_Highscore = 0;
     bool m_Hiding = false;
+    bool m_OnlyDimmed = false;
     engine::SequenceHandle m_CountUp;
 };

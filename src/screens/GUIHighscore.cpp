@@ -1,5 +1,7 @@
 #include "screens/GUIHighscore.h"
 
+#include <utility>
+
 #include "engine/Canvas.h"
 #include "engine/Image.h"
 #include "engine/Node.h"
@@ -21,7 +23,7 @@ void GUIHighscore::TakeCanvas() {
     if (!m_Canvas) m_Canvas = GetNode().GetComponent<engine::Canvas>();
 }
 
-void GUIHighscore::Show(std::function<void()> onCompleted) {
+void GUIHighscore::Show(std::function<void()> onCompleted, std::function<void()> onFading) {
     TakeCanvas();
     if (!m_Canvas || !m_ShadowImage || !m_CupContainerRectTrans || !m_HighlightRectTrans) {
         // The lose sequence waits on this: a broken screen must not hold the game.
@@ -67,6 +69,7 @@ void GUIHighscore::Show(std::function<void()> onCompleted) {
     }
     t.Insert(3.5f, engine::TweenScale(cup, Vec3{0, 0, 0}, 0.3f).SetEase(Ease::InBack));
     t.Insert(3.5f, engine::TweenAlpha(*m_ShadowImage, 0, 0.2f));
+    if (onFading) t.InsertCallback(3.5f, std::move(onFading));
     t.OnComplete([this, cb = std::move(onCompleted)] {
         m_ShadowImage->enabled = false;
         m_Canvas->enabled = false;

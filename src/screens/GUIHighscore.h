@@ -30,7 +30,8 @@ public:
     engine::Canvas* m_Canvas = nullptr;
 
     void Awake() override;
-    void Show(std::function<void()> onCompleted);
+    // `onFading` hears when the celebration starts to fade out, 3.5 s in.
+    void Show(std::function<void()> onCompleted, std::function<void()> onFading = nullptr);
 
     bool IsVisible() const;
     // The title as its letters spell it.

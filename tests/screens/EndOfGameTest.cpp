@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <string>
 
+#include "engine/Canvas.h"
+#include "engine/Image.h"
+#include "engine/Node.h"
 #include "game/PlayerInput.h"
 #include "screens/GUIGameOver.h"
 #include "screens/GUIHighscore.h"
@@ -84,6 +87,31 @@ TEST_F(EndOfGame, EndingOnThePreviousBestCelebratesBeforeTheGameOverScreen) {
     EXPECT_FALSE(after["screens"]["highscore"]["visible"]);
     EXPECT_EQ(after["screens"]["gameOver"]["currentScoreText"], "1500");
     EXPECT_EQ(after["screens"]["gameOver"]["highscoreText"], "1500");
+}
+
+TEST_F(EndOfGame, TheBoardStaysDimmedFromTheCelebrationIntoTheGameOverScreen) {
+    StartAndLose(1500, 1500);
+    for (int i = 0; i < 120 && !highscore().IsVisible(); ++i)
+        g.Frame();
+    ASSERT_TRUE(highscore().IsVisible());
+    g.Frames(15);  // the celebration's dimming is up
+    const engine::Image* overShade =
+        gameOver().m_Canvas->GetNode().Find("Shadow")->GetComponent<engine::Image>();
+    ASSERT_NE(overShade, nullptr);
+    float lightest = 1;
+    for (int i = 0; i < 600 && !gameOver().IsVisible(); ++i) {
+        // The two shades one over the other.
+        float light = 1;
+        if (highscore().IsVisible() && highscore().m_ShadowImage->enabled)
+            light *= 1 - highscore().m_ShadowImage->color.a;
+        if (gameOver().m_Canvas->enabled) light *= 1 - overShade->color.a;
+        lightest = std::min(lightest, 1 - light);
+        g.Frame();
+    }
+    ASSERT_TRUE(gameOver().IsVisible());
+    EXPECT_GT(lightest, 0.7f) << "the board showed undimmed between the two screens";
+    g.Frames(30);
+    EXPECT_NEAR(overShade->color.a, 0.8f, 1e-3f);
 }
 
 TEST_F(EndOfGame, EndingBelowTheBestGoesStraightToTheGameOverScreen) {

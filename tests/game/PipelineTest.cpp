@@ -10,6 +10,7 @@
 #include "boosters/BoosterController.h"
 #include "engine/BoxCollider2D.h"
 #include "engine/Camera.h"
+#include "engine/Input.h"
 #include "foundation/SceneNames.h"
 #include "game/PlayerInput.h"
 #include "score/ScoreController.h"
@@ -321,6 +322,30 @@ TEST_F(PipelineTest, TheHighlightFollowsAPieceCatchingUpWithAFingerAtRest) {
     ASSERT_EQ(Script("touch-up\n"), 0);
     WaitForThePlacement();
     for (GridCoordinate cell : top)
+        EXPECT_TRUE(Filled(cell.x, cell.y)) << cell.x << ", " << cell.y;
+}
+
+TEST_F(PipelineTest, AFlickLetGoMidFlightLandsUnderThePieceAsItWasLastDrawn) {
+    Block& piece = *tray().GetBlock(0);
+    const engine::Vec3 from(
+        engine::BoxCollider2D::FindByTag(Tags::SELECTION_AREAS[0])->WorldCenter());
+    ASSERT_EQ(Script("touch-down " + At(from) + "touch-move " + At(FingerFor(piece, 0, 0)) +
+                     "frames 30\n"),
+              0)
+        << err.str();
+    // A fast flick to the top row: the piece trails the finger by rows when it is let go.
+    ASSERT_EQ(Script("touch-move " + At(FingerFor(piece, 0, 9)) + "frames 2\n"), 0);
+    const Coords drawn = Under(piece);
+    ASSERT_EQ(drawn.size(), piece.elements().size()) << "the piece is over the board";
+    ASSERT_NE(drawn, Shifted(piece.relativeGridCoordinates(), 0, 9)) << "still on its way";
+    EXPECT_EQ(Highlighted(), drawn);
+    // The last move and the release in one frame.
+    const engine::Vec3 last = FingerFor(piece, 0, 9) + engine::Vec3{0.3f, 0, 0};
+    engine::Input::FingerMove(7, game().m_Camera->WorldToScreenPoint(last));
+    engine::Input::FingerUp(7, game().m_Camera->WorldToScreenPoint(last));
+    Frame();
+    WaitForThePlacement();
+    for (GridCoordinate cell : drawn)
         EXPECT_TRUE(Filled(cell.x, cell.y)) << cell.x << ", " << cell.y;
 }
 

@@ -105,6 +105,15 @@ struct PipelineTest : ::testing::Test, GameFixture {
                 }
         return Sorted(out);
     }
+    // Slot 0's piece lifted by the script's finger until its first cell rests over (0, 0).
+    void LiftOverTheCorner(const Block& piece) {
+        const engine::Vec3 from(
+            engine::BoxCollider2D::FindByTag(Tags::SELECTION_AREAS[0])->WorldCenter());
+        ASSERT_EQ(Script("touch-down " + At(from) + "touch-move " + At(FingerFor(piece, 0, 0)) +
+                         "frames 30\n"),
+                  0)
+            << err.str();
+    }
     void WaitForThePlacement() {
         for (int i = 0; i < 300 && game().placingBlock(); ++i)
             Frame();
@@ -299,12 +308,7 @@ TEST_F(StarredTrayTest, StarsDroppedFromAFingerAtRestLandOnTheirCellsAndSurviveA
 
 TEST_F(PipelineTest, TheHighlightFollowsAPieceCatchingUpWithAFingerAtRest) {
     Block& piece = *tray().GetBlock(0);
-    const engine::Vec3 from(
-        engine::BoxCollider2D::FindByTag(Tags::SELECTION_AREAS[0])->WorldCenter());
-    ASSERT_EQ(Script("touch-down " + At(from) + "touch-move " + At(FingerFor(piece, 0, 0)) +
-                     "frames 30\n"),
-              0)
-        << err.str();
+    LiftOverTheCorner(piece);
     const Coords bottom = Shifted(piece.relativeGridCoordinates(), 0, 0);
     ASSERT_EQ(Highlighted(), bottom);
     // One long move, then the finger rests while the piece crosses the board.
@@ -327,12 +331,7 @@ TEST_F(PipelineTest, TheHighlightFollowsAPieceCatchingUpWithAFingerAtRest) {
 
 TEST_F(PipelineTest, AFlickLetGoMidFlightLandsUnderThePieceAsItWasLastDrawn) {
     Block& piece = *tray().GetBlock(0);
-    const engine::Vec3 from(
-        engine::BoxCollider2D::FindByTag(Tags::SELECTION_AREAS[0])->WorldCenter());
-    ASSERT_EQ(Script("touch-down " + At(from) + "touch-move " + At(FingerFor(piece, 0, 0)) +
-                     "frames 30\n"),
-              0)
-        << err.str();
+    LiftOverTheCorner(piece);
     // A fast flick to the top row: the piece trails the finger by rows when it is let go.
     ASSERT_EQ(Script("touch-move " + At(FingerFor(piece, 0, 9)) + "frames 2\n"), 0);
     const Coords drawn = Under(piece);

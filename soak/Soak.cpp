@@ -145,7 +145,7 @@ int main(int argc, char** argv) {
         std::cerr << "tenfold_soak: " << error << "\n";
         return 1;
     }
-    runtime.Store().SetInt(Consts::PREFS_SHOWN_TUTORIAL, 1);
+    // The first game starts from an empty store, so the tutorial comes first, once a run.
     if (!runtime.Boot(error)) {
         std::cerr << "tenfold_soak: " << error << "\n";
         return 1;

@@ -30,6 +30,24 @@ Autoplay::Disturbance Autoplay::PickDisturbance() {
     return Disturbance::None;
 }
 
+Autoplay::Disturbance Autoplay::PickBombDisturbance() {
+    if (m_Settings.focusLossPerMille <= 0 && m_Settings.restartPerMille <= 0)
+        return Disturbance::None;
+    // One bomb in four, each of the four roads alike.
+    switch (m_DisturbRandom.Range(0, 16)) {
+        case 0:
+            return Disturbance::FocusWhileBombHeld;
+        case 1:
+            return Disturbance::RestartWhileBombHeld;
+        case 2:
+            return Disturbance::FocusDuringExplosion;
+        case 3:
+            return Disturbance::RestartDuringExplosion;
+        default:
+            return Disturbance::None;
+    }
+}
+
 const char* Autoplay::Explain(Disturbance disturbance) {
     switch (disturbance) {
         case Disturbance::FocusDuringDrag:
@@ -46,6 +64,14 @@ const char* Autoplay::Explain(Disturbance disturbance) {
             return " (the focus went during a switch)";
         case Disturbance::RestartDuringSwitch:
             return " (after a quit during a switch)";
+        case Disturbance::FocusWhileBombHeld:
+            return " (the focus went while the bomb was held)";
+        case Disturbance::RestartWhileBombHeld:
+            return " (after a quit while the bomb was held)";
+        case Disturbance::FocusDuringExplosion:
+            return " (the focus went during the explosion)";
+        case Disturbance::RestartDuringExplosion:
+            return " (after a quit during the explosion)";
         case Disturbance::None:
             break;
     }

@@ -373,8 +373,9 @@ TEST(AutoplayGames, GreedyGamesRepeatForTheSameSeedAndPrintTheirFields) {
     EXPECT_EQ(first[0], again[0]);
     EXPECT_EQ(first[1], again[1]);
     const auto game = nlohmann::json::parse(first[0]);
-    for (const char* field : {"seed", "score", "placements", "lines", "maxLinesAtOnce",
-                              "rotateTurns", "switches", "gameSeconds", "frames", "endedBySwitch"})
+    for (const char* field :
+         {"seed", "score", "placements", "lines", "maxLinesAtOnce", "rotateTurns", "switches",
+          "bombs", "gameSeconds", "frames", "endedBySwitch"})
         EXPECT_TRUE(game.contains(field)) << field;
     EXPECT_EQ(game["seed"], 7);
     EXPECT_EQ(nlohmann::json::parse(first[1])["seed"], 8);
@@ -433,19 +434,22 @@ TEST(AutoplayGames, BoostersSpentAndGivenByTheChestAddUpToTheStoredCounts) {
     EXPECT_GT(t.rotateTurnsLeaving, 0) << "a turn spent by leaving rotate mode";
     EXPECT_GT(t.switches, 0);
     EXPECT_GT(t.chestBoosters, 0);
+    EXPECT_GT(t.bombs, 0);
     // The store began empty, which holds the default counts.
     const int stored = StoredCount(game, BoosterController::PREFS_ROTATE_COUNT, 3) +
                        StoredCount(game, BoosterController::PREFS_SWITCH_COUNT, 3) +
                        StoredCount(game, BoosterController::PREFS_BOMB_COUNT, 1);
-    EXPECT_EQ(stored, 3 + 3 + 1 + t.chestBoosters - t.rotateTurns - t.switches);
-    int64_t turns = 0, switches = 0;
+    EXPECT_EQ(stored, 3 + 3 + 1 + t.chestBoosters - t.rotateTurns - t.switches - t.bombs);
+    int64_t turns = 0, switches = 0, bombs = 0;
     for (size_t i = 0; i + 1 < played.lines.size(); ++i) {
         const auto line = nlohmann::json::parse(played.lines[i]);
         turns += line["rotateTurns"].get<int>();
         switches += line["switches"].get<int>();
+        bombs += line["bombs"].get<int>();
     }
     EXPECT_EQ(turns, t.rotateTurns);
     EXPECT_EQ(switches, t.switches);
+    EXPECT_EQ(bombs, t.bombs);
 }
 
 TEST(AutoplayGames, ASwitchedTrayThatFitsNowhereLosesAtOnceOrOffersToContinue) {
@@ -457,6 +461,8 @@ TEST(AutoplayGames, ASwitchedTrayThatFitsNowhereLosesAtOnceOrOffersToContinue) {
         std::unique_ptr<GameFixture> game;
         for (uint64_t seed = 1; seed <= 10; ++seed) {
             engine::Random::FixClockSeed(true, seed);
+            // One game at a time: the last must be gone before the next one starts.
+            game.reset();
             game = std::make_unique<GameFixture>(450, 800, seed);
             ASSERT_TRUE(game->RunUntil(GameState::Playing));
             if (video) game->runtime->Ads().SetFill(AdKind::Rewarded, AdFill::Ready);
@@ -487,12 +493,20 @@ TEST(AutoplayGames, ASwitchedTrayThatFitsNowhereLosesAtOnceOrOffersToContinue) {
     }
 }
 
-TEST(AutoplayGames, FocusLossesAndQuitsInRotateModeAndDuringSwitchesKeepTheCounts) {
+TEST(AutoplayGames, FocusLossesAndQuitsInBoosterModesKeepTheCounts) {
     // Rotate mode comes back off after a quit, with a piece turned in it kept as it was and no
-    // turn paid; a switch stays paid for whatever tray comes back. Seed 1 disturbs switches,
-    // seed 10 rotate mode.
+    // turn paid; a switch stays paid for whatever tray comes back; a bomb held through a focus
+    // loss flies back armed, through a quit comes back put away unspent, and one that went off
+    // stays spent with its board whatever comes in the middle of the explosion. Seeds on until
+    // every road has been taken.
     AutoplayTotals sum;
-    for (const uint64_t seed : {9u, 11u}) {
+    auto covered = [&sum] {
+        return sum.rotateModeFocusLosses > 0 && sum.rotateModeRestarts > 0 &&
+               sum.switchFocusLosses > 0 && sum.switchRestarts > 0 && sum.bombsPutAway > 0 &&
+               sum.bombsMissed > 0 && sum.bombHeldFocusLosses > 0 && sum.bombHeldRestarts > 0 &&
+               sum.explosionFocusLosses > 0 && sum.explosionRestarts > 0;
+    };
+    for (uint64_t seed = 1; seed <= 12 && !covered(); ++seed) {
         engine::Random::FixClockSeed(true, seed);
         GameFixture game(450, 800, seed);
         AutoplaySettings settings;
@@ -502,16 +516,29 @@ TEST(AutoplayGames, FocusLossesAndQuitsInRotateModeAndDuringSwitchesKeepTheCount
         settings.restartPerMille = 200;
         const Played played = Play(game, settings);
         engine::Random::FixClockSeed(false);
-        EXPECT_EQ(played.status, 0) << played.errors;
-        sum.rotateModeFocusLosses += played.totals.rotateModeFocusLosses;
-        sum.rotateModeRestarts += played.totals.rotateModeRestarts;
-        sum.switchFocusLosses += played.totals.switchFocusLosses;
-        sum.switchRestarts += played.totals.switchRestarts;
+        EXPECT_EQ(played.status, 0) << "seed " << seed << ": " << played.errors;
+        const AutoplayTotals& t = played.totals;
+        sum.rotateModeFocusLosses += t.rotateModeFocusLosses;
+        sum.rotateModeRestarts += t.rotateModeRestarts;
+        sum.switchFocusLosses += t.switchFocusLosses;
+        sum.switchRestarts += t.switchRestarts;
+        sum.bombsPutAway += t.bombsPutAway;
+        sum.bombsMissed += t.bombsMissed;
+        sum.bombHeldFocusLosses += t.bombHeldFocusLosses;
+        sum.bombHeldRestarts += t.bombHeldRestarts;
+        sum.explosionFocusLosses += t.explosionFocusLosses;
+        sum.explosionRestarts += t.explosionRestarts;
     }
     EXPECT_GT(sum.rotateModeFocusLosses, 0);
     EXPECT_GT(sum.rotateModeRestarts, 0);
     EXPECT_GT(sum.switchFocusLosses, 0);
     EXPECT_GT(sum.switchRestarts, 0);
+    EXPECT_GT(sum.bombsPutAway, 0);
+    EXPECT_GT(sum.bombsMissed, 0);
+    EXPECT_GT(sum.bombHeldFocusLosses, 0);
+    EXPECT_GT(sum.bombHeldRestarts, 0);
+    EXPECT_GT(sum.explosionFocusLosses, 0);
+    EXPECT_GT(sum.explosionRestarts, 0);
 }
 
 TEST(AutoplayGames, ACountThatChangesBehindItsBackIsAFault) {

@@ -103,7 +103,8 @@ bool Autoplay::DragBomb(engine::Vec3 goal, const BombOutcome* aim, Disturbance d
                 LoseFocusFor(1 + m_DisturbRandom.Range(0, 30));
                 if (!WaitBombHome()) return false;
                 CheckBoosters("a focus loss while the bomb was held");
-                if (ReadBoard() != rows) Fault("a focus loss while the bomb was held changed the board");
+                if (ReadBoard() != rows)
+                    Fault("a focus loss while the bomb was held changed the board");
                 return false;
             }
             // The whole tray comes back, the bomb put away unspent.
@@ -159,8 +160,8 @@ bool Autoplay::UseBomb(const BombOutcome& bomb) {
     bool interrupted = false;
 
     // Now and then it is let go between the board and the tray first: it flies back, armed.
-    const engine::Vec3 miss = gm.board().GetElement(bomb.x, 0)->WorldPosition() +
-                              engine::Vec3(0, -1.5f, 0);
+    const engine::Vec3 miss =
+        gm.board().GetElement(bomb.x, 0)->WorldPosition() + engine::Vec3(0, -1.5f, 0);
     if (disturbing && !gm.board().GetElementByWorldPosition(miss) &&
         m_DisturbRandom.Range(0, 10) == 0) {
         if (!DragBomb(miss, nullptr, Disturbance::None, interrupted)) return false;

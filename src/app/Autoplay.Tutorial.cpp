@@ -45,7 +45,8 @@ BoardRows RowsOf(const TutorialData& data) {
 Board::Bits BitsOf(const std::vector<GridCoordinate>& cells) {
     Board::Bits bits = 0;
     for (const GridCoordinate& c : cells)
-        if (c.x >= 0 && c.x < kN && c.y >= 0 && c.y < kN) bits |= Board::Bits{1} << (c.y * kN + c.x);
+        if (c.x >= 0 && c.x < kN && c.y >= 0 && c.y < kN)
+            bits |= Board::Bits{1} << (c.y * kN + c.x);
     return bits;
 }
 
@@ -111,8 +112,8 @@ bool Autoplay::PlayTutorial() {
                     std::vector<GridCoordinate> cells;
                     for (const GridCoordinate& r : rel)
                         cells.push_back({x + r.x, y + r.y});
-                    if (BitsOf(cells) != targets && EvaluateDrop(start.rows, rel.data(), move.count,
-                                                                 x, y, outcome))
+                    if (BitsOf(cells) != targets &&
+                        EvaluateDrop(start.rows, rel.data(), move.count, x, y, outcome))
                         elsewhere = gm.board().GetElement(x, y);
                 }
             if (elsewhere) {
@@ -131,7 +132,8 @@ bool Autoplay::PlayTutorial() {
                 finger.Release();
                 Step();
                 for (int i = 0; gm.spawner().GetBlock(1) == block && block->shouldMove(); ++i) {
-                    if (i > 2 * FRAMES_PER_SECOND) return Fault("the tutorial's piece did not fly back");
+                    if (i > 2 * FRAMES_PER_SECOND)
+                        return Fault("the tutorial's piece did not fly back");
                     Step();
                 }
                 if (gm.placingBlock() || gm.spawner().GetBlock(1) != block ||

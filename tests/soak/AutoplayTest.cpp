@@ -17,6 +17,7 @@
 #include "boosters/BoosterController.h"
 #include "engine/Random.h"
 #include "engine/Store.h"
+#include "foundation/Consts.h"
 #include "game/GameManager.h"
 #include "support/GameFixture.h"
 
@@ -206,6 +207,97 @@ TEST(AutoplayPredictor, SpendsATurnOnlyOnMoreLinesOrFewerLoneHoles) {
         ASSERT_TRUE(predictor.Choose(Rows(c.board), game.tray(), true, move)) << c.name;
         EXPECT_EQ(move.rotated, c.rotated) << c.name;
         EXPECT_EQ(move.outcome.lines, c.lines) << c.name;
+    }
+}
+
+TEST(AutoplayPredictor, ABombClearsTheFilledCellsOfItsAreaClippedToTheBoard) {
+    const std::vector<std::string> full(10, "##########");
+    struct Case {
+        const char* name;
+        std::vector<std::string> board;
+        int x, y, cells, points;
+        std::vector<std::string> after;
+    };
+    const std::vector<Case> cases = {
+        {"in the middle of a full board",
+         full,
+         5,
+         5,
+         25,
+         400,
+         {"##########", "##########", "###.....##", "###.....##", "###.....##", "###.....##",
+          "###.....##", "##########", "##########", "##########"}},
+        {"in the bottom left corner, three by three of it on the board",
+         full,
+         0,
+         0,
+         9,
+         400,
+         {"##########", "##########", "##########", "##########", "##########", "##########",
+          "##########", "...#######", "...#######", "...#######"}},
+        {"at the right edge, over the gap",
+         kRightGap,
+         9,
+         1,
+         4,
+         400,
+         {"..........", "..........", "..........", "..........", "..........", "..........",
+          "..........", "..........", "#######...", "#######..."}},
+        {"over empty cells only", kRightGap, 5, 7, 0, 0, kRightGap},
+    };
+    for (const Case& c : cases) {
+        const BombOutcome bomb = EvaluateBomb(Rows(c.board), c.x, c.y);
+        EXPECT_EQ(bomb.cells, c.cells) << c.name;
+        EXPECT_EQ(PredictedBombPoints(bomb), c.points) << c.name;
+        EXPECT_EQ(bomb.after, Rows(c.after)) << c.name;
+    }
+}
+
+TEST(AutoplayPredictor, LetsABombGoOnlyWhenItFreesMoreThanAnyDropClears) {
+    // Every cell with x and y two more than a multiple of three: nine cells, and no three by
+    // three square anywhere.
+    std::vector<std::string> grid(10, "..........");
+    for (int r = 0; r < 10; ++r)
+        for (int x = 0; x < 10; ++x)
+            if (x % 3 == 2 && (9 - r) % 3 == 2)
+                grid[static_cast<size_t>(r)][static_cast<size_t>(x)] = '#';
+    struct Case {
+        const char* name;
+        std::vector<std::string> board;
+        std::vector<std::pair<std::string, BlockAngle>> tray;
+        bool bomb;
+        int cells;
+    };
+    const std::vector<Case> cases = {
+        {"a drop clears two rows, the bomb as many cells",
+         kRightGap,
+         {kOneCell, kFlatDomino, kNone},
+         false,
+         0},
+        {"no drop clears a line, the bomb frees thirteen",
+         LoneHoles(),
+         {kOneCell, kNone, kNone},
+         true,
+         13},
+        {"the bomb frees fewer than a worthwhile number", grid, {kOneCell, kNone, kNone}, false, 0},
+        {"no piece fits, so even a few cells will do",
+         grid,
+         {kBigSquare, kBigSquare, kNone},
+         true,
+         4},
+    };
+    for (const Case& c : cases) {
+        TrayGame game(c.tray);
+        const BoardRows rows = Rows(c.board);
+        BombOutcome bomb;
+        ASSERT_EQ(MovePredictor(AutoplayPolicy::Greedy, 1).ChooseBomb(rows, game.tray(), bomb),
+                  c.bomb)
+            << c.name;
+        EXPECT_FALSE(MovePredictor(AutoplayPolicy::Random, 1).ChooseBomb(rows, game.tray(), bomb))
+            << c.name;
+        if (!c.bomb) continue;
+        EXPECT_EQ(bomb.cells, c.cells) << c.name;
+        EXPECT_EQ(bomb.after, EvaluateBomb(rows, bomb.x, bomb.y).after) << c.name;
     }
 }
 
@@ -539,6 +631,26 @@ TEST(AutoplayGames, FocusLossesAndQuitsInBoosterModesKeepTheCounts) {
     EXPECT_GT(sum.bombHeldRestarts, 0);
     EXPECT_GT(sum.explosionFocusLosses, 0);
     EXPECT_GT(sum.explosionRestarts, 0);
+}
+
+TEST(AutoplayGames, ANewPlayerPlaysTheTutorialOnceThenPlaysOn) {
+    engine::Random::FixClockSeed(true, 5);
+    GameFixture game(450, 800, 5, false);
+    AutoplaySettings settings;
+    settings.seed = 5;
+    settings.games = 2;
+    // Quits too, which must not bring the tutorial back once it is done.
+    settings.restartPerMille = 100;
+    const Played played = Play(game, settings);
+    engine::Random::FixClockSeed(false);
+    ASSERT_EQ(played.status, 0) << played.errors;
+    EXPECT_EQ(played.totals.tutorialBoards, 3);
+    EXPECT_GT(played.totals.restarts, 0);
+    EXPECT_EQ(StoredCount(game, Consts::PREFS_SHOWN_TUTORIAL, 0), 1);
+    ASSERT_EQ(played.lines.size(), 3u);
+    // The first game plays on well past the tutorial.
+    EXPECT_GT(nlohmann::json::parse(played.lines[0])["placements"].get<int>(), 10);
+    EXPECT_EQ(nlohmann::json::parse(played.lines[2])["tutorialBoards"], 3);
 }
 
 TEST(AutoplayGames, ACountThatChangesBehindItsBackIsAFault) {

@@ -31,20 +31,21 @@ Autoplay::Disturbance Autoplay::PickDisturbance() {
 }
 
 Autoplay::Disturbance Autoplay::PickBombDisturbance() {
-    if (m_Settings.focusLossPerMille <= 0 && m_Settings.restartPerMille <= 0)
-        return Disturbance::None;
-    // One bomb in four, each of the four roads alike.
-    switch (m_DisturbRandom.Range(0, 16)) {
+    const int rate = m_Settings.focusLossPerMille + m_Settings.restartPerMille;
+    if (rate <= 0) return Disturbance::None;
+    // Bombs are few: one in four is disturbed, one in two where drops are often, each of the
+    // four roads alike.
+    const int r = m_DisturbRandom.Range(0, 16);
+    if (r >= (rate >= 125 ? 8 : 4)) return Disturbance::None;
+    switch (r % 4) {
         case 0:
             return Disturbance::FocusWhileBombHeld;
         case 1:
             return Disturbance::RestartWhileBombHeld;
         case 2:
             return Disturbance::FocusDuringExplosion;
-        case 3:
-            return Disturbance::RestartDuringExplosion;
         default:
-            return Disturbance::None;
+            return Disturbance::RestartDuringExplosion;
     }
 }
 

@@ -171,7 +171,7 @@ private:
 
     // Autoplay.Disturbances.cpp
     Disturbance PickDisturbance();
-    // The bomb's disturbance, more often than a drop's, as bombs are few.
+    // The bomb's disturbance, more often than a drop's.
     Disturbance PickBombDisturbance();
     // What a fault's message adds about the drop's disturbance.
     static const char* Explain(Disturbance disturbance);

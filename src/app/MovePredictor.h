@@ -99,7 +99,7 @@ public:
     // cells than any drop of the tray as it stands would clear, and at least BOMB_MIN_CELLS
     // unless no piece fits at all. The random player keeps its bombs.
     bool ChooseBomb(const BoardRows& rows, const BlockSpawner& spawner, BombOutcome& bomb) const;
-    static constexpr int BOMB_MIN_CELLS = 8;
+    static constexpr int BOMB_MIN_CELLS = 12;
     // The expected best DropWorth of such a fresh tray on this board.
     double FreshTrayWorth(const BoardRows& rows, const BlockSpawner& spawner, bool turns);
 

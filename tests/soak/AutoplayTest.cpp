@@ -598,7 +598,7 @@ TEST(AutoplayGames, FocusLossesAndQuitsInBoosterModesKeepTheCounts) {
                sum.bombsMissed > 0 && sum.bombHeldFocusLosses > 0 && sum.bombHeldRestarts > 0 &&
                sum.explosionFocusLosses > 0 && sum.explosionRestarts > 0;
     };
-    for (uint64_t seed = 1; seed <= 12 && !covered(); ++seed) {
+    for (uint64_t seed = 1; seed <= 24 && !covered(); ++seed) {
         engine::Random::FixClockSeed(true, seed);
         GameFixture game(450, 800, seed);
         AutoplaySettings settings;

@@ -1,6 +1,7 @@
 // The soak: the game plays itself game after game, through line clears of every size, losses,
-// replays, rotate turns and switches, focus losses and quits in the middle of a game (in rotate
-// mode and during a switch too), until every road has been taken. Run it in the sanitizer
+// replays, rotate turns, switches and bombs, focus losses and quits in the middle of a game (in
+// rotate mode, during a switch, with a bomb held and as it goes off too), and the tutorial its
+// first game starts with, until every road has been taken. Run it in the sanitizer
 // build: any report there, or any fault the autoplay finds, fails it.
 #include <charconv>
 #include <cstring>
@@ -91,6 +92,14 @@ void Add(AutoplayTotals& sum, const AutoplayTotals& t) {
     sum.rotateModeRestarts += t.rotateModeRestarts;
     sum.switchFocusLosses += t.switchFocusLosses;
     sum.switchRestarts += t.switchRestarts;
+    sum.bombs += t.bombs;
+    sum.bombsPutAway += t.bombsPutAway;
+    sum.bombsMissed += t.bombsMissed;
+    sum.bombHeldFocusLosses += t.bombHeldFocusLosses;
+    sum.bombHeldRestarts += t.bombHeldRestarts;
+    sum.explosionFocusLosses += t.explosionFocusLosses;
+    sum.explosionRestarts += t.explosionRestarts;
+    sum.tutorialBoards += t.tutorialBoards;
     sum.faults += t.faults;
 }
 
@@ -122,6 +131,14 @@ std::string Missing(const AutoplayTotals& t, bool staged) {
     need(t.rotateModeRestarts > 0, "a quit in rotate mode");
     need(t.switchFocusLosses > 0, "a focus loss during a switch");
     need(t.switchRestarts > 0, "a quit during a switch");
+    need(t.bombs > 0, "a bomb");
+    need(t.bombsPutAway > 0, "a bomb put away unspent");
+    need(t.bombsMissed > 0, "a bomb let go off the board");
+    need(t.bombHeldFocusLosses > 0, "a focus loss while a bomb was held");
+    need(t.bombHeldRestarts > 0, "a quit while a bomb was held");
+    need(t.explosionFocusLosses > 0, "a focus loss during an explosion");
+    need(t.explosionRestarts > 0, "a quit during an explosion");
+    need(t.tutorialBoards >= 3, "the tutorial's three boards");
     return missing;
 }
 
@@ -145,7 +162,7 @@ int main(int argc, char** argv) {
         std::cerr << "tenfold_soak: " << error << "\n";
         return 1;
     }
-    runtime.Store().SetInt(Consts::PREFS_SHOWN_TUTORIAL, 1);
+    // The first game starts from an empty store, so the tutorial comes first, once a run.
     if (!runtime.Boot(error)) {
         std::cerr << "tenfold_soak: " << error << "\n";
         return 1;
@@ -213,7 +230,12 @@ int main(int argc, char** argv) {
               << sum.switchLosses << " lost at once, " << sum.switchOffers
               << " to the continue offer), " << sum.continueOffers << " continue offers, "
               << sum.chestBoosters << " boosters from the chest (" << sum.chestBoostersLost
-              << " lost to a quit in flight); " << sum.faults << " faults\n";
+              << " lost to a quit in flight); " << sum.bombs << " bombs (" << sum.bombsPutAway
+              << " put away first, " << sum.bombsMissed << " let go off the board first; "
+              << sum.bombHeldFocusLosses << " focus losses and " << sum.bombHeldRestarts
+              << " quits while held, " << sum.explosionFocusLosses << " and "
+              << sum.explosionRestarts << " during the explosion); " << sum.tutorialBoards
+              << " tutorial boards; " << sum.faults << " faults\n";
     if (sum.faults > 0) {
         std::cout << "soak: FAILED: the autoplay found faults (above)\n";
         return 1;

@@ -63,6 +63,7 @@ void Autoplay::StartLedger() {
     const GameManager* gm = Game();
     m_RotateMode = gm && gm->pBoosterController().enabledRotate();
     m_TurnUnpaid = false;
+    m_BombMode = gm && gm->pBoosterController().enabledBomb();
     m_LedgerStarted = true;
 }
 
@@ -78,6 +79,7 @@ void Autoplay::Spend(Booster booster) {
     --m_Expected[At(static_cast<int>(booster))];
     if (booster == Booster::Rotate) ++m_Totals.rotateTurns;
     if (booster == Booster::Switch) ++m_Totals.switches;
+    if (booster == Booster::Bomb) ++m_Totals.bombs;
 }
 
 void Autoplay::WatchChest() {
@@ -124,6 +126,8 @@ void Autoplay::ForgetUnstored() {
     m_WatchedBar = nullptr;
     m_RotateMode = false;
     m_TurnUnpaid = false;
+    // Bomb mode is not stored either: the bomb comes back put away, unspent.
+    m_BombMode = false;
 }
 
 bool Autoplay::CheckBoosters(const std::string& when) {
@@ -148,10 +152,17 @@ bool Autoplay::CheckBoosters(const std::string& when) {
     if (button != m_RotateMode || tray != m_RotateMode)
         ok = Fault(when + ": rotate mode is " + (button ? "on" : "off") + " at the button and " +
                    (tray ? "on" : "off") + " in the tray, not " + (m_RotateMode ? "on" : "off"));
+    const bool bomb = gm->pBoosterController().enabledBomb();
+    const bool bombOut = gm->spawner().GetBlockBomb() != nullptr;
+    if (bomb != m_BombMode || bombOut != m_BombMode)
+        ok = Fault(when + ": bomb mode is " + (bomb ? "on" : "off") + " at the button with " +
+                   (bombOut ? "the bomb out" : "no bomb out") + ", not " +
+                   (m_BombMode ? "on" : "off"));
     if (!ok) {
         // One fault, not one at every check from here on.
         m_Expected = held;
         m_RotateMode = button;
+        m_BombMode = bomb;
     }
     return ok;
 }
@@ -173,6 +184,7 @@ void Autoplay::StageDeadEnd(engine::Store& store) {
     store.SetInt(Consts::PREFS_LAST_SCORE, 0);
     store.SetInt(BoosterController::PREFS_SWITCH_COUNT, 1);
     store.SetInt(BoosterController::PREFS_ROTATE_COUNT, 0);
+    store.SetInt(BoosterController::PREFS_BOMB_COUNT, 0);
 }
 
 bool Autoplay::TurnsAllowed() const {

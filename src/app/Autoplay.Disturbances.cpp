@@ -30,6 +30,25 @@ Autoplay::Disturbance Autoplay::PickDisturbance() {
     return Disturbance::None;
 }
 
+Autoplay::Disturbance Autoplay::PickBombDisturbance() {
+    const int rate = m_Settings.focusLossPerMille + m_Settings.restartPerMille;
+    if (rate <= 0) return Disturbance::None;
+    // Bombs are few: one in four is disturbed, one in two where drops are often, each of the
+    // four roads alike.
+    const int r = m_DisturbRandom.Range(0, 16);
+    if (r >= (rate >= 125 ? 8 : 4)) return Disturbance::None;
+    switch (r % 4) {
+        case 0:
+            return Disturbance::FocusWhileBombHeld;
+        case 1:
+            return Disturbance::RestartWhileBombHeld;
+        case 2:
+            return Disturbance::FocusDuringExplosion;
+        default:
+            return Disturbance::RestartDuringExplosion;
+    }
+}
+
 const char* Autoplay::Explain(Disturbance disturbance) {
     switch (disturbance) {
         case Disturbance::FocusDuringDrag:
@@ -46,6 +65,14 @@ const char* Autoplay::Explain(Disturbance disturbance) {
             return " (the focus went during a switch)";
         case Disturbance::RestartDuringSwitch:
             return " (after a quit during a switch)";
+        case Disturbance::FocusWhileBombHeld:
+            return " (the focus went while the bomb was held)";
+        case Disturbance::RestartWhileBombHeld:
+            return " (after a quit while the bomb was held)";
+        case Disturbance::FocusDuringExplosion:
+            return " (the focus went during the explosion)";
+        case Disturbance::RestartDuringExplosion:
+            return " (after a quit during the explosion)";
         case Disturbance::None:
             break;
     }

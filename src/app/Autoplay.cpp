@@ -76,13 +76,15 @@ int Autoplay::Run() {
         AutoplayGame game;
         game.seed = m_Settings.seed + static_cast<uint64_t>(m_GameIndex);
         m_Predictor.Seed(game.seed ^ 0x5EEDull);
-        const int64_t turns = m_Totals.rotateTurns, switches = m_Totals.switches;
+        const int64_t turns = m_Totals.rotateTurns, switches = m_Totals.switches,
+                      bombs = m_Totals.bombs;
         const bool played = PlayGame(game);
         const bool ended = played && EndGame(game);
         game.frames = m_GameFrames;
         game.seconds = m_GameSeconds;
         game.rotateTurns = static_cast<int>(m_Totals.rotateTurns - turns);
         game.switches = static_cast<int>(m_Totals.switches - switches);
+        game.bombs = static_cast<int>(m_Totals.bombs - bombs);
         ++m_Totals.games;
         m_Scores.push_back(game.score);
         // Headless runs keep the log and the sounds for the next snapshot; none comes here, so
@@ -144,10 +146,16 @@ bool Autoplay::PlayGame(AutoplayGame& game) {
     if (!m_LedgerStarted) {
         StartLedger();
     } else {
-        // The counts carry over into a new game; rotate mode went with the old tray.
+        // The counts carry over into a new game; rotate and bomb mode went with the old tray.
         m_RotateMode = false;
         m_TurnUnpaid = false;
+        m_BombMode = false;
         CheckBoosters("a new game");
+    }
+    // A player new to the game meets the tutorial first, then plays on from its last board.
+    if (Game() && Game()->currentTutorialData() && !PlayTutorial()) {
+        game.stuck = true;
+        return true;
     }
     int failedDrops = 0;
     while (true) {
@@ -179,6 +187,25 @@ bool Autoplay::PlayGame(AutoplayGame& game) {
         CountDeals();
         PlannedMove move;
         const bool any = ChooseMove(move);
+        // A bomb that frees more than any drop clears; an armed bomb left unwanted (a disturbance
+        // came while it was held) goes back unspent.
+        BombOutcome bomb;
+        const bool bombWanted =
+            CanBomb() && m_Predictor.ChooseBomb(ReadBoard(), gm.spawner(), bomb);
+        if (bombWanted) {
+            if (!UseBomb(bomb)) {
+                game.stuck = true;
+                return true;
+            }
+            continue;
+        }
+        if (m_BombMode) {
+            if (!SetBombMode(false)) {
+                game.stuck = true;
+                return true;
+            }
+            continue;
+        }
         // A switch when nothing fits, or when the tray would end the game or a fresh one would
         // do much better.
         if (CanSwitch() &&
@@ -219,7 +246,9 @@ bool Autoplay::WaitForPlay(bool freshGame) {
         Step();
         const BoardRows rows = ReadBoard();
         const bool empty = std::all_of(rows.begin(), rows.end(), [](uint16_t r) { return !r; });
-        still = rows == last && (!freshGame || empty) ? still + 1 : 0;
+        // A tutorial board starts filled.
+        const bool tutorial = Game() && Game()->currentTutorialData();
+        still = rows == last && (!freshGame || empty || tutorial) ? still + 1 : 0;
         last = rows;
     }
     if (const GameManager* gm = Game()) m_LastSpawnedCount = gm->spawner().spawnedCount();

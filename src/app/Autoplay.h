@@ -45,8 +45,9 @@ struct AutoplaySettings {
 // Plays whole games through the real touch path, a finger at a time at 1/60 s frames, and
 // checks every drop's outcome against its own prediction. One JSON line per game, and a summary.
 // The games and their ends are in Autoplay.cpp, a drop in Autoplay.Drop.cpp, the boosters (a
-// turn, a switch, and the counts they must leave) in Autoplay.Boosters.cpp and the soak's
-// disturbances in Autoplay.Disturbances.cpp.
+// turn, a switch, and the counts they must leave) in Autoplay.Boosters.cpp, the bomb in
+// Autoplay.Bomb.cpp, the tutorial in Autoplay.Tutorial.cpp and the soak's disturbances in
+// Autoplay.Disturbances.cpp.
 class Autoplay {
 public:
     Autoplay(Runtime& runtime, AutoplaySettings settings, std::ostream& out, std::ostream& err);
@@ -56,9 +57,9 @@ public:
     const std::vector<int>& scores() const { return m_Scores; }
 
     // Writes a saved game at a dead end for a run that resumes it: a board of lone holes, one
-    // switch in stock and no rotate turn, and a tray whose only drops (its one-cell piece's)
-    // leave no room for the rest. The greedy player switches it at once; a new tray without a
-    // one-cell piece then fits nowhere either.
+    // switch in stock and no rotate turn or bomb, and a tray whose only drops (its one-cell
+    // piece's) leave no room for the rest. The greedy player switches it at once; a new tray
+    // without a one-cell piece then fits nowhere either.
     static void StageDeadEnd(engine::Store& store);
 
 private:
@@ -76,7 +77,11 @@ private:
         RestartDuringDrag,
         RestartDuringPlacement,
         FocusDuringSwitch,
-        RestartDuringSwitch
+        RestartDuringSwitch,
+        FocusWhileBombHeld,
+        RestartWhileBombHeld,
+        FocusDuringExplosion,
+        RestartDuringExplosion
     };
     // The game as a drop found it.
     struct DropStart {
@@ -144,8 +149,30 @@ private:
     // A quit ends rotate mode and any booster still flying from the chest.
     void ForgetUnstored();
 
+    // Autoplay.Bomb.cpp
+    bool CanBomb() const;
+    // Arms the bomb unless it is armed, drags it over the chosen cell and lets it go, then checks
+    // the board, the score and the counts; false after a fault.
+    bool UseBomb(const BombOutcome& bomb);
+    // Presses the bomb button; true when bomb mode is then `on`.
+    bool SetBombMode(bool on);
+    // Drags the armed bomb until it rests over `goal` and lets it go there, the cells `aim` hits
+    // marked; false when it never got there, or the drag ended in a disturbance (`interrupted`).
+    bool DragBomb(engine::Vec3 goal, const BombOutcome* aim, Disturbance disturbance,
+                  bool& interrupted);
+    bool WaitBombHome();
+    // The explosion's frames, with its disturbance; true when a quit ended them.
+    bool WatchExplosion(Disturbance disturbance);
+
+    // Autoplay.Tutorial.cpp
+    // Plays the tutorial's boards while one is up, each drop on its targets; false after a fault.
+    bool PlayTutorial();
+    bool TutorialMove(PlannedMove& move);
+
     // Autoplay.Disturbances.cpp
     Disturbance PickDisturbance();
+    // The bomb's disturbance, more often than a drop's.
+    Disturbance PickBombDisturbance();
     // What a fault's message adds about the drop's disturbance.
     static const char* Explain(Disturbance disturbance);
     // The frame of the drag, or of the placement, at which the disturbance comes, or -1.
@@ -188,6 +215,8 @@ private:
     const StarProgress* m_WatchedBar = nullptr;
     bool m_RotateMode = false;
     bool m_TurnUnpaid = false;
+    bool m_BombMode = false;
+    bool m_BombRoadBroken = false;
     // The last switch's tray has had no drop yet: a dead end now is the switch's.
     bool m_AfterSwitch = false;
     int m_GameDrops = 0;

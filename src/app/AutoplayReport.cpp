@@ -38,7 +38,7 @@ void WriteGameLine(std::ostream& out, const AutoplayGame& game) {
     out << "{\"seed\":" << game.seed << ",\"score\":" << game.score
         << ",\"placements\":" << game.placements << ",\"lines\":" << game.lines
         << ",\"maxLinesAtOnce\":" << game.maxLinesAtOnce << ",\"rotateTurns\":" << game.rotateTurns
-        << ",\"switches\":" << game.switches << ",\"gameSeconds\":";
+        << ",\"switches\":" << game.switches << ",\"bombs\":" << game.bombs << ",\"gameSeconds\":";
     AppendDouble(out, game.seconds);
     out << ",\"frames\":" << game.frames << ",\"end\":\"" << (game.stuck ? "stuck" : "lost")
         << "\",\"endedBySwitch\":" << (game.endedBySwitch ? "true" : "false") << "}\n";
@@ -83,7 +83,13 @@ void WriteSummaryLine(std::ostream& out, const char* policy, const AutoplayTotal
         << ",\"rotateModeFocusLosses\":" << totals.rotateModeFocusLosses
         << ",\"rotateModeRestarts\":" << totals.rotateModeRestarts
         << ",\"switchFocusLosses\":" << totals.switchFocusLosses
-        << ",\"switchRestarts\":" << totals.switchRestarts << ",\"faults\":" << totals.faults
+        << ",\"switchRestarts\":" << totals.switchRestarts << ",\"bombs\":" << totals.bombs
+        << ",\"bombsPutAway\":" << totals.bombsPutAway << ",\"bombsMissed\":" << totals.bombsMissed
+        << ",\"bombHeldFocusLosses\":" << totals.bombHeldFocusLosses
+        << ",\"bombHeldRestarts\":" << totals.bombHeldRestarts
+        << ",\"explosionFocusLosses\":" << totals.explosionFocusLosses
+        << ",\"explosionRestarts\":" << totals.explosionRestarts
+        << ",\"tutorialBoards\":" << totals.tutorialBoards << ",\"faults\":" << totals.faults
         << ",\"dealt\":{";
     for (size_t i = 0; i < totals.shapeIds.size(); ++i) {
         out << (i ? "," : "");

@@ -38,6 +38,18 @@ struct AutoplayTotals {
     int64_t rotateModeRestarts = 0;
     int64_t switchFocusLosses = 0;
     int64_t switchRestarts = 0;
+    // Bombs let go over the board, put away unspent with the button, and let go off the board
+    // (flown back unspent); the focus lost and the app quit while one was held, and during its
+    // explosion.
+    int64_t bombs = 0;
+    int64_t bombsPutAway = 0;
+    int64_t bombsMissed = 0;
+    int64_t bombHeldFocusLosses = 0;
+    int64_t bombHeldRestarts = 0;
+    int64_t explosionFocusLosses = 0;
+    int64_t explosionRestarts = 0;
+    // The tutorial's boards played to their targets.
+    int64_t tutorialBoards = 0;
     int64_t faults = 0;
     // Pieces dealt, by the spawner's shape order.
     std::vector<std::string> shapeIds;
@@ -53,6 +65,7 @@ struct AutoplayGame {
     int maxLinesAtOnce = 0;
     int rotateTurns = 0;
     int switches = 0;
+    int bombs = 0;
     int64_t frames = 0;
     double seconds = 0;
     bool stuck = false;

@@ -180,6 +180,23 @@ bool EvaluateDrop(const BoardRows& rows, const GridCoordinate* cells, int count,
     return true;
 }
 
+BombOutcome EvaluateBomb(const BoardRows& rows, int x, int y) {
+    BombOutcome bomb{x, y, 0, rows};
+    // The area's columns as a mask, clipped to the board.
+    const int lo = std::max(0, x - 2), hi = std::min(kN - 1, x + 2);
+    const unsigned mask = hi < lo ? 0u : ((1u << (hi - lo + 1)) - 1u) << lo;
+    for (int r = std::max(0, y - 2); r <= std::min(kN - 1, y + 2); ++r) {
+        uint16_t& row = bomb.after[static_cast<size_t>(r)];
+        bomb.cells += std::popcount(row & mask);
+        row = static_cast<uint16_t>(row & ~mask);
+    }
+    return bomb;
+}
+
+int PredictedBombPoints(const BombOutcome& bomb) {
+    return bomb.cells > 0 ? 400 : 0;
+}
+
 int DropWorth(const DropOutcome& outcome) {
     return kLineWorth * outcome.lines - outcome.holes;
 }
@@ -237,6 +254,36 @@ bool MovePredictor::Choose(const BoardRows& rows, const BlockSpawner& spawner, b
     // snugger one alone.
     const DropOutcome &t = turned.outcome, &m = move.outcome;
     if (legal == 0 || t.lines > m.lines || (t.lines == m.lines && t.holes < m.holes)) move = turned;
+    return true;
+}
+
+bool MovePredictor::ChooseBomb(const BoardRows& rows, const BlockSpawner& spawner,
+                               BombOutcome& bomb) const {
+    if (m_Policy != AutoplayPolicy::Greedy) return false;
+    int filled = 0;
+    for (uint16_t row : rows)
+        filled += std::popcount(static_cast<unsigned>(row));
+    // The cells a drop clears: those it filled and those already there, less what stays.
+    int bestClear = -1;
+    for (int slot = 0; slot < BlockSpawner::SLOT_COUNT; ++slot) {
+        const Block* b = spawner.GetBlock(slot);
+        if (!b) continue;
+        const auto& shape = b->relativeGridCoordinates();
+        const int count = static_cast<int>(shape.size());
+        ForEachPlacement(rows, shape, [&](const BoardRows& after, int) {
+            int left = 0;
+            for (uint16_t row : after)
+                left += std::popcount(static_cast<unsigned>(row));
+            bestClear = std::max(bestClear, filled + count - left);
+        });
+    }
+    BombOutcome best;
+    for (int y = 0; y < kN; ++y)
+        for (int x = 0; x < kN; ++x)
+            if (const BombOutcome at = EvaluateBomb(rows, x, y); at.cells > best.cells) best = at;
+    const int least = bestClear < 0 ? 1 : BOMB_MIN_CELLS;
+    if (best.cells < least || best.cells <= bestClear) return false;
+    bomb = best;
     return true;
 }
 

@@ -55,6 +55,19 @@ int DropWorth(const DropOutcome& outcome);
 // so that the game's and this one can catch each other out.
 int PredictedPoints(const PlannedMove& move);
 
+// The bomb let go over cell (x, y): the filled cells of the 5 x 5 area round it, clipped to the
+// board, cleared.
+struct BombOutcome {
+    int x = -1, y = -1;
+    int cells = 0;  // the filled cells it hits
+    BoardRows after{};
+};
+
+BombOutcome EvaluateBomb(const BoardRows& rows, int x, int y);
+
+// The points a bomb earns: a flat sum once it hits a filled cell, by a table of our own.
+int PredictedBombPoints(const BombOutcome& bomb);
+
 // Picks the next drop by the policy: the greedy one takes the drop that clears most lines and
 // leaves the fewest lone holes, the random one any legal drop. Boosters cost: the greedy one
 // turns a piece only for a better drop, and switches the tray for a much better one; both
@@ -81,6 +94,12 @@ public:
     // tray whose best drop clears a line, and never with its last switch, which it keeps for a
     // dead tray.
     bool WorthASwitch(const BoardRows& rows, const BlockSpawner& spawner, bool turns, int switches);
+    // Whether the greedy player lets a bomb go, and where: at the cell whose area holds the most
+    // filled cells (the first from the bottom row, left to right, on a tie), when that frees more
+    // cells than any drop of the tray as it stands would clear, and at least BOMB_MIN_CELLS
+    // unless no piece fits at all. The random player keeps its bombs.
+    bool ChooseBomb(const BoardRows& rows, const BlockSpawner& spawner, BombOutcome& bomb) const;
+    static constexpr int BOMB_MIN_CELLS = 12;
     // The expected best DropWorth of such a fresh tray on this board.
     double FreshTrayWorth(const BoardRows& rows, const BlockSpawner& spawner, bool turns);
 

@@ -6,7 +6,6 @@
 #include "app/ScriptRunner.h"
 #include "engine/Random.h"
 #include "engine/Store.h"
-#include "foundation/Consts.h"
 
 int main(int argc, char** argv) {
     Options options;
@@ -40,8 +39,6 @@ int main(int argc, char** argv) {
         std::cerr << "tenfold: " << error << "\n";
         return 1;
     }
-    // The autoplay plays the real game as a player who has done the tutorial.
-    if (options.autoplay) runtime.Store().SetInt(Consts::PREFS_SHOWN_TUTORIAL, 1);
     if (!runtime.Boot(error)) {
         std::cerr << "tenfold: " << error << "\n";
         return 1;

@@ -17,6 +17,7 @@
 #include "boosters/BoosterController.h"
 #include "engine/Random.h"
 #include "engine/Store.h"
+#include "foundation/Consts.h"
 #include "game/GameManager.h"
 #include "support/GameFixture.h"
 
@@ -209,6 +210,97 @@ TEST(AutoplayPredictor, SpendsATurnOnlyOnMoreLinesOrFewerLoneHoles) {
     }
 }
 
+TEST(AutoplayPredictor, ABombClearsTheFilledCellsOfItsAreaClippedToTheBoard) {
+    const std::vector<std::string> full(10, "##########");
+    struct Case {
+        const char* name;
+        std::vector<std::string> board;
+        int x, y, cells, points;
+        std::vector<std::string> after;
+    };
+    const std::vector<Case> cases = {
+        {"in the middle of a full board",
+         full,
+         5,
+         5,
+         25,
+         400,
+         {"##########", "##########", "###.....##", "###.....##", "###.....##", "###.....##",
+          "###.....##", "##########", "##########", "##########"}},
+        {"in the bottom left corner, three by three of it on the board",
+         full,
+         0,
+         0,
+         9,
+         400,
+         {"##########", "##########", "##########", "##########", "##########", "##########",
+          "##########", "...#######", "...#######", "...#######"}},
+        {"at the right edge, over the gap",
+         kRightGap,
+         9,
+         1,
+         4,
+         400,
+         {"..........", "..........", "..........", "..........", "..........", "..........",
+          "..........", "..........", "#######...", "#######..."}},
+        {"over empty cells only", kRightGap, 5, 7, 0, 0, kRightGap},
+    };
+    for (const Case& c : cases) {
+        const BombOutcome bomb = EvaluateBomb(Rows(c.board), c.x, c.y);
+        EXPECT_EQ(bomb.cells, c.cells) << c.name;
+        EXPECT_EQ(PredictedBombPoints(bomb), c.points) << c.name;
+        EXPECT_EQ(bomb.after, Rows(c.after)) << c.name;
+    }
+}
+
+TEST(AutoplayPredictor, LetsABombGoOnlyWhenItFreesMoreThanAnyDropClears) {
+    // Every cell with x and y two more than a multiple of three: nine cells, and no three by
+    // three square anywhere.
+    std::vector<std::string> grid(10, "..........");
+    for (int r = 0; r < 10; ++r)
+        for (int x = 0; x < 10; ++x)
+            if (x % 3 == 2 && (9 - r) % 3 == 2)
+                grid[static_cast<size_t>(r)][static_cast<size_t>(x)] = '#';
+    struct Case {
+        const char* name;
+        std::vector<std::string> board;
+        std::vector<std::pair<std::string, BlockAngle>> tray;
+        bool bomb;
+        int cells;
+    };
+    const std::vector<Case> cases = {
+        {"a drop clears two rows, the bomb as many cells",
+         kRightGap,
+         {kOneCell, kFlatDomino, kNone},
+         false,
+         0},
+        {"no drop clears a line, the bomb frees thirteen",
+         LoneHoles(),
+         {kOneCell, kNone, kNone},
+         true,
+         13},
+        {"the bomb frees fewer than a worthwhile number", grid, {kOneCell, kNone, kNone}, false, 0},
+        {"no piece fits, so even a few cells will do",
+         grid,
+         {kBigSquare, kBigSquare, kNone},
+         true,
+         4},
+    };
+    for (const Case& c : cases) {
+        TrayGame game(c.tray);
+        const BoardRows rows = Rows(c.board);
+        BombOutcome bomb;
+        ASSERT_EQ(MovePredictor(AutoplayPolicy::Greedy, 1).ChooseBomb(rows, game.tray(), bomb),
+                  c.bomb)
+            << c.name;
+        EXPECT_FALSE(MovePredictor(AutoplayPolicy::Random, 1).ChooseBomb(rows, game.tray(), bomb))
+            << c.name;
+        if (!c.bomb) continue;
+        EXPECT_EQ(bomb.cells, c.cells) << c.name;
+        EXPECT_EQ(bomb.after, EvaluateBomb(rows, bomb.x, bomb.y).after) << c.name;
+    }
+}
+
 TEST(AutoplayPredictor, SwitchesADeadTrayOrOneAFreshTrayBeatsByFar) {
     struct Case {
         const char* name;
@@ -373,8 +465,9 @@ TEST(AutoplayGames, GreedyGamesRepeatForTheSameSeedAndPrintTheirFields) {
     EXPECT_EQ(first[0], again[0]);
     EXPECT_EQ(first[1], again[1]);
     const auto game = nlohmann::json::parse(first[0]);
-    for (const char* field : {"seed", "score", "placements", "lines", "maxLinesAtOnce",
-                              "rotateTurns", "switches", "gameSeconds", "frames", "endedBySwitch"})
+    for (const char* field :
+         {"seed", "score", "placements", "lines", "maxLinesAtOnce", "rotateTurns", "switches",
+          "bombs", "gameSeconds", "frames", "endedBySwitch"})
         EXPECT_TRUE(game.contains(field)) << field;
     EXPECT_EQ(game["seed"], 7);
     EXPECT_EQ(nlohmann::json::parse(first[1])["seed"], 8);
@@ -433,19 +526,22 @@ TEST(AutoplayGames, BoostersSpentAndGivenByTheChestAddUpToTheStoredCounts) {
     EXPECT_GT(t.rotateTurnsLeaving, 0) << "a turn spent by leaving rotate mode";
     EXPECT_GT(t.switches, 0);
     EXPECT_GT(t.chestBoosters, 0);
+    EXPECT_GT(t.bombs, 0);
     // The store began empty, which holds the default counts.
     const int stored = StoredCount(game, BoosterController::PREFS_ROTATE_COUNT, 3) +
                        StoredCount(game, BoosterController::PREFS_SWITCH_COUNT, 3) +
                        StoredCount(game, BoosterController::PREFS_BOMB_COUNT, 1);
-    EXPECT_EQ(stored, 3 + 3 + 1 + t.chestBoosters - t.rotateTurns - t.switches);
-    int64_t turns = 0, switches = 0;
+    EXPECT_EQ(stored, 3 + 3 + 1 + t.chestBoosters - t.rotateTurns - t.switches - t.bombs);
+    int64_t turns = 0, switches = 0, bombs = 0;
     for (size_t i = 0; i + 1 < played.lines.size(); ++i) {
         const auto line = nlohmann::json::parse(played.lines[i]);
         turns += line["rotateTurns"].get<int>();
         switches += line["switches"].get<int>();
+        bombs += line["bombs"].get<int>();
     }
     EXPECT_EQ(turns, t.rotateTurns);
     EXPECT_EQ(switches, t.switches);
+    EXPECT_EQ(bombs, t.bombs);
 }
 
 TEST(AutoplayGames, ASwitchedTrayThatFitsNowhereLosesAtOnceOrOffersToContinue) {
@@ -457,6 +553,8 @@ TEST(AutoplayGames, ASwitchedTrayThatFitsNowhereLosesAtOnceOrOffersToContinue) {
         std::unique_ptr<GameFixture> game;
         for (uint64_t seed = 1; seed <= 10; ++seed) {
             engine::Random::FixClockSeed(true, seed);
+            // One game at a time: the last must be gone before the next one starts.
+            game.reset();
             game = std::make_unique<GameFixture>(450, 800, seed);
             ASSERT_TRUE(game->RunUntil(GameState::Playing));
             if (video) game->runtime->Ads().SetFill(AdKind::Rewarded, AdFill::Ready);
@@ -487,12 +585,20 @@ TEST(AutoplayGames, ASwitchedTrayThatFitsNowhereLosesAtOnceOrOffersToContinue) {
     }
 }
 
-TEST(AutoplayGames, FocusLossesAndQuitsInRotateModeAndDuringSwitchesKeepTheCounts) {
+TEST(AutoplayGames, FocusLossesAndQuitsInBoosterModesKeepTheCounts) {
     // Rotate mode comes back off after a quit, with a piece turned in it kept as it was and no
-    // turn paid; a switch stays paid for whatever tray comes back. Seed 1 disturbs switches,
-    // seed 10 rotate mode.
+    // turn paid; a switch stays paid for whatever tray comes back; a bomb held through a focus
+    // loss flies back armed, through a quit comes back put away unspent, and one that went off
+    // stays spent with its board whatever comes in the middle of the explosion. Seeds on until
+    // every road has been taken.
     AutoplayTotals sum;
-    for (const uint64_t seed : {9u, 11u}) {
+    auto covered = [&sum] {
+        return sum.rotateModeFocusLosses > 0 && sum.rotateModeRestarts > 0 &&
+               sum.switchFocusLosses > 0 && sum.switchRestarts > 0 && sum.bombsPutAway > 0 &&
+               sum.bombsMissed > 0 && sum.bombHeldFocusLosses > 0 && sum.bombHeldRestarts > 0 &&
+               sum.explosionFocusLosses > 0 && sum.explosionRestarts > 0;
+    };
+    for (uint64_t seed = 1; seed <= 24 && !covered(); ++seed) {
         engine::Random::FixClockSeed(true, seed);
         GameFixture game(450, 800, seed);
         AutoplaySettings settings;
@@ -502,16 +608,49 @@ TEST(AutoplayGames, FocusLossesAndQuitsInRotateModeAndDuringSwitchesKeepTheCount
         settings.restartPerMille = 200;
         const Played played = Play(game, settings);
         engine::Random::FixClockSeed(false);
-        EXPECT_EQ(played.status, 0) << played.errors;
-        sum.rotateModeFocusLosses += played.totals.rotateModeFocusLosses;
-        sum.rotateModeRestarts += played.totals.rotateModeRestarts;
-        sum.switchFocusLosses += played.totals.switchFocusLosses;
-        sum.switchRestarts += played.totals.switchRestarts;
+        EXPECT_EQ(played.status, 0) << "seed " << seed << ": " << played.errors;
+        const AutoplayTotals& t = played.totals;
+        sum.rotateModeFocusLosses += t.rotateModeFocusLosses;
+        sum.rotateModeRestarts += t.rotateModeRestarts;
+        sum.switchFocusLosses += t.switchFocusLosses;
+        sum.switchRestarts += t.switchRestarts;
+        sum.bombsPutAway += t.bombsPutAway;
+        sum.bombsMissed += t.bombsMissed;
+        sum.bombHeldFocusLosses += t.bombHeldFocusLosses;
+        sum.bombHeldRestarts += t.bombHeldRestarts;
+        sum.explosionFocusLosses += t.explosionFocusLosses;
+        sum.explosionRestarts += t.explosionRestarts;
     }
     EXPECT_GT(sum.rotateModeFocusLosses, 0);
     EXPECT_GT(sum.rotateModeRestarts, 0);
     EXPECT_GT(sum.switchFocusLosses, 0);
     EXPECT_GT(sum.switchRestarts, 0);
+    EXPECT_GT(sum.bombsPutAway, 0);
+    EXPECT_GT(sum.bombsMissed, 0);
+    EXPECT_GT(sum.bombHeldFocusLosses, 0);
+    EXPECT_GT(sum.bombHeldRestarts, 0);
+    EXPECT_GT(sum.explosionFocusLosses, 0);
+    EXPECT_GT(sum.explosionRestarts, 0);
+}
+
+TEST(AutoplayGames, ANewPlayerPlaysTheTutorialOnceThenPlaysOn) {
+    engine::Random::FixClockSeed(true, 5);
+    GameFixture game(450, 800, 5, false);
+    AutoplaySettings settings;
+    settings.seed = 5;
+    settings.games = 2;
+    // Quits too, which must not bring the tutorial back once it is done.
+    settings.restartPerMille = 100;
+    const Played played = Play(game, settings);
+    engine::Random::FixClockSeed(false);
+    ASSERT_EQ(played.status, 0) << played.errors;
+    EXPECT_EQ(played.totals.tutorialBoards, 3);
+    EXPECT_GT(played.totals.restarts, 0);
+    EXPECT_EQ(StoredCount(game, Consts::PREFS_SHOWN_TUTORIAL, 0), 1);
+    ASSERT_EQ(played.lines.size(), 3u);
+    // The first game plays on well past the tutorial.
+    EXPECT_GT(nlohmann::json::parse(played.lines[0])["placements"].get<int>(), 10);
+    EXPECT_EQ(nlohmann::json::parse(played.lines[2])["tutorialBoards"], 3);
 }
 
 TEST(AutoplayGames, ACountThatChangesBehindItsBackIsAFault) {

@@ -82,6 +82,13 @@ void GameManager::SelectBoosterBomb() {
         m_BoosterController->CancelBoosterBomb();
         m_Spawner->CancelBoosterBomb();
     } else if (m_BoosterController->IsAvailableBombTurn()) {
+        // The rotate button goes off with the bomb out, so rotate mode is left first, a turn
+        // made in it paid as at the button.
+        if (m_BoosterController->enabledRotate()) {
+            ChargeTurnedPieces();
+            m_BoosterController->CancelBoosterRotate();
+            m_Spawner->DisableRotate();
+        }
         m_BoosterController->UseBoosterBomb();
         m_Spawner->UseBoosterBomb();
     }

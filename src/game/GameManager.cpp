@@ -155,9 +155,9 @@ void GameManager::TellIfSavingIsOff() {
 void GameManager::OnApplicationFocus(bool focused) {
     if (m_State != GameState::Playing) return;
     if (focused) {
-        MoveBackBlock(0);
-        MoveBackBlock(1);
-        MoveBackBlock(2);
+        // With the bomb out the pieces stay shrunk aside; the bomb itself went home when the
+        // focus took its finger away.
+        if (!m_BoosterController->enabledBomb()) MoveBackAllBlocks();
     } else {
         // A piece turned in rotate mode is saved turned, so its turn is paid now, in the same
         // write: rotate mode is not kept, and a quit must not give the turn away. A drop under

@@ -154,6 +154,22 @@ TEST_F(Bomb, AQuitWithTheBombOutKeepsTheWholeTrayAndComesBackWithoutIt) {
     EXPECT_FLOAT_EQ(tray().GetBlock(1)->GetNode().localScale.x, 0.5f);
 }
 
+TEST_F(Bomb, ArmingInRotateModeLeavesItAndPaysATurnMade) {
+    Run("press-tag \"Use Rotate\"\ntouch-down-tag \"Selection Area 1\"\ntouch-up\nframes 40\n");
+    Arm();
+    EXPECT_FALSE(boosters().enabledRotate());
+    EXPECT_FALSE(tray().enabledRotate());
+    EXPECT_EQ(boosters().rotateRemainingCount(), 2);
+}
+
+TEST_F(Bomb, TheFocusComingBackLeavesThePiecesAsideWhileTheBombIsOut) {
+    Arm();
+    Run("focus lost\nfocus gained\nseconds 0.5\n");
+    for (int slot = 0; slot < 3; ++slot)
+        EXPECT_FLOAT_EQ(tray().GetBlock(slot)->GetNode().localScale.x, 0) << slot;
+    EXPECT_TRUE(boosters().enabledBomb());
+}
+
 TEST_F(Bomb, ANewGameNeverStartsInBombMode) {
     Arm();
     game().Replay();

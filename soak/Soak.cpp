@@ -66,43 +66,6 @@ bool ParseSoakOptions(int argc, char** argv, SoakOptions& o) {
     return o.games >= 1 && o.maxGames >= o.games;
 }
 
-void Add(AutoplayTotals& sum, const AutoplayTotals& t) {
-    sum.games += t.games;
-    sum.placements += t.placements;
-    sum.lines += t.lines;
-    sum.frames += t.frames;
-    for (size_t i = 0; i < sum.dropsByLines.size(); ++i)
-        sum.dropsByLines[i] += t.dropsByLines[i];
-    sum.losses += t.losses;
-    sum.replays += t.replays;
-    sum.sceneRestarts += t.sceneRestarts;
-    sum.stuckGames += t.stuckGames;
-    sum.rotatedDrops += t.rotatedDrops;
-    sum.rotateTurns += t.rotateTurns;
-    sum.rotateTurnsLeaving += t.rotateTurnsLeaving;
-    sum.switches += t.switches;
-    sum.switchLosses += t.switchLosses;
-    sum.switchOffers += t.switchOffers;
-    sum.continueOffers += t.continueOffers;
-    sum.chestBoosters += t.chestBoosters;
-    sum.chestBoostersLost += t.chestBoostersLost;
-    sum.focusLosses += t.focusLosses;
-    sum.restarts += t.restarts;
-    sum.rotateModeFocusLosses += t.rotateModeFocusLosses;
-    sum.rotateModeRestarts += t.rotateModeRestarts;
-    sum.switchFocusLosses += t.switchFocusLosses;
-    sum.switchRestarts += t.switchRestarts;
-    sum.bombs += t.bombs;
-    sum.bombsPutAway += t.bombsPutAway;
-    sum.bombsMissed += t.bombsMissed;
-    sum.bombHeldFocusLosses += t.bombHeldFocusLosses;
-    sum.bombHeldRestarts += t.bombHeldRestarts;
-    sum.explosionFocusLosses += t.explosionFocusLosses;
-    sum.explosionRestarts += t.explosionRestarts;
-    sum.tutorialBoards += t.tutorialBoards;
-    sum.faults += t.faults;
-}
-
 // The roads not yet taken, or empty when all have been; in play, or with the staged dead ends.
 std::string Missing(const AutoplayTotals& t, bool staged) {
     std::string missing;
@@ -212,7 +175,7 @@ int main(int argc, char** argv) {
             stage.keepGoing = nullptr;
             Autoplay staged(runtime, stage, out, std::cerr);
             staged.Run();
-            Add(sum, staged.totals());
+            sum += staged.totals();
         }
     }
 

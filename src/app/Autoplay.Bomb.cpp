@@ -47,13 +47,7 @@ bool Autoplay::SetBombMode(bool on) {
     if (gm.pBoosterController().enabledBomb() == on) return true;
     // The bomb has no use for rotate mode; leaving it pays for a turn already made.
     if (on && !SetRotateMode(false)) return Fault("the rotate button did not turn rotate mode off");
-    const engine::BoxCollider2D* button = engine::BoxCollider2D::FindByTag(Tags::USE_BOMB);
-    if (!button) return false;
-    const engine::Vec2 at = button->WorldCenter();
-    Press(at.x, at.y);
-    Step();
-    Release(at.x, at.y);
-    Step();
+    if (!TapTag(Tags::USE_BOMB)) return false;
     const GameManager& after = *Game();
     if (after.pBoosterController().enabledBomb() != on) {
         if (!on) return Fault("a second press on the bomb button did not put the bomb away");

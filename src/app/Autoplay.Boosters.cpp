@@ -195,13 +195,7 @@ bool Autoplay::TurnsAllowed() const {
 
 bool Autoplay::SetRotateMode(bool on) {
     if (Game()->pBoosterController().enabledRotate() == on) return true;
-    const engine::BoxCollider2D* button = engine::BoxCollider2D::FindByTag(Tags::USE_ROTATE);
-    if (!button) return false;
-    const engine::Vec2 at = button->WorldCenter();
-    Press(at.x, at.y);
-    Step();
-    Release(at.x, at.y);
-    Step();
+    if (!TapTag(Tags::USE_ROTATE)) return false;
     if (!Game() || Game()->pBoosterController().enabledRotate() != on) return false;
     m_RotateMode = on;
     if (!on && std::exchange(m_TurnUnpaid, false)) {
@@ -229,11 +223,7 @@ bool Autoplay::TurnPiece(const PlannedMove& move) {
     const int quarters = TurnBetween(block->blockAngle(), move.angle) / 90;
     for (int q = 0; q < quarters; ++q) {
         // In rotate mode a tap without a drag turns the piece a quarter.
-        const engine::Vec2 at = area->WorldCenter();
-        Press(at.x, at.y);
-        Step();
-        Release(at.x, at.y);
-        Step();
+        Tap(area->WorldCenter());
         for (int i = 0;
              i < FRAMES_PER_SECOND && (block->GetNode().localRotation != 0 || block->shouldMove());
              ++i)

@@ -119,6 +119,20 @@ void Autoplay::Release(float x, float y) {
     engine::Input::FingerUp(FINGER, ToScreen(x, y));
 }
 
+void Autoplay::Tap(engine::Vec2 at) {
+    Press(at.x, at.y);
+    Step();
+    Release(at.x, at.y);
+    Step();
+}
+
+bool Autoplay::TapTag(std::string_view tag) {
+    const engine::BoxCollider2D* button = engine::BoxCollider2D::FindByTag(tag);
+    if (!button) return false;
+    Tap(button->WorldCenter());
+    return true;
+}
+
 Autoplay::Drop Autoplay::Failed(const std::string& what) {
     Fault(what);
     return Drop::Failed;

@@ -117,6 +117,10 @@ private:
     void Step();
     void Press(float x, float y);
     void Release(float x, float y);
+    // A press and a lift, a frame each, at a point; at a collider's middle, false when no
+    // collider has that tag.
+    void Tap(engine::Vec2 at);
+    bool TapTag(std::string_view tag);
     // Both describe the fault on the error stream and count it.
     bool Fault(const std::string& what);
     Drop Failed(const std::string& what);

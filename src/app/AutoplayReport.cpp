@@ -98,3 +98,41 @@ void WriteSummaryLine(std::ostream& out, const char* policy, const AutoplayTotal
     }
     out << "}}\n";
 }
+
+AutoplayTotals& operator+=(AutoplayTotals& sum, const AutoplayTotals& t) {
+    sum.games += t.games;
+    sum.placements += t.placements;
+    sum.lines += t.lines;
+    sum.frames += t.frames;
+    for (size_t i = 0; i < sum.dropsByLines.size(); ++i)
+        sum.dropsByLines[i] += t.dropsByLines[i];
+    sum.losses += t.losses;
+    sum.replays += t.replays;
+    sum.sceneRestarts += t.sceneRestarts;
+    sum.stuckGames += t.stuckGames;
+    sum.rotatedDrops += t.rotatedDrops;
+    sum.rotateTurns += t.rotateTurns;
+    sum.rotateTurnsLeaving += t.rotateTurnsLeaving;
+    sum.switches += t.switches;
+    sum.switchLosses += t.switchLosses;
+    sum.switchOffers += t.switchOffers;
+    sum.continueOffers += t.continueOffers;
+    sum.chestBoosters += t.chestBoosters;
+    sum.chestBoostersLost += t.chestBoostersLost;
+    sum.focusLosses += t.focusLosses;
+    sum.restarts += t.restarts;
+    sum.rotateModeFocusLosses += t.rotateModeFocusLosses;
+    sum.rotateModeRestarts += t.rotateModeRestarts;
+    sum.switchFocusLosses += t.switchFocusLosses;
+    sum.switchRestarts += t.switchRestarts;
+    sum.bombs += t.bombs;
+    sum.bombsPutAway += t.bombsPutAway;
+    sum.bombsMissed += t.bombsMissed;
+    sum.bombHeldFocusLosses += t.bombHeldFocusLosses;
+    sum.bombHeldRestarts += t.bombHeldRestarts;
+    sum.explosionFocusLosses += t.explosionFocusLosses;
+    sum.explosionRestarts += t.explosionRestarts;
+    sum.tutorialBoards += t.tutorialBoards;
+    sum.faults += t.faults;
+    return sum;
+}

@@ -56,6 +56,9 @@ struct AutoplayTotals {
     std::vector<int64_t> dealtByShape;
 };
 
+// Adds every count of `t` to `sum`: the totals of several runs.
+AutoplayTotals& operator+=(AutoplayTotals& sum, const AutoplayTotals& t);
+
 // One game as its line tells it.
 struct AutoplayGame {
     uint64_t seed = 0;

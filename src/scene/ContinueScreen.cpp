@@ -41,7 +41,8 @@ GUIContinue& BuildContinueScreen(Node& root, Camera& camera) {
     AddShadowedText(watch, "Label", {0, 8}, {360, 90}, 52, Palette::CREAM, Palette::BUTTON_SHADOW,
                     "WATCH");
 
-    auto& noThanksButton = AddNoThanksButton(contents, NodeNames::NO_THANKS_BUTTON, {0, -290});
+    auto& noThanksButton =
+        AddPlateButton(contents, NodeNames::NO_THANKS_BUTTON, {0, -290}, "No thanks");
 
     auto& screen = n.AddComponent<GUIContinue>();
     screen.m_Canvas = &canvas;

@@ -85,23 +85,37 @@ Button& AddRoundButton(Node& parent, std::string_view name, Vec2 position, const
     return button;
 }
 
-// A quiet text button on a dark plate, for the answer that puts things off.
-Button& AddPlateButton(Node& parent, std::string_view name, Vec2 position, const char* label) {
-    Node& n = AddRect(parent, name, position, {320, 80}).GetNode();
-    auto& plate = n.AddComponent<Image>();
-    plate.sprite = SpriteNamed("white");
-    plate.color = Palette::TEXT_SHADOW;
-    auto& button = n.AddComponent<Button>();
-    AddText(n, "Label", {0, 2}, {300, 70}, 36, Palette::DIM_CREAM, label);
-    return button;
+// A popup's frame: its canvas and shade, and the contents that fade, on the wooden panel.
+struct PopupFrame {
+    Node& node;
+    Image& shade;
+    Node& contents;
+    CanvasGroup& group;
+};
+
+PopupFrame AddPopupFrame(Node& root, std::string_view name, int order, Vec2 size,
+                         const char* title) {
+    Node& n = AddMenuCanvas(root, name, order);
+    Image& shade = AddMenuShade(n);
+    Node& contents = AddRect(AddSafeArea(n), NodeNames::CONTENTS, {0, 0}, size).GetNode();
+    auto& group = contents.AddComponent<CanvasGroup>();
+    AddPanel(contents, "PanelFrame", size, title);
+    return {n, shade, contents, group};
+}
+
+// What the popup's base finds on its frame.
+void Wire(BasePopup& popup, const PopupFrame& frame) {
+    popup.m_Canvas = frame.node.GetComponent<Canvas>();
+    popup.m_ShadowImage = &frame.shade;
+    popup.m_ContainerRectTrans = frame.contents.GetComponent<RectTransform>();
+    popup.m_ContainerCanvasGroup = &frame.group;
 }
 
 GUIPausePopup& BuildPausePopup(Node& root) {
-    Node& n = AddMenuCanvas(root, "PausePopup", DrawOrder::PAUSE_POPUP);
-    Image& shade = AddMenuShade(n);
-    Node& contents = AddRect(AddSafeArea(n), NodeNames::CONTENTS, {0, 0}, {560, 720}).GetNode();
-    auto& group = contents.AddComponent<CanvasGroup>();
-    AddPanel(contents, "PanelFrame", {560, 720}, "PAUSED");
+    const PopupFrame frame =
+        AddPopupFrame(root, "PausePopup", DrawOrder::PAUSE_POPUP, {560, 720}, "PAUSED");
+    Node& n = frame.node;
+    Node& contents = frame.contents;
 
     auto& popup = n.AddComponent<GUIPausePopup>();
     constexpr float kRowY = 190;
@@ -123,10 +137,7 @@ GUIPausePopup& BuildPausePopup(Node& root) {
                   Palette::WOOD_BUTTON_SHADOW, "icon_replay")
         .onClick = [&popup] { popup.Replay(); };
 
-    popup.m_Canvas = n.GetComponent<Canvas>();
-    popup.m_ShadowImage = &shade;
-    popup.m_ContainerRectTrans = contents.GetComponent<RectTransform>();
-    popup.m_ContainerCanvasGroup = &group;
+    Wire(popup, frame);
     popup.m_SoundImage = soundIcon;
     popup.m_SoundOnSprite = SpriteNamed("icon_sound_on");
     popup.m_SoundOffSprite = SpriteNamed("icon_sound_off");
@@ -134,11 +145,10 @@ GUIPausePopup& BuildPausePopup(Node& root) {
 }
 
 GUIRating& BuildRatingPopup(Node& root) {
-    Node& n = AddMenuCanvas(root, "RatingPopup", DrawOrder::RATING_POPUP);
-    Image& shade = AddMenuShade(n);
-    Node& contents = AddRect(AddSafeArea(n), NodeNames::CONTENTS, {0, 0}, {560, 640}).GetNode();
-    auto& group = contents.AddComponent<CanvasGroup>();
-    AddPanel(contents, "PanelFrame", {560, 640}, "RATE US");
+    const PopupFrame frame =
+        AddPopupFrame(root, "RatingPopup", DrawOrder::RATING_POPUP, {560, 640}, "RATE US");
+    Node& n = frame.node;
+    Node& contents = frame.contents;
     AddText(contents, "Question", {0, 200}, {500, 60}, 42, Palette::CREAM, "Enjoying Tenfold?");
     AddText(contents, "Ask", {0, 146}, {500, 44}, 30, Palette::DIM_CREAM,
             "Five stars help us a lot!");
@@ -153,10 +163,7 @@ GUIRating& BuildRatingPopup(Node& root) {
     AddPlateButton(contents, NodeNames::REMIND_LATER_BUTTON, {0, -250}, "Later").onClick =
         [&popup] { popup.RemindLaterPressed(); };
 
-    popup.m_Canvas = n.GetComponent<Canvas>();
-    popup.m_ShadowImage = &shade;
-    popup.m_ContainerRectTrans = contents.GetComponent<RectTransform>();
-    popup.m_ContainerCanvasGroup = &group;
+    Wire(popup, frame);
     // Nothing in play opens it: the layout puts it to rest, and the quit panel offers it.
     popup.Configure();
     return popup;

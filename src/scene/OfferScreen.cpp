@@ -299,7 +299,8 @@ GUIRewardedVideoPopup& BuildOfferScreen(Node& root, Camera& camera) {
     AddShadowedText(watch, "Label", {42, 8}, {240, 90}, 52, Palette::CREAM, Palette::BUTTON_SHADOW,
                     "WATCH");
 
-    auto& closeButton = AddNoThanksButton(contents, NodeNames::OFFER_CLOSE_BUTTON, {0, -320});
+    auto& closeButton =
+        AddPlateButton(contents, NodeNames::OFFER_CLOSE_BUTTON, {0, -320}, "No thanks");
 
     auto& popup = n.AddComponent<GUIRewardedVideoPopup>();
     popup.m_Canvas = &canvas;

@@ -86,13 +86,13 @@ Button& AddGreenButton(Node& parent, std::string_view name, Vec2 position, Vec2 
     return n.AddComponent<Button>();
 }
 
-Button& AddNoThanksButton(Node& parent, std::string_view name, Vec2 position) {
+Button& AddPlateButton(Node& parent, std::string_view name, Vec2 position, const char* label) {
     Node& n = AddRect(parent, name, position, {320, 80}).GetNode();
     auto& plate = n.AddComponent<Image>();
     plate.sprite = SpriteNamed("white");
     plate.color = Palette::TEXT_SHADOW;
     auto& button = n.AddComponent<Button>();
-    AddText(n, "Label", {0, 2}, {300, 70}, 36, Palette::DIM_CREAM, "No thanks");
+    AddText(n, "Label", {0, 2}, {300, 70}, 36, Palette::DIM_CREAM, label);
     return button;
 }
 

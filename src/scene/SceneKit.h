@@ -51,9 +51,9 @@ void AddShadowedText(engine::Node& parent, std::string_view name, engine::Vec2 p
 // The green button of the end screens and the offers; its label is the caller's.
 engine::Button& AddGreenButton(engine::Node& parent, std::string_view name, engine::Vec2 position,
                                engine::Vec2 size);
-// A dark plate with a dim "No thanks": the way out of an offer.
-engine::Button& AddNoThanksButton(engine::Node& parent, std::string_view name,
-                                  engine::Vec2 position);
+// A quiet text button on a dark plate, for the answer that puts things off ("No thanks").
+engine::Button& AddPlateButton(engine::Node& parent, std::string_view name, engine::Vec2 position,
+                               const char* label);
 
 engine::Canvas& AddScreenCanvas(engine::Node& parent, std::string_view name, int order);
 // A hidden world-space canvas in reference pixels, kept the size of the camera's view.

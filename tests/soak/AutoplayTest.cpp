@@ -609,17 +609,7 @@ TEST(AutoplayGames, FocusLossesAndQuitsInBoosterModesKeepTheCounts) {
         const Played played = Play(game, settings);
         engine::Random::FixClockSeed(false);
         EXPECT_EQ(played.status, 0) << "seed " << seed << ": " << played.errors;
-        const AutoplayTotals& t = played.totals;
-        sum.rotateModeFocusLosses += t.rotateModeFocusLosses;
-        sum.rotateModeRestarts += t.rotateModeRestarts;
-        sum.switchFocusLosses += t.switchFocusLosses;
-        sum.switchRestarts += t.switchRestarts;
-        sum.bombsPutAway += t.bombsPutAway;
-        sum.bombsMissed += t.bombsMissed;
-        sum.bombHeldFocusLosses += t.bombHeldFocusLosses;
-        sum.bombHeldRestarts += t.bombHeldRestarts;
-        sum.explosionFocusLosses += t.explosionFocusLosses;
-        sum.explosionRestarts += t.explosionRestarts;
+        sum += played.totals;
     }
     EXPECT_GT(sum.rotateModeFocusLosses, 0);
     EXPECT_GT(sum.rotateModeRestarts, 0);

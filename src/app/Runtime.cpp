@@ -11,6 +11,7 @@
 #include <limits>
 
 #include "ads/LocalAdNetwork.h"
+#include "app/AssetFolder.h"
 #include "engine/Audio.h"
 #include "engine/EventSystem.h"
 #include "engine/FolderLock.h"
@@ -47,6 +48,15 @@ void ShowAlreadyRunning() {
     }
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
+
+// Where the program's file is, links resolved; empty when the system cannot tell.
+std::string ProgramFolder() {
+    char* base = SDL_GetBasePath();
+    if (!base) return {};
+    std::string folder = base;
+    SDL_free(base);
+    return folder;
+}
 }  // namespace
 
 Runtime::Runtime(Options options) : m_Options(std::move(options)) {}
@@ -78,7 +88,10 @@ bool Runtime::Init(std::string& error) {
     // First, so that a second game stops before it loads anything.
     if (!OpenSettings(error)) return false;
     PrefsUtils::SetStore(m_Store.get());
-    const std::string assets = m_Options.assetDir.empty() ? TENFOLD_ASSET_DIR : m_Options.assetDir;
+    std::string assets;
+    if (!FindAssetFolder(m_Options.assetDir, ProgramFolder(), TENFOLD_FALLBACK_ASSET_DIR, assets,
+                         error))
+        return false;
     if (!GameAssets::Load(assets, &error)) return false;
 
     auto logError = [](const std::string& message) { Logger::e(message); };

@@ -33,7 +33,7 @@ const char* UsageText() {
            "                       folder; headless runs keep them in memory)\n"
            "  --fullscreen         use the whole screen\n"
            "  --assets DIR         read the game's assets from DIR\n"
-           "  --help               print this text\n"
+           "  --help               print this help\n"
            "  --version            print the version\n";
 }
 

@@ -318,35 +318,98 @@ bool ScriptRunner::PressTag(const std::string& tag, bool release, std::string& e
 }
 
 // Each command is one row: its name, how many words may follow it, what a wrong count is told
-// (empty for "takes N arguments") and its handler. A count outside the row's bounds is refused
+// (empty for "takes N arguments"), its handler, and its help (the words it takes, what it does),
+// from which the manual's list of commands is made. A count outside the row's bounds is refused
 // before the handler runs.
 std::span<const ScriptRunner::Command> ScriptRunner::Commands() {
     using S = ScriptRunner;
     static constexpr Command kCommands[] = {
-        {"seed", 1, 1, {}, &S::RunSeed},
-        {"prefs-set", 2, ANY_COUNT, "KEY int|float|string VALUE", &S::RunPrefsSet},
-        {"prefs-delete", 1, 1, {}, &S::RunPrefsDelete},
-        {"prefs-clear", 0, 0, {}, &S::RunPrefsClear},
-        {"frames", 1, 1, {}, &S::RunFrames},
-        {"seconds", 1, 1, {}, &S::RunSeconds},
-        {"until-state", 1, 2, "STATE [MAXSECONDS]", &S::RunUntilState},
-        {"focus", 1, 1, {}, &S::RunFocus},
-        {"restart", 0, 0, {}, &S::RunRestart},
-        {"click", 1, 1, {}, &S::RunClick},
-        {"touch-down", 2, 2, {}, &S::RunTouchDown},
-        {"touch-move", 2, 2, {}, &S::RunTouchMove},
-        {"touch-up", 0, 0, {}, &S::RunTouchUp},
-        {"touch-cancel", 0, 0, {}, &S::RunTouchCancel},
-        {"drag", 3, 3, {}, &S::RunDrag},
-        {"press-tag", 1, 1, {}, &S::RunPressTag},
-        {"touch-down-tag", 1, 1, {}, &S::RunTouchDownTag},
+        {"seed", 1, 1, {}, &S::RunSeed, "N", "seed the shared random source"},
+        {"prefs-set", 2, ANY_COUNT, "KEY int|float|string VALUE", &S::RunPrefsSet,
+         "KEY int|float|string VALUE",
+         "write the store directly; a string is the rest of the line after one space"},
+        {"prefs-delete", 1, 1, {}, &S::RunPrefsDelete, "KEY", "delete a key from the store"},
+        {"prefs-clear", 0, 0, {}, &S::RunPrefsClear, {}, "empty the store"},
+        {"frames", 1, 1, {}, &S::RunFrames, "N", "advance N frames"},
+        {"seconds",
+         1,
+         1,
+         {},
+         &S::RunSeconds,
+         "S",
+         "advance whole frames until S seconds of game time have passed"},
+        {"until-state", 1, 2, "STATE [MAXSECONDS]", &S::RunUntilState, "STATE [MAXSECONDS]",
+         "advance until the game state is StartUp, Playing, Replaying or Lose (at most 30 s "
+         "unless MAXSECONDS is given)"},
+        {"focus", 1, 1, {}, &S::RunFocus, "lost|gained", "the application loses or gains focus"},
+        {"restart",
+         0,
+         0,
+         {},
+         &S::RunRestart,
+         {},
+         "quit as a player would and start again, keeping the store"},
+        {"click",
+         1,
+         1,
+         {},
+         &S::RunClick,
+         "NAME",
+         "tap the UI button of that name; it must be on screen and take touches"},
+        {"touch-down",
+         2,
+         2,
+         {},
+         &S::RunTouchDown,
+         "X Y",
+         "put the finger down at world point (X, Y), one frame"},
+        {"touch-move",
+         2,
+         2,
+         {},
+         &S::RunTouchMove,
+         "X Y",
+         "move the finger to world point (X, Y), one frame"},
+        {"touch-up", 0, 0, {}, &S::RunTouchUp, {}, "lift the finger, one frame"},
+        {"touch-cancel", 0, 0, {}, &S::RunTouchCancel, {}, "cancel the touch, one frame"},
+        {"drag",
+         3,
+         3,
+         {},
+         &S::RunDrag,
+         "SLOT X Y",
+         "drag the piece of tray slot SLOT (the bomb, from slot 1, while it is out) until it lies "
+         "over board cell (X, Y), let go, and wait until it has landed or gone back"},
+        {"press-tag",
+         1,
+         1,
+         {},
+         &S::RunPressTag,
+         "TAG",
+         "touch down and up at the centre of the collider with that tag"},
+        {"touch-down-tag",
+         1,
+         1,
+         {},
+         &S::RunTouchDownTag,
+         "TAG",
+         "touch down at the centre of the collider with that tag, and hold"},
         {"ads", 1, 2, "interstitial|rewarded|banner ready|empty|fail, or watch, or close",
-         &S::RunAds},
-        {"key", 1, 1, {}, &S::RunKey},
-        {"state", 0, 0, {}, &S::RunState},
-        {"shot", 1, 1, {}, &S::RunShot},
+         &S::RunAds, "interstitial|rewarded|banner ready|empty|fail, or watch|close",
+         "what the house ad network does with the next loads of that kind; or watch the ad on "
+         "screen to its end, or close it early"},
+        {"key", 1, 1, {}, &S::RunKey, "Escape|F11", "press and let go of a key, one frame"},
+        {"state", 0, 0, {}, &S::RunState, {}, "print one JSON snapshot line of the game"},
+        {"shot", 1, 1, {}, &S::RunShot, "FILE", "render the current frame to a PNG file"},
     };
     return kCommands;
+}
+
+std::vector<ScriptRunner::CommandHelp> ScriptRunner::Help() {
+    std::vector<CommandHelp> help;
+    for (const Command& command : Commands())
+        help.push_back({command.name, command.args, command.effect});
+    return help;
 }
 
 bool ScriptRunner::RunSeed(const Call& c, std::string& error) {

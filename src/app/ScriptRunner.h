@@ -21,6 +21,14 @@ public:
     int RunFile(const std::string& path);
     int RunText(const std::string& text, const std::string& name);
 
+    // What each command takes and does, in the order of the table, for the manual.
+    struct CommandHelp {
+        std::string_view name;
+        std::string_view args;
+        std::string_view effect;
+    };
+    static std::vector<CommandHelp> Help();
+
 private:
     // One script line, split into words; words[0] names the command.
     struct Call {
@@ -36,6 +44,8 @@ private:
         // What a wrong count is told; empty for "takes N arguments".
         std::string_view usage;
         bool (ScriptRunner::*run)(const Call& call, std::string& error);
+        std::string_view args;
+        std::string_view effect;
     };
     static std::span<const Command> Commands();
     static bool ArgumentCount(const Call& call, size_t count, std::string& error);

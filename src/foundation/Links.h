@@ -5,6 +5,8 @@
 // The pages the game opens, settings of the build kept in one place.
 namespace Links {
 
+// The game's id in the stores. A desktop's id needs three parts: there the menu entry, the icon
+// and the AppStream file are named game.tenfold.Tenfold (TENFOLD_APP_ID in the build).
 inline constexpr const char* APPLICATION_IDENTIFIER = "game.tenfold";
 inline constexpr const char* PRIVACY_POLICY = "https://tenfold.game/privacy";
 

@@ -1,10 +1,13 @@
 # Installs the Debian packages the build needs, when any is missing. Sourced by the commands.
+# The last line holds the checks of the installed tree: the desktop entry's and the AppStream
+# file's validators, and man for the manual.
 TENFOLD_PACKAGES=(
   build-essential cmake pkg-config
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
   nlohmann-json3-dev libsqlite3-dev libfontconfig-dev fonts-dejavu-core
   libgtest-dev libgmock-dev libbenchmark-dev
   clang-14 libclang-rt-14-dev
+  desktop-file-utils appstream man-db
 )
 
 tenfold_install_deps() {

@@ -12,6 +12,7 @@
 
 #include "ads/LocalAdNetwork.h"
 #include "app/AssetFolder.h"
+#include "app/DesktopWindow.h"
 #include "engine/Audio.h"
 #include "engine/EventSystem.h"
 #include "engine/FolderLock.h"
@@ -73,8 +74,8 @@ void Runtime::Shutdown() {
     m_WindowRenderer.reset();
     SoundLibrary::Unload();
     engine::Audio::Close();
-    if (m_Window) {
-        SDL_DestroyWindow(m_Window);
+    if (m_Desktop) {
+        m_Desktop.reset();
         m_Window = nullptr;
         SDL_Quit();
     }
@@ -182,6 +183,7 @@ void Runtime::Frame(float dt) {
 }
 
 void Runtime::PressKey(engine::Key key) {
+    if (key == engine::Key::F11 && m_Desktop) m_Desktop->ToggleFullscreen();
     engine::Input::KeyPressed(key);
 }
 
@@ -252,22 +254,16 @@ static void ReportFirstFrame() {
 }
 
 bool Runtime::OpenWindow(std::string& error) {
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
         error = std::string("cannot start the video system: ") + SDL_GetError();
         return false;
     }
     // Touches come as finger events and the mouse as mouse events; take each once.
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "1");
-    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-    if (m_Options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    m_Window = SDL_CreateWindow("Tenfold", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                m_Options.width, m_Options.height, flags);
-    if (!m_Window) {
-        error = std::string("cannot open the window: ") + SDL_GetError();
-        return false;
-    }
-    SDL_SetWindowMinimumSize(m_Window, 200, 300);
+    m_Desktop = std::make_unique<DesktopWindow>();
+    if (!m_Desktop->Open(m_Options, GameAssets::Dir(), error)) return false;
+    m_Window = m_Desktop->Get();
     SDL_DisplayMode mode{};
     m_Pacer =
         engine::FramePacer(SDL_GetWindowDisplayMode(m_Window, &mode) == 0 ? mode.refresh_rate : 0);
@@ -309,6 +305,7 @@ void Runtime::HandleEvent(const SDL_Event& e, bool& quit) {
         return engine::Vec2{x * engine::Screen::Width(), (1 - y) * engine::Screen::Height()};
     };
     m_Redraw = m_Redraw || EventChangesScreen(e);
+    if (m_Desktop) m_Desktop->HandleEvent(e);
     switch (e.type) {
         case SDL_QUIT:
             quit = true;
@@ -434,5 +431,6 @@ int Runtime::RunWindow() {
     // Closing the window, or the quit panel's button, is leaving the game: the game sees the
     // focus go first, and saves.
     SetFocus(false);
+    if (m_Desktop) m_Desktop->Remember();
     return 0;
 }

@@ -8,6 +8,7 @@
 #include "engine/Input.h"
 #include "engine/SceneRenderer.h"
 
+class DesktopWindow;
 class LocalAdNetwork;
 struct SDL_Window;
 union SDL_Event;
@@ -38,7 +39,8 @@ public:
     // while a full-screen ad is up, as on a phone; Focused() is the game's.
     void SetFocus(bool focused);
     bool Focused() const { return m_Focused; }
-    // A key pressed and let go, from the window or a script alike.
+    // A key pressed and let go, from the window or a script alike. F11 also takes the window to
+    // the whole screen and back.
     void PressKey(engine::Key key);
     // The game has asked to end (its quit panel): the window loop, or a script, stops after the
     // frame and saves as a focus loss does.
@@ -51,6 +53,8 @@ public:
     // The desktop window's loop; returns the exit status.
     int RunWindow();
     engine::Store& Store() { return *m_Store; }
+    // The desktop window; null in a headless run.
+    SDL_Window* Window() const { return m_Window; }
     // The data folder takes no writes (read-only, full, a damaged file that cannot be moved
     // aside): the game plays from what it read and saves nothing. The player is to be told once.
     bool SavingOff() const;
@@ -77,7 +81,8 @@ private:
     engine::SceneRenderer m_SceneRenderer;
     std::unique_ptr<engine::SdlRenderer> m_WindowRenderer;
     std::unique_ptr<engine::SdlRenderer> m_ShotRenderer;
-    SDL_Window* m_Window = nullptr;
+    std::unique_ptr<DesktopWindow> m_Desktop;
+    SDL_Window* m_Window = nullptr;  // the desktop window's, while it is open
     std::unique_ptr<LocalAdNetwork> m_Ads;
     bool m_Focused = true;
     bool m_WindowFocused = true;

@@ -5,7 +5,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <sstream>
 #include <string>
 
@@ -191,13 +190,21 @@ TEST_F(ScriptTest, DragHoldKeepsThePieceOverTheCellAndUntilRestWaitsOutTheWholeC
 
 TEST_F(ScriptTest, MarkPrintsFramesProcessTimeAndClock) {
     ASSERT_EQ(Script("mark start\nframes 2\nmark \"after two\"\n"), 0) << err.str();
-    const std::regex line(R"(mark (start|after two) frames 0 cpu-ms \d+\.\d{3} ms \d+\.\d{3})");
     std::istringstream lines(out.str());
-    std::string first, second;
-    std::getline(lines, first);
-    std::getline(lines, second);
-    EXPECT_TRUE(std::regex_match(first, line)) << first;
-    EXPECT_TRUE(std::regex_match(second, line)) << second;
+    for (const char* name : {"start", "after two"}) {
+        std::string line;
+        ASSERT_TRUE(std::getline(lines, line));
+        const std::string head = std::string("mark ") + name + " frames 0 cpu-ms ";
+        ASSERT_EQ(line.rfind(head, 0), 0u) << line;
+        std::istringstream rest(line.substr(head.size()));
+        double cpu = -1, clock = -1;
+        std::string ms;
+        rest >> cpu >> ms >> clock;
+        EXPECT_TRUE(rest.eof() && !rest.fail()) << line;
+        EXPECT_GT(cpu, 0) << line;
+        EXPECT_EQ(ms, "ms") << line;
+        EXPECT_GT(clock, 0) << line;
+    }
 }
 
 }  // namespace

@@ -98,7 +98,12 @@ peak_rss_mb() {  # pid
 one_run() {  # name size command...
   local name="$1" size="$2"; shift 2
   local out="$data/$name.$size.out" err="$data/$name.$size.err"
-  TENFOLD_T0="$(date +%s%N)" "$@" >"$out" 2>"$err" &
+  # The subshell becomes the program, so that $! is its process.
+  (
+    TENFOLD_T0="$(date +%s%N)"
+    export TENFOLD_T0
+    exec "$@"
+  ) >"$out" 2>"$err" &
   local pid=$!
   if wait_for_mark "$out" hover "$pid"; then
     echo "$name $size rss-rest $(peak_rss_mb "$pid")" >>"$figures"

@@ -21,7 +21,8 @@ const char* UsageText() {
     return "Usage: tenfold [options]\n"
            "\n"
            "  --headless           run without a window (with --script)\n"
-           "  --script FILE        run the commands of a script file (headless)\n"
+           "  --script FILE        run the commands of a script file (headless, or in the\n"
+           "                       window in real time)\n"
            "  --autoplay N         play N whole games by touch and print one JSON line each\n"
            "                       and a summary (headless)\n"
            "  --policy P           how the autoplay chooses its drops: greedy (default) or\n"
@@ -102,10 +103,6 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
             error = "unknown option \"" + a + "\"";
             return false;
         }
-    }
-    if (o.script && !o.headless) {
-        error = "--script runs headless: add --headless";
-        return false;
     }
     if (o.autoplay && !o.headless) {
         error = "--autoplay runs headless: add --headless";

@@ -29,6 +29,7 @@
 #include "foundation/Links.h"
 #include "foundation/Logger.h"
 #include "foundation/PrefsUtils.h"
+#include "game/GameManager.h"
 #include "scene/GameAssets.h"
 #include "scene/GamePlayScene.h"
 #include "sound/SoundLibrary.h"
@@ -83,8 +84,11 @@ void Runtime::Shutdown() {
 
 bool Runtime::Init(std::string& error) {
     engine::Platform::SetHeadless(m_Options.headless);
-    if (m_Options.headless) Logger::SetCapture(true);
-    SoundManager::SetRecording(m_Options.headless);
+    m_BoardFrameToReport = std::getenv("TENFOLD_T0") != nullptr;
+    // A script's log and sounds go into its snapshots, in a window as headless.
+    const bool scripted = m_Options.headless || m_Options.script;
+    if (scripted) Logger::SetCapture(true);
+    SoundManager::SetRecording(scripted);
     if (m_Options.seed) engine::Random::Seed(*m_Options.seed);
     // First, so that a second game stops before it loads anything.
     if (!OpenSettings(error)) return false;
@@ -104,7 +108,7 @@ bool Runtime::Init(std::string& error) {
 
     // A script decides what the ads do, so that runs stay the same; a player gets them all.
     m_Ads = std::make_unique<LocalAdNetwork>();
-    const AdFill fill = m_Options.headless ? AdFill::Empty : AdFill::Ready;
+    const AdFill fill = scripted ? AdFill::Empty : AdFill::Ready;
     for (AdKind kind : {AdKind::Banner, AdKind::Interstitial, AdKind::Rewarded})
         m_Ads->SetFill(kind, fill);
     AdNetwork::SetDefault(m_Ads.get());
@@ -116,7 +120,8 @@ bool Runtime::Init(std::string& error) {
 
 bool Runtime::OpenSettings(std::string& error) {
     if (m_Options.dataDir) return OpenSettingsIn(*m_Options.dataDir, error);
-    if (m_Options.headless) {
+    // A script never touches the player's own save unless it is given a folder.
+    if (m_Options.headless || m_Options.script) {
         m_Store = std::make_unique<engine::MemoryStore>();
         return true;
     }
@@ -188,7 +193,7 @@ void Runtime::PressKey(engine::Key key) {
 }
 
 bool Runtime::QuitRequested() const {
-    return engine::Platform::QuitRequested();
+    return m_WindowClosed || engine::Platform::QuitRequested();
 }
 
 void Runtime::SyncAdPause() {
@@ -241,16 +246,34 @@ bool Runtime::Shot(const std::string& path, std::string& error) {
     return m_ShotRenderer->SavePng(path, &error);
 }
 
-// For the start-up benchmark: TENFOLD_T0 holds the launch time (ns, CLOCK_REALTIME).
-static void ReportFirstFrame() {
+// For the start-up benchmark: TENFOLD_T0 holds the launch time (ns, CLOCK_REALTIME). False
+// when it is not set.
+static bool MsSinceLaunch(double& ms) {
     const char* t0 = std::getenv("TENFOLD_T0");
-    if (!t0) return;
+    if (!t0) return false;
     timespec ts;
     clock_gettime(CLOCK_REALTIME, &ts);
-    const double ms =
-        (static_cast<double>(ts.tv_sec) * 1e9 + static_cast<double>(ts.tv_nsec) - std::atof(t0)) /
-        1e6;
-    std::fprintf(stderr, "first-frame-ms %.1f\n", ms);
+    ms = (static_cast<double>(ts.tv_sec) * 1e9 + static_cast<double>(ts.tv_nsec) - std::atof(t0)) /
+         1e6;
+    return true;
+}
+
+static void ReportFirstFrame() {
+    double ms = 0;
+    if (MsSinceLaunch(ms)) std::fprintf(stderr, "first-frame-ms %.1f\n", ms);
+}
+
+// The launch colour shows at once; what a player waits for is the board, which is up once play
+// has begun.
+void Runtime::ReportBoardFrame() {
+    if (!m_BoardFrameToReport) return;
+    const engine::Scene* scene = engine::SceneManager::Active();
+    const GameManager* game = scene ? scene->FindComponent<GameManager>() : nullptr;
+    if (!game || game->state() != GameState::Playing) return;
+    m_BoardFrameToReport = false;
+    double ms = 0;
+    if (!MsSinceLaunch(ms)) return;
+    std::fprintf(stderr, "board-frame-ms %.1f\ndisplay-hz %.2f\n", ms, 1 / m_Pacer.Period());
 }
 
 bool Runtime::OpenWindow(std::string& error) {
@@ -286,10 +309,21 @@ void Runtime::UpdateScreenSize() {
 bool Runtime::NeedsFrames() {
     engine::Scene* scene = engine::SceneManager::Active();
     const bool requested = scene && scene->TakeFrameRequest();
-    return requested || engine::Tweens::ActiveCount() > 0 ||
-           (scene && scene->Sequences().NeedsFrame()) || engine::Input::AnyFingerDown() ||
-           engine::Input::HasPendingEvents() || engine::SceneManager::HasPendingLoad() ||
-           (m_Ads && m_Ads->Busy());
+    return requested || Moving();
+}
+
+bool Runtime::Moving() const {
+    const engine::Scene* scene = engine::SceneManager::Active();
+    return engine::Tweens::ActiveCount() > 0 || (scene && scene->Sequences().NeedsFrame()) ||
+           engine::Input::AnyFingerDown() || engine::Input::HasPendingEvents() ||
+           engine::SceneManager::HasPendingLoad() || (m_Ads && m_Ads->Busy());
+}
+
+bool Runtime::AtRest() const {
+    const engine::Scene* scene = engine::SceneManager::Active();
+    if ((Windowed() && m_Redraw) || (scene && scene->FrameRequested()) || Moving()) return false;
+    // A timed wait still to come is part of what is going on (a pause between two steps).
+    return !scene || std::isinf(scene->Sequences().NextDue());
 }
 
 void Runtime::HandleEvent(const SDL_Event& e, bool& quit) {
@@ -370,46 +404,61 @@ bool EventChangesScreen(const SDL_Event& e) {
     }
 }
 
-int Runtime::RunWindow() {
+namespace {
+// Waits for an event for up to `seconds` (forever when infinite); true when one came.
+bool WaitEventFor(SDL_Event& e, double seconds) {
+    if (std::isinf(seconds)) return SDL_WaitEvent(&e) != 0;
+    return SDL_WaitEventTimeout(&e, std::max(1, static_cast<int>(std::ceil(seconds * 1000)))) != 0;
+}
+}  // namespace
+
+bool Runtime::WindowPass(double until) {
     const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
-    Uint64 last = SDL_GetPerformanceCounter();
+    auto clock = [freq] { return static_cast<double>(SDL_GetPerformanceCounter()) / freq; };
+    if (m_LastFrame == 0) m_LastFrame = SDL_GetPerformanceCounter();
     bool quit = false;
-    while (!quit && !engine::Platform::QuitRequested()) {
+    for (;;) {
+        if (QuitRequested()) return false;
         const bool busy = m_Redraw || NeedsFrames();
         SDL_Event e;
         bool wokeByEvent = false;
         double due = std::numeric_limits<double>::infinity();
         if (!m_WindowFocused) {
             // In the background: nothing runs until an event comes.
-            if (SDL_WaitEvent(&e)) HandleEvent(e, quit);
-            last = SDL_GetPerformanceCounter();
+            const bool got = WaitEventFor(e, until - clock());
+            if (got) HandleEvent(e, quit);
+            m_LastFrame = SDL_GetPerformanceCounter();
+            if (!got) return true;
         } else if (!busy) {
             // At rest: sleep until an event, or until a timed wait is due. The rest may have
             // begun before events that changed nothing, so its real time counts.
             engine::Scene* scene = engine::SceneManager::Active();
             due = scene ? scene->Sequences().NextDue() : due;
-            const double rested = (SDL_GetPerformanceCounter() - last) / freq;
+            const double rested = (SDL_GetPerformanceCounter() - m_LastFrame) / freq;
             const double wait = due - engine::Time::Now() - rested;
-            int got;
-            if (std::isinf(wait))
-                got = SDL_WaitEvent(&e);
-            else
-                got =
-                    SDL_WaitEventTimeout(&e, std::max(1, static_cast<int>(std::ceil(wait * 1000))));
-            if (got) {
+            const double left = until - clock();
+            if (WaitEventFor(e, std::min(wait, left))) {
                 HandleEvent(e, quit);
                 wokeByEvent = true;
+            } else if (left < wait) {
+                return true;  // the caller's time is up before anything was due
             }
         }
         while (SDL_PollEvent(&e))
             HandleEvent(e, quit);
-        if (quit) break;
+        if (quit) {
+            m_WindowClosed = true;
+            return false;
+        }
         // Woken by something that changes nothing on screen (a hovering mouse): rest on.
-        if (m_WindowFocused && !busy && wokeByEvent && !m_Redraw && !NeedsFrames()) continue;
+        if (m_WindowFocused && !busy && wokeByEvent && !m_Redraw && !NeedsFrames()) {
+            if (clock() >= until) return true;
+            continue;
+        }
 
         const Uint64 now = SDL_GetPerformanceCounter();
-        const float real = static_cast<float>((now - last) / freq);
-        last = now;
+        const float real = static_cast<float>((now - m_LastFrame) / freq);
+        m_LastFrame = now;
         float dt;
         if (busy) {
             dt = std::min(real, 0.1f);  // a hitch never teleports what moves
@@ -423,14 +472,41 @@ int Runtime::RunWindow() {
         }
         if (m_WindowFocused) Frame(dt);
         m_SceneRenderer.Draw(*m_WindowRenderer);
+        ++m_FramesPresented;
         m_Redraw = false;
-        const double presented = static_cast<double>(SDL_GetPerformanceCounter()) / freq;
+        ReportBoardFrame();
+        const double presented = clock();
         const double sleep = m_Pacer.AfterPresent(presented, m_WindowRenderer->Vsynced(), busy);
         if (sleep > 0) SDL_Delay(static_cast<Uint32>(std::lround(sleep * 1000)));
+        return true;
+    }
+}
+
+int Runtime::RunWindow() {
+    while (WindowPass(std::numeric_limits<double>::infinity())) {
     }
     // Closing the window, or the quit panel's button, is leaving the game: the game sees the
     // focus go first, and saves.
     SetFocus(false);
     if (m_Desktop) m_Desktop->Remember();
     return 0;
+}
+
+void Runtime::ScriptFrame() {
+    if (!Windowed()) {
+        // Headless, the frame request is taken where the window's loop would take it.
+        if (engine::Scene* scene = engine::SceneManager::Active()) scene->TakeFrameRequest();
+        Frame(kFrame);
+        return;
+    }
+    const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
+    WindowPass(static_cast<double>(SDL_GetPerformanceCounter()) / freq + m_Pacer.Period());
+}
+
+void Runtime::RunFor(double seconds) {
+    const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
+    auto clock = [freq] { return static_cast<double>(SDL_GetPerformanceCounter()) / freq; };
+    const double until = clock() + seconds;
+    while (clock() < until && WindowPass(until)) {
+    }
 }

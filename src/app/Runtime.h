@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -42,8 +43,8 @@ public:
     // A key pressed and let go, from the window or a script alike. F11 also takes the window to
     // the whole screen and back.
     void PressKey(engine::Key key);
-    // The game has asked to end (its quit panel): the window loop, or a script, stops after the
-    // frame and saves as a focus loss does.
+    // The game has asked to end (its quit panel), or its window was closed: the window loop, or
+    // a script, stops after the frame and saves as a focus loss does.
     bool QuitRequested() const;
     // The house ad network that the game's controller uses.
     LocalAdNetwork& Ads() { return *m_Ads; }
@@ -52,6 +53,18 @@ public:
     bool Shot(const std::string& path, std::string& error);
     // The desktop window's loop; returns the exit status.
     int RunWindow();
+    bool Windowed() const { return m_Window != nullptr; }
+    // One frame of a script. Headless: a fixed 1/60 s frame. In a window: one pass of the
+    // window's loop in real time, drawn on demand and paced as a player's window is; a pass
+    // that has nothing to draw lasts one display period.
+    void ScriptFrame();
+    // In a window: lets that much real time pass through the window's loop.
+    void RunFor(double seconds);
+    // Frames the window's loop has presented.
+    uint64_t FramesPresented() const { return m_FramesPresented; }
+    // Nothing moves, no frame is asked for and no timed wait is to come: the window's loop
+    // sleeps until the next event. Unlike NeedsFrames, it leaves the frame request to the loop.
+    bool AtRest() const;
     engine::Store& Store() { return *m_Store; }
     // The desktop window; null in a headless run.
     SDL_Window* Window() const { return m_Window; }
@@ -68,6 +81,13 @@ private:
     bool OpenSettingsIn(const std::string& folder, std::string& error);
     bool OpenWindow(std::string& error);
     void HandleEvent(const SDL_Event& e, bool& quit);
+    // One pass of the window's loop: waits for an event, a timed wait or `until` (seconds on
+    // the performance counter), whichever comes first, then runs and draws a frame if anything
+    // changed or moves. False once the window is closed or the game has ended.
+    bool WindowPass(double until);
+    // Whatever is moving asks for the next frame.
+    bool Moving() const;
+    void ReportBoardFrame();
     void UpdateScreenSize();
     void Shutdown();
     // Pauses the game while a full-screen ad is up, and gives it focus back once it is gone.
@@ -90,4 +110,8 @@ private:
     bool m_Redraw = true;
     engine::FramePacer m_Pacer;
     bool m_Booted = false;
+    bool m_WindowClosed = false;
+    uint64_t m_LastFrame = 0;  // performance counter when the last frame ran
+    uint64_t m_FramesPresented = 0;
+    bool m_BoardFrameToReport = false;  // for the start-up benchmark, see ReportBoardFrame
 };

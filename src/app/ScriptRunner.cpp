@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <charconv>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <limits>
@@ -34,7 +37,6 @@
 
 namespace {
 
-constexpr float kFrame = 1.f / 60.f;
 constexpr int64_t kScriptFinger = 7;
 // A drag moves the finger at most this far a frame.
 constexpr float kDragStep = 0.5f;
@@ -224,7 +226,34 @@ int ScriptRunner::RunText(const std::string& text, const std::string& name) {
 
 void ScriptRunner::Frames(int count) {
     for (int i = 0; i < count && !m_Runtime.QuitRequested(); ++i)
-        m_Runtime.Frame(kFrame);
+        m_Runtime.ScriptFrame();
+}
+
+bool ScriptRunner::AdvanceUntil(double seconds, const std::function<bool()>& done) {
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point start = Clock::now();
+    int maxFrames = 0;
+    SecondsToFrames(seconds, maxFrames);
+    for (int i = 0;; ++i) {
+        if (done() || m_Runtime.QuitRequested()) return true;
+        const bool over =
+            m_Runtime.Windowed()
+                ? std::chrono::duration<double>(Clock::now() - start).count() >= seconds
+                : i >= maxFrames;
+        if (over) return false;
+        Frames(1);
+    }
+}
+
+bool ScriptRunner::ParseLimit(const Call& call, size_t index, double& seconds, std::string& error) {
+    seconds = 30;
+    int frames = 0;
+    if (call.words.size() > index && (!ParseFloat(call.words[index], seconds) || seconds < 0 ||
+                                      !SecondsToFrames(seconds, frames)))
+        return error = call.words[0] + " takes a number of seconds from 0 to " +
+                       std::to_string(INT32_MAX / 60),
+               false;
+    return true;
 }
 
 bool ScriptRunner::Tap(const std::string& name, std::string& error) {
@@ -259,7 +288,7 @@ bool ScriptRunner::Tap(const std::string& name, std::string& error) {
     return true;
 }
 
-bool ScriptRunner::Drag(int slot, int x, int y, std::string& error) {
+bool ScriptRunner::Drag(int slot, int x, int y, bool hold, std::string& error) {
     GameManager* gm = Game();
     if (!gm) return error = "no game is running", false;
     const std::string_view tag = Tags::SELECTION_AREAS[slot];
@@ -286,6 +315,7 @@ bool ScriptRunner::Drag(int slot, int x, int y, std::string& error) {
         Frames(1);
         if (progress == FingerDriver::Progress::Arrived) break;
     }
+    if (hold) return true;
     finger.Release();
     Frames(1);
     for (int i = 0; i < 600; ++i) {
@@ -341,6 +371,9 @@ std::span<const ScriptRunner::Command> ScriptRunner::Commands() {
         {"until-state", 1, 2, "STATE [MAXSECONDS]", &S::RunUntilState, "STATE [MAXSECONDS]",
          "advance until the game state is StartUp, Playing, Replaying or Lose (at most 30 s "
          "unless MAXSECONDS is given)"},
+        {"until-rest", 0, 1, "[MAXSECONDS]", &S::RunUntilRest, "[MAXSECONDS]",
+         "advance until nothing moves, no frame is asked for and no timed wait is pending (at "
+         "most 30 s unless MAXSECONDS is given)"},
         {"focus", 1, 1, {}, &S::RunFocus, "lost|gained", "the application loses or gains focus"},
         {"restart",
          0,
@@ -380,6 +413,13 @@ std::span<const ScriptRunner::Command> ScriptRunner::Commands() {
          "SLOT X Y",
          "drag the piece of tray slot SLOT (the bomb, from slot 1, while it is out) until it lies "
          "over board cell (X, Y), let go, and wait until it has landed or gone back"},
+        {"drag-hold",
+         3,
+         3,
+         {},
+         &S::RunDragHold,
+         "SLOT X Y",
+         "as drag, but keep the finger down once the piece lies over board cell (X, Y)"},
         {"press-tag",
          1,
          1,
@@ -401,6 +441,13 @@ std::span<const ScriptRunner::Command> ScriptRunner::Commands() {
         {"key", 1, 1, {}, &S::RunKey, "Escape|F11", "press and let go of a key, one frame"},
         {"state", 0, 0, {}, &S::RunState, {}, "print one JSON snapshot line of the game"},
         {"shot", 1, 1, {}, &S::RunShot, "FILE", "render the current frame to a PNG file"},
+        {"mark",
+         1,
+         1,
+         {},
+         &S::RunMark,
+         "NAME",
+         "print \"mark NAME frames F cpu-ms C ms T\": frames presented, CPU time and a clock"},
     };
     return kCommands;
 }
@@ -442,7 +489,10 @@ bool ScriptRunner::RunSeconds(const Call& c, std::string& error) {
     int frames = 0;
     if (!ParseFloat(c.words[1], f) || f < 0 || !SecondsToFrames(f, frames))
         return error = "seconds takes a number from 0 to " + std::to_string(INT32_MAX / 60), false;
-    Frames(frames);
+    if (m_Runtime.Windowed())
+        m_Runtime.RunFor(f);
+    else
+        Frames(frames);
     return true;
 }
 
@@ -492,11 +542,21 @@ bool ScriptRunner::RunTouchCancel(const Call&, std::string&) {
 }
 
 bool ScriptRunner::RunDrag(const Call& c, std::string& error) {
+    return DragCommand(c, false, error);
+}
+
+bool ScriptRunner::RunDragHold(const Call& c, std::string& error) {
+    return DragCommand(c, true, error);
+}
+
+bool ScriptRunner::DragCommand(const Call& c, bool hold, std::string& error) {
     long long slot, x, y;
     if (!ParseIntIn(c.words[1], 0, 2, slot) || !ParseIntIn(c.words[2], INT32_MIN, INT32_MAX, x) ||
         !ParseIntIn(c.words[3], INT32_MIN, INT32_MAX, y))
-        return error = "drag takes SLOT (0 to 2) X Y, each a whole number that fits 32 bits", false;
-    return Drag(static_cast<int>(slot), static_cast<int>(x), static_cast<int>(y), error);
+        return error =
+                   c.words[0] + " takes SLOT (0 to 2) X Y, each a whole number that fits 32 bits",
+               false;
+    return Drag(static_cast<int>(slot), static_cast<int>(x), static_cast<int>(y), hold, error);
 }
 
 bool ScriptRunner::RunPressTag(const Call& c, std::string& error) {
@@ -555,6 +615,21 @@ bool ScriptRunner::RunShot(const Call& c, std::string& error) {
     return m_Runtime.Shot(c.words[1], error);
 }
 
+// For the window benchmark: what the process has spent since the last mark is the difference.
+bool ScriptRunner::RunMark(const Call& c, std::string&) {
+    timespec cpu{}, wall{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &cpu);
+    clock_gettime(CLOCK_MONOTONIC, &wall);
+    auto ms = [](const timespec& t) {
+        return static_cast<double>(t.tv_sec) * 1e3 + t.tv_nsec / 1e6;
+    };
+    char line[128];
+    std::snprintf(line, sizeof line, " frames %llu cpu-ms %.3f ms %.3f",
+                  static_cast<unsigned long long>(m_Runtime.FramesPresented()), ms(cpu), ms(wall));
+    m_Out << "mark " << c.words[1] << line << std::endl;
+    return true;
+}
+
 bool ScriptRunner::ArgumentCount(const Call& call, size_t count, std::string& error) {
     if (call.words.size() == count + 1) return true;
     error =
@@ -591,22 +666,26 @@ bool ScriptRunner::RunUntilState(const Call& call, std::string& error) {
     const auto& w = call.words;
     GameState want;
     if (!ParseState(w[1], want)) return error = "unknown state \"" + w[1] + "\"", false;
-    double limit = 30;
-    int maxFrames = 0;
-    if ((w.size() == 3 && (!ParseFloat(w[2], limit) || limit < 0)) ||
-        !SecondsToFrames(limit, maxFrames))
-        return error = "until-state takes a number of seconds from 0 to " +
-                       std::to_string(INT32_MAX / 60),
-               false;
-    for (int i = 0;; ++i) {
+    double limit = 0;
+    if (!ParseLimit(call, 2, limit, error)) return false;
+    const bool reached = AdvanceUntil(limit, [&] {
         GameManager* gm = Game();
-        if (gm && gm->state() == want) return true;
-        if (i >= maxFrames)
-            return error =
-                       "state " + w[1] + " not reached in " + (w.size() == 3 ? w[2] : "30") + " s",
-                   false;
-        Frames(1);
-    }
+        return gm && gm->state() == want;
+    });
+    if (!reached)
+        return error = "state " + w[1] + " not reached in " + (w.size() == 3 ? w[2] : "30") + " s",
+               false;
+    return true;
+}
+
+bool ScriptRunner::RunUntilRest(const Call& call, std::string& error) {
+    double limit = 0;
+    if (!ParseLimit(call, 1, limit, error)) return false;
+    if (!AdvanceUntil(limit, [&] { return m_Runtime.AtRest(); }))
+        return error = "the game did not come to rest in " +
+                       (call.words.size() == 2 ? call.words[1] : std::string("30")) + " s",
+               false;
+    return true;
 }
 
 bool ScriptRunner::Execute(const std::string& line, std::string& error) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <iosfwd>
 #include <span>
 #include <string>
@@ -12,8 +13,10 @@ class Runtime;
 // comment outside quotes. False when a quote is left open.
 bool SplitScriptLine(const std::string& line, std::vector<std::string>& words, std::string& error);
 
-// Runs a headless script against the real game. Returns the exit status: 0, or 2 with a message
-// naming the script line when a command cannot be done.
+// Runs a script against the real game, headless or in its window. Returns the exit status: 0, or
+// 2 with a message naming the script line when a command cannot be done. Headless, a frame is a
+// fixed 1/60 s; in a window it is a pass of the window's loop in real time (Runtime::ScriptFrame),
+// and seconds and time limits are real seconds.
 class ScriptRunner {
 public:
     ScriptRunner(Runtime& runtime, std::ostream& out, std::ostream& err)
@@ -59,6 +62,7 @@ private:
     bool RunFrames(const Call& call, std::string& error);
     bool RunSeconds(const Call& call, std::string& error);
     bool RunUntilState(const Call& call, std::string& error);
+    bool RunUntilRest(const Call& call, std::string& error);
     bool RunFocus(const Call& call, std::string& error);
     bool RunRestart(const Call& call, std::string& error);
     bool RunClick(const Call& call, std::string& error);
@@ -67,15 +71,24 @@ private:
     bool RunTouchUp(const Call& call, std::string& error);
     bool RunTouchCancel(const Call& call, std::string& error);
     bool RunDrag(const Call& call, std::string& error);
+    bool RunDragHold(const Call& call, std::string& error);
     bool RunPressTag(const Call& call, std::string& error);
     bool RunTouchDownTag(const Call& call, std::string& error);
     bool RunAds(const Call& call, std::string& error);
     bool RunKey(const Call& call, std::string& error);
     bool RunState(const Call& call, std::string& error);
     bool RunShot(const Call& call, std::string& error);
+    bool RunMark(const Call& call, std::string& error);
     void Frames(int count);
+    // Advances a frame at a time until `done`, for at most `seconds` of the script's time.
+    // False when the time ran out first; true also when the game has ended meanwhile.
+    bool AdvanceUntil(double seconds, const std::function<bool()>& done);
+    // The time limit argument of an until- command, at `index`; 30 s when there is none.
+    static bool ParseLimit(const Call& call, size_t index, double& seconds, std::string& error);
     bool Tap(const std::string& name, std::string& error);
-    bool Drag(int slot, int x, int y, std::string& error);
+    bool DragCommand(const Call& call, bool hold, std::string& error);
+    // Lets go at the end unless `hold`: then the finger stays down over the cell.
+    bool Drag(int slot, int x, int y, bool hold, std::string& error);
     bool PressTag(const std::string& tag, bool release, std::string& error);
 
     Runtime& m_Runtime;

@@ -30,7 +30,7 @@ int main(int argc, char** argv) {
         // The same seed must give the same games, effects included.
         options.seed = autoplay.seed;
         engine::Random::FixClockSeed(true, autoplay.seed);
-    } else if (options.headless && options.script) {
+    } else if (options.script) {
         // A script gives the same run every time, the effects and the chests' draws included.
         engine::Random::FixClockSeed(true, options.seed.value_or(1));
     }
@@ -49,6 +49,9 @@ int main(int argc, char** argv) {
             std::cerr << "tenfold: --headless needs --script FILE or --autoplay N\n";
             return 2;
         }
+    }
+    if (options.script) {
+        // Headless, or in the window: its frames then run in real time through the window's loop.
         ScriptRunner runner(runtime, std::cout, std::cerr);
         return runner.RunFile(*options.script);
     }

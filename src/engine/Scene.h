@@ -25,6 +25,7 @@ public:
     const std::string& Name() const { return m_Name; }
     Node& Root() { return *m_Root; }
     Sequencer& Sequences() { return m_Sequencer; }
+    const Sequencer& Sequences() const { return m_Sequencer; }
 
     // While building, lifecycle calls wait until the outermost build ends, so that references
     // set after AddComponent are in place when Awake runs.
@@ -51,6 +52,7 @@ public:
     // The draw-on-demand loop asks this: set by anything that animates outside tweens.
     void RequestFrames() { m_FramesRequested = true; }
     bool TakeFrameRequest() { return std::exchange(m_FramesRequested, false); }
+    bool FrameRequested() const { return m_FramesRequested; }
 
 private:
     friend class Node;

@@ -5,8 +5,10 @@
 
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 
+#include "engine/Input.h"
 #include "engine/Store.h"
 #include "support/GameFixture.h"
 
@@ -52,6 +54,13 @@ TEST_F(ScriptTest, ErrorsStopWithStatusTwoAndNameTheLine) {
                    Case{"drag 0 4294967296 0\n", "test.tfs:1: drag takes SLOT"},
                    Case{"drag 0 0 -4294967296\n", "test.tfs:1: drag takes SLOT"},
                    Case{"drag 3 0 0\n", "test.tfs:1: drag takes SLOT"},
+                   Case{"drag-hold 3 0 0\n", "test.tfs:1: drag-hold takes SLOT"},
+                   Case{"until-rest 1 2\n", "test.tfs:1: until-rest takes [MAXSECONDS]"},
+                   Case{"until-rest -1\n", "test.tfs:1: until-rest takes a number of seconds"},
+                   // A finger held down keeps the game busy.
+                   Case{"touch-down 0 0\nuntil-rest 0.5\n",
+                        "test.tfs:2: the game did not come to rest in 0.5 s\n"},
+                   Case{"mark\n", "test.tfs:1: mark takes 1 argument"},
                    Case{"touch-down 1e39 0\n", "test.tfs:1: touch-down takes X Y"},
                    Case{"prefs-set k float 1e39\n", "test.tfs:1: not a 32-bit float"}}) {
         EXPECT_EQ(Script(c.script), 2) << c.script;
@@ -145,6 +154,57 @@ TEST_F(ScriptTest, AClickRefusedBecauseSomethingCoversTheButtonNamesIt) {
         << err.str();
     // Once the fade has ended the same tap lands.
     EXPECT_EQ(Script("frames 12\nclick PauseButton\n"), 0) << err.str();
+}
+
+// Rows 0 to 3 full but for column 0, and a tray of upright four-cell lines: one drop in column 0
+// clears four rows.
+std::string FourLineClearSetUp() {
+    std::string grid;
+    for (int y = 0; y < 4; ++y)
+        for (int x = 1; x < 10; ++x)
+            grid += std::string(grid.empty() ? "" : ",") + "{\"coordX\":" + std::to_string(x) +
+                    ",\"coordY\":" + std::to_string(y) + ",\"type\":1,\"containStar\":false}";
+    const std::string line = R"({"id":"Line4","type":1,"blockAngle":90})";
+    return "prefs-set prefs_board_saved_data string {\"grid\":[" + grid + "]}\n" +
+           "prefs-set prefs_block_saved_data string {\"blocks\":[" + line + "," + line + "," +
+           line + "],\"spawnedCount\":3}\nuntil-state Playing\nuntil-rest 10\n";
+}
+
+TEST_F(ScriptTest, DragHoldKeepsThePieceOverTheCellAndUntilRestWaitsOutTheWholeClear) {
+    ASSERT_EQ(Script(FourLineClearSetUp() + "drag-hold 0 0 3\nstate\n"), 0) << err.str();
+    auto held = LastState();
+    EXPECT_EQ(held["score"], 0);
+    EXPECT_EQ(held["board"][6], ".WWWWWWWWW") << "nothing lands while the finger is down";
+    EXPECT_EQ(held["cellStates"][6].get<std::string>()[0], 'e') << "the drop is previewed";
+    EXPECT_TRUE(engine::Input::AnyFingerDown());
+
+    ASSERT_EQ(Script("touch-up\nuntil-rest 10\nstate\n"), 0) << err.str();
+    auto after = LastState();
+    EXPECT_EQ(after["score"], 1004);
+    for (const auto& row : after["board"])
+        EXPECT_EQ(row, "..........");
+    EXPECT_TRUE(after["screens"]["praise"].empty()) << "the praise has had its time";
+    EXPECT_TRUE(runtime->AtRest());
+    EXPECT_FALSE(runtime->NeedsFrames());
+}
+
+TEST_F(ScriptTest, MarkPrintsFramesProcessTimeAndClock) {
+    ASSERT_EQ(Script("mark start\nframes 2\nmark \"after two\"\n"), 0) << err.str();
+    std::istringstream lines(out.str());
+    for (const char* name : {"start", "after two"}) {
+        std::string line;
+        ASSERT_TRUE(std::getline(lines, line));
+        const std::string head = std::string("mark ") + name + " frames 0 cpu-ms ";
+        ASSERT_EQ(line.rfind(head, 0), 0u) << line;
+        std::istringstream rest(line.substr(head.size()));
+        double cpu = -1, clock = -1;
+        std::string ms;
+        rest >> cpu >> ms >> clock;
+        EXPECT_TRUE(rest.eof() && !rest.fail()) << line;
+        EXPECT_GT(cpu, 0) << line;
+        EXPECT_EQ(ms, "ms") << line;
+        EXPECT_GT(clock, 0) << line;
+    }
 }
 
 }  // namespace

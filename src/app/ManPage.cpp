@@ -106,10 +106,14 @@ std::string ManPage(const UsageHelp& help, const std::vector<ScriptRunner::Comma
       << ".PP\n"
       << "With \\fB\\-\\-headless\\fR the game runs with no window and no sound, at fixed "
          "frames of 1/60 s, and either plays a script (\\fB\\-\\-script\\fR) or plays whole "
-         "games by itself (\\fB\\-\\-autoplay\\fR).\n"
+         "games by itself (\\fB\\-\\-autoplay\\fR). Without it, a script plays in the window "
+         "in real time.\n"
       << ".SH OPTIONS\n";
     for (const UsageHelp::Option& option : help.options)
         m << ".TP\n" << RoffFlags(option.flags) << "\n" << RoffText(option.description) << "\n";
+    m << ".SH KEYS\n"
+      << ".TP\n\\fBEscape\\fR\nopen the quit panel, or close it again\n"
+      << ".TP\n\\fBF11\\fR\nthe window to the whole screen and back\n";
     m << ".SH SCRIPT MODE\n"
       << "A script has one command a line. Words are split at spaces, double quotes keep "
          "spaces in a word, and \\fB#\\fR starts a comment. Positions are world points, one "

@@ -1,6 +1,7 @@
-// The first sound after the device has rested, against a sound on an awake device: from the
-// play call to the first mix that carries it. SDL_AUDIODRIVER picks the driver; with no sound
-// device the mixer falls back to SDL's dummy driver.
+// The sound device at rest: the CPU an open device costs with nothing playing, against a resting
+// one, and the first sound after a rest against a sound on an awake device, from the play call
+// to the first mix that carries it. SDL_AUDIODRIVER picks the driver; with no sound device the
+// mixer falls back to SDL's dummy driver.
 #include <SDL_mixer.h>
 #include <benchmark/benchmark.h>
 
@@ -12,6 +13,8 @@
 #include <random>
 #include <string>
 #include <thread>
+
+#include <time.h>
 
 #include "engine/Audio.h"
 
@@ -41,7 +44,8 @@ void BM_FirstSound(benchmark::State& state, bool afterRest) {
         return;
     }
     std::string error;
-    auto clip = engine::AudioClip::Load(std::string(TENFOLD_ASSET_DIR) + "/sounds/click.wav", &error);
+    auto clip =
+        engine::AudioClip::Load(std::string(TENFOLD_ASSET_DIR) + "/sounds/click.wav", &error);
     if (!clip) {
         state.SkipWithError(error.c_str());
         engine::Audio::Close();
@@ -89,5 +93,33 @@ BENCHMARK_CAPTURE(BM_FirstSound, after_rest, true)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(50);
+
+double ProcessCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+// Three seconds of silence, the whole process's CPU over them.
+void BM_CpuWithNothingPlaying(benchmark::State& state, bool rested) {
+    if (!engine::Audio::Open(false, nullptr)) {
+        state.SkipWithError("no mixer device, not even the dummy one");
+        return;
+    }
+    if (rested) engine::Audio::Rest();
+    state.SetLabel(SDL_GetCurrentAudioDriver() ? SDL_GetCurrentAudioDriver() : "?");
+    double cpu = 0, wall = 0;
+    for (auto _ : state) {
+        const double cpu0 = ProcessCpuSeconds();
+        const auto wall0 = Clock::now();
+        std::this_thread::sleep_for(std::chrono::seconds(3));
+        cpu += ProcessCpuSeconds() - cpu0;
+        wall += std::chrono::duration<double>(Clock::now() - wall0).count();
+    }
+    state.counters["core_percent"] = 100 * cpu / wall;
+    engine::Audio::Close();
+}
+BENCHMARK_CAPTURE(BM_CpuWithNothingPlaying, open, false)->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK_CAPTURE(BM_CpuWithNothingPlaying, rested, true)->Unit(benchmark::kSecond)->Iterations(1);
 
 }  // namespace

@@ -33,6 +33,13 @@ std::unique_ptr<Runtime> Boot(uint64_t seed) {
     return runtime;
 }
 
+// A chest's booster may still be flying into the next game, and a new autoplay starts its
+// ledger from what the game holds: it lands first.
+void LetFlightsLand(Runtime& runtime) {
+    for (int i = 0; i < 300; ++i)
+        runtime.Frame(1.f / 60.f);
+}
+
 // Resident memory now, in MiB.
 double ResidentMiB() {
     std::ifstream statm("/proc/self/statm");
@@ -69,6 +76,9 @@ void BM_AutoplayGreedyGame(benchmark::State& state) {
             return;
         }
         frames += autoplay.totals().frames;
+        state.PauseTiming();
+        LetFlightsLand(*runtime);
+        state.ResumeTiming();
     }
     state.counters["frames/s"] =
         benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate);
@@ -101,6 +111,7 @@ void BM_AutoplayThousandGamesMemory(benchmark::State& state) {
                 return;
             }
             err.str("");
+            LetFlightsLand(*runtime);
             if (batch == 0) afterFirst = ResidentMiB();
         }
         const double afterAll = ResidentMiB();

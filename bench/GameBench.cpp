@@ -9,7 +9,9 @@
 #include "blocks/BlockSpawner.h"
 #include "board/Board.h"
 #include "engine/SceneManager.h"
+#include "engine/Store.h"
 #include "engine/Time.h"
+#include "foundation/Consts.h"
 #include "game/GameManager.h"
 
 namespace {
@@ -20,7 +22,10 @@ std::unique_ptr<Runtime> BootToPlaying() {
     o.seed = 1;
     auto runtime = std::make_unique<Runtime>(o);
     std::string error;
-    if (!runtime->Init(error) || !runtime->Boot(error)) return nullptr;
+    if (!runtime->Init(error)) return nullptr;
+    // The normal game, past the tutorial's boards.
+    runtime->Store().SetInt(Consts::PREFS_SHOWN_TUTORIAL, 1);
+    if (!runtime->Boot(error)) return nullptr;
     for (int i = 0; i < 1800 && GameManager::Instance().state() != GameState::Playing; ++i)
         runtime->Frame(1.f / 60.f);
     return runtime;

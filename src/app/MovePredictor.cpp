@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 
+#include "app/BitCounting.h"
 #include "blocks/Block.h"
 #include "blocks/BlockSpawnRule.h"
 #include "blocks/BlockSpawner.h"
@@ -35,8 +36,8 @@ bool Filled(const BoardRows& rows, int x, int y) {
 
 // The board once the shape is dropped at anchor (x, y) and its full lines cleared, or false when
 // it does not fit.
-bool Place(const BoardRows& rows, const GridCoordinate* cells, int count, int x, int y,
-           BoardRows& after, int& lines) {
+TENFOLD_COUNTS_BITS bool Place(const BoardRows& rows, const GridCoordinate* cells, int count, int x,
+                               int y, BoardRows& after, int& lines) {
     after = rows;
     for (int i = 0; i < count; ++i) {
         const int cx = x + cells[i].x, cy = y + cells[i].y;
@@ -59,7 +60,7 @@ bool Place(const BoardRows& rows, const GridCoordinate* cells, int count, int x,
 }
 
 // Empty cells with no empty neighbour.
-int LoneHoles(const BoardRows& after) {
+TENFOLD_COUNTS_BITS int LoneHoles(const BoardRows& after) {
     int holes = 0;
     for (int r = 0; r < kN; ++r) {
         const unsigned row = after[static_cast<size_t>(r)];
@@ -70,6 +71,13 @@ int LoneHoles(const BoardRows& after) {
         holes += std::popcount(~row & kFullRow & left & right & up & down);
     }
     return holes;
+}
+
+TENFOLD_COUNTS_BITS int FilledCells(const BoardRows& rows) {
+    int filled = 0;
+    for (uint16_t row : rows)
+        filled += std::popcount(static_cast<unsigned>(row));
+    return filled;
 }
 
 // The corners of a shape's cells around its anchor.
@@ -152,8 +160,8 @@ BoardRows ReadBoardRows(const Board& board) {
     return rows;
 }
 
-bool EvaluateDrop(const BoardRows& rows, const GridCoordinate* cells, int count, int x, int y,
-                  DropOutcome& out) {
+TENFOLD_COUNTS_BITS bool EvaluateDrop(const BoardRows& rows, const GridCoordinate* cells, int count,
+                                      int x, int y, DropOutcome& out) {
     BoardRows after;
     if (!Place(rows, cells, count, x, y, after, out.lines)) return false;
     int contact = 0;
@@ -180,7 +188,7 @@ bool EvaluateDrop(const BoardRows& rows, const GridCoordinate* cells, int count,
     return true;
 }
 
-BombOutcome EvaluateBomb(const BoardRows& rows, int x, int y) {
+TENFOLD_COUNTS_BITS BombOutcome EvaluateBomb(const BoardRows& rows, int x, int y) {
     BombOutcome bomb{x, y, 0, rows};
     // The area's columns as a mask, clipped to the board.
     const int lo = std::max(0, x - 2), hi = std::min(kN - 1, x + 2);
@@ -260,9 +268,7 @@ bool MovePredictor::Choose(const BoardRows& rows, const BlockSpawner& spawner, b
 bool MovePredictor::ChooseBomb(const BoardRows& rows, const BlockSpawner& spawner,
                                BombOutcome& bomb) const {
     if (m_Policy != AutoplayPolicy::Greedy) return false;
-    int filled = 0;
-    for (uint16_t row : rows)
-        filled += std::popcount(static_cast<unsigned>(row));
+    const int filled = FilledCells(rows);
     // The cells a drop clears: those it filled and those already there, less what stays.
     int bestClear = -1;
     for (int slot = 0; slot < BlockSpawner::SLOT_COUNT; ++slot) {
@@ -271,10 +277,7 @@ bool MovePredictor::ChooseBomb(const BoardRows& rows, const BlockSpawner& spawne
         const auto& shape = b->relativeGridCoordinates();
         const int count = static_cast<int>(shape.size());
         ForEachPlacement(rows, shape, [&](const BoardRows& after, int) {
-            int left = 0;
-            for (uint16_t row : after)
-                left += std::popcount(static_cast<unsigned>(row));
-            bestClear = std::max(bestClear, filled + count - left);
+            bestClear = std::max(bestClear, filled + count - FilledCells(after));
         });
     }
     BombOutcome best;

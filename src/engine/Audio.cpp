@@ -11,8 +11,11 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <mutex>
 #include <utility>
 #include <vector>
+
+#include "engine/AudioRest.h"
 
 namespace engine {
 
@@ -29,6 +32,19 @@ constexpr int kOneShotGroup = 1;
 bool g_open = false;
 unsigned g_generation = 1;
 uint32_t g_playTaken = 0;
+// The rest timer's thread lets the device go while the game's thread may be playing: every use
+// of the mixer holds this.
+std::recursive_mutex g_lock;
+using Lock = std::lock_guard<std::recursive_mutex>;
+std::function<void(const std::string&)> g_logError;
+// What the device gave at the first open; it opens again with exactly that, so the clips,
+// converted to it as they loaded, stay right.
+int g_frequency = 0;
+Uint16 g_format = 0;
+int g_channels = 0;
+bool g_timerSubsystem = false;
+SDL_TimerID g_timer = 0;
+uintptr_t g_timerToken = 0;  // a callback that carries an older one is stale
 
 static_assert(kPlayChannels <= 32, "g_playTaken is a 32-bit mask");
 
@@ -42,6 +58,12 @@ float ClampVolume(float volume) {
 
 int MixVolume(float volume) {
     return static_cast<int>(std::lround(ClampVolume(volume) * MIX_MAX_VOLUME));
+}
+
+void SetUpChannels() {
+    Mix_AllocateChannels(kMixerChannels);
+    Mix_ReserveChannels(kPlayChannels);
+    Mix_GroupChannels(kPlayChannels, kMixerChannels - 1, kOneShotGroup);
 }
 
 // Opens the mixer on the current or the named driver; balances SDL's init count on failure.
@@ -67,10 +89,87 @@ bool TryOpenDevice(const char* driver, std::string& error) {
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return false;
     }
-    Mix_AllocateChannels(kMixerChannels);
-    Mix_ReserveChannels(kPlayChannels);
-    Mix_GroupChannels(kPlayChannels, kMixerChannels - 1, kOneShotGroup);
+    Mix_QuerySpec(&g_frequency, &g_format, &g_channels);
+    SetUpChannels();
     return true;
+}
+
+double Now() {
+    return static_cast<double>(SDL_GetTicks64()) / 1000.0;
+}
+
+// SDL_mixer 2.6 forgets its channels when it closes and crashes on a channel call until it
+// opens again: nothing may touch them while the device rests.
+class MixerDevice : public AudioRest::Device {
+public:
+    bool AnyPlaying() override { return Mix_Playing(-1) > 0 || Mix_PlayingMusic(); }
+    void Release() override { Mix_CloseAudio(); }
+    bool Reopen() override {
+        if (Mix_OpenAudioDevice(g_frequency, g_format, g_channels, kBufferFrames, nullptr, 0) != 0)
+            return false;
+        SetUpChannels();
+        return true;
+    }
+};
+
+MixerDevice g_device;
+AudioRest g_rest(g_device);
+
+Uint32 OnRestTimer(Uint32, void* token) {
+    const Lock lock(g_lock);
+    if (reinterpret_cast<uintptr_t>(token) != g_timerToken || !g_open) return 0;
+    const double next = g_rest.Check(Now());
+    if (next == AudioRest::NEVER) {
+        g_timer = 0;
+        return 0;
+    }
+    return static_cast<Uint32>(std::ceil(next * 1000));
+}
+
+void ArmRestTimer() {
+    const Uint32 ms = static_cast<Uint32>(std::ceil(AudioRest::IDLE_SECONDS * 1000));
+    // Without a timer the device never rests, and plays on as before.
+    g_timer = SDL_AddTimer(ms, OnRestTimer, reinterpret_cast<void*>(g_timerToken));
+}
+
+void DisarmRestTimer() {
+    ++g_timerToken;
+    if (g_timer) SDL_RemoveTimer(g_timer);
+    g_timer = 0;
+}
+
+// The device is given up for good: every source's channel is stale from here on.
+void CloseDevice() {
+    DisarmRestTimer();
+    if (!g_rest.Resting()) {
+        Mix_HaltChannel(-1);
+        Mix_CloseAudio();
+    }
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    g_open = false;
+    g_playTaken = 0;
+    ++g_generation;
+    g_logError = nullptr;  // it may capture what the caller has since let go
+}
+
+// Under g_lock, before anything touches the channels: a resting device opens again first.
+// False when there is no device to use.
+bool MixerReady() {
+    if (!g_open) return false;
+    const bool wasResting = g_rest.Resting();
+    if (!g_rest.BeforeUse(Now())) {
+        SafeLog(g_logError, std::string("Audio: the sound device did not open again (") +
+                                Mix_GetError() + "); playing silent");
+        CloseDevice();
+        return false;
+    }
+    if (wasResting) ArmRestTimer();
+    return true;
+}
+
+// Under g_lock: whether the channels may be asked about without waking the device.
+bool MixerAwake() {
+    return g_open && !g_rest.Resting();
 }
 
 uint16_t ReadU16(const unsigned char* p) {
@@ -154,6 +253,8 @@ std::string ParseWav(const std::vector<unsigned char>& bytes, WavInfo& info) {
 bool Audio::Open(bool silent, const std::function<void(const std::string&)>& logError) {
     Close();
     if (silent) return false;
+    const Lock lock(g_lock);
+    g_logError = logError;
 
     std::string deviceError;
     if (TryOpenDevice(nullptr, deviceError)) {
@@ -170,22 +271,38 @@ bool Audio::Open(bool silent, const std::function<void(const std::string&)>& log
                                   "); playing silent");
         }
     }
-    if (g_open) ++g_generation;
-    return g_open;
+    if (!g_open) return false;
+    ++g_generation;
+    g_rest.Start(Now());
+    g_timerSubsystem = SDL_InitSubSystem(SDL_INIT_TIMER) == 0;
+    if (g_timerSubsystem) ArmRestTimer();
+    return true;
 }
 
 void Audio::Close() {
-    if (!g_open) return;
-    Mix_HaltChannel(-1);
-    Mix_CloseAudio();
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    g_open = false;
-    g_playTaken = 0;
-    ++g_generation;
+    {
+        const Lock lock(g_lock);
+        if (g_open) CloseDevice();
+    }
+    // Outside the lock: a rest callback waiting for it must finish for the timer thread to end.
+    if (std::exchange(g_timerSubsystem, false)) SDL_QuitSubSystem(SDL_INIT_TIMER);
 }
 
 bool Audio::IsSilent() {
+    const Lock lock(g_lock);
     return !g_open;
+}
+
+void Audio::Rest() {
+    const Lock lock(g_lock);
+    if (!MixerAwake()) return;
+    g_rest.ReleaseNow();
+    if (g_rest.Resting()) DisarmRestTimer();
+}
+
+bool Audio::Resting() {
+    const Lock lock(g_lock);
+    return g_open && g_rest.Resting();
 }
 
 unsigned Audio::Generation() {
@@ -209,7 +326,7 @@ void Audio::ReleasePlayChannel(int channel) {
 }
 
 int Audio::OneShotChannel() {
-    if (!g_open) return -1;
+    if (!MixerReady()) return -1;
     int channel = Mix_GroupAvailable(kOneShotGroup);
     return channel >= 0 ? channel : Mix_GroupOldest(kOneShotGroup);
 }
@@ -237,7 +354,8 @@ std::unique_ptr<AudioClip> AudioClip::Load(const std::string& path, std::string*
     clip->m_length = static_cast<float>(info.seconds);
     clip->m_sampleRate = info.sampleRate;
     clip->m_channels = info.channels;
-    if (g_open) {
+    const Lock lock(g_lock);
+    if (MixerReady()) {
         SDL_RWops* stream = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
         clip->m_chunk = stream ? Mix_LoadWAV_RW(stream, 1) : nullptr;
         if (!clip->m_chunk) return fail("cannot decode '" + path + "': " + Mix_GetError());
@@ -246,6 +364,7 @@ std::unique_ptr<AudioClip> AudioClip::Load(const std::string& path, std::string*
 }
 
 AudioClip::~AudioClip() {
+    const Lock lock(g_lock);
     if (m_chunk) Mix_FreeChunk(m_chunk);
 }
 
@@ -253,6 +372,7 @@ AudioClip::~AudioClip() {
 // AudioSource
 
 AudioSource::~AudioSource() {
+    const Lock lock(g_lock);
     Stop();
     ReleaseChannel();
 }
@@ -269,6 +389,7 @@ AudioSource::AudioSource(AudioSource&& other) noexcept
 
 AudioSource& AudioSource::operator=(AudioSource&& other) noexcept {
     if (this == &other) return *this;
+    const Lock lock(g_lock);
     Stop();
     ReleaseChannel();
     m_clip = other.m_clip;
@@ -283,7 +404,8 @@ AudioSource& AudioSource::operator=(AudioSource&& other) noexcept {
 }
 
 bool AudioSource::OwnsLiveChannel() const {
-    if (m_channel < 0 || m_generation != Audio::Generation()) return false;
+    // Nothing plays on a resting device.
+    if (m_channel < 0 || m_generation != Audio::Generation() || !MixerAwake()) return false;
     // A borrowed channel may since have gone to somebody else's sound.
     return !m_borrowed || (Mix_Playing(m_channel) && Mix_GetChunk(m_channel) == m_playChunk);
 }
@@ -299,6 +421,7 @@ void AudioSource::ReleaseChannel() {
 
 void AudioSource::PlayOneShot(const AudioClip* clip, float volumeScale) {
     if (!clip || !clip->Chunk()) return;
+    const Lock lock(g_lock);
     int channel = Audio::OneShotChannel();
     if (channel < 0) return;
     Mix_Volume(channel, MixVolume(m_volume * volumeScale));
@@ -306,11 +429,12 @@ void AudioSource::PlayOneShot(const AudioClip* clip, float volumeScale) {
 }
 
 void AudioSource::Play() {
+    const Lock lock(g_lock);
     Stop();
     if (!m_clip) return;
     m_silentLooping = m_loop;
     Mix_Chunk* chunk = m_clip->Chunk();
-    if (!chunk || Audio::IsSilent()) return;
+    if (!chunk || !MixerReady()) return;
     m_silentLooping = false;
 
     if (m_channel >= 0 && (m_borrowed || m_generation != Audio::Generation())) ReleaseChannel();
@@ -330,18 +454,21 @@ void AudioSource::Play() {
 }
 
 void AudioSource::Stop() {
+    const Lock lock(g_lock);
     m_silentLooping = false;
     if (OwnsLiveChannel()) Mix_HaltChannel(m_channel);
     if (m_borrowed) ReleaseChannel();
 }
 
 bool AudioSource::IsPlaying() const {
+    const Lock lock(g_lock);
     if (OwnsLiveChannel()) return Mix_Playing(m_channel) != 0;
     return m_silentLooping;
 }
 
 void AudioSource::SetVolume(float volume) {
     m_volume = ClampVolume(volume);
+    const Lock lock(g_lock);
     if (OwnsLiveChannel()) Mix_Volume(m_channel, MixVolume(m_volume));
 }
 

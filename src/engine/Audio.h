@@ -9,6 +9,9 @@ struct Mix_Chunk;
 namespace engine {
 
 // The program's one mixer. Without a device everything still works, silently.
+// After a few seconds with nothing playing the device rests (see AudioRest), and the next sound
+// or clip load opens it again before it is queued; a device that will not open again is
+// reported through logError, and the game plays on silent.
 class Audio {
 public:
     // silent=true opens no device. Otherwise tries the system device, then SDL's dummy driver,
@@ -17,6 +20,10 @@ public:
     static bool Open(bool silent, const std::function<void(const std::string&)>& logError);
     static void Close();
     static bool IsSilent();
+    // Lets the device rest now, unless something plays; the next sound opens it again.
+    static void Rest();
+    // Open, but resting.
+    static bool Resting();
 
 private:
     friend class AudioSource;

@@ -23,7 +23,8 @@ Vec3 Unapply(const Node& n, Vec3 p) {
     float c, s;
     CosSinDegrees(-n.localRotation, c, s);
     const float rx = dx * c - dy * s, ry = dx * s + dy * c;
-    auto div = [](float a, float b) { return b == 0 ? 0.f : a / b; };
+    // Most nodes are not scaled, and a division by one is exact: skip it.
+    auto div = [](float a, float b) { return b == 1 ? a : b == 0 ? 0.f : a / b; };
     return {div(rx, n.localScale.x), div(ry, n.localScale.y),
             div(p.z - n.localPosition.z, n.localScale.z)};
 }

@@ -258,3 +258,71 @@ TEST_F(AudioTest, SourcesOutliveTheDevice) {
     source.Stop();
     source.PlayOneShot(clip.get());
 }
+
+TEST_F(AudioTest, ARestingDeviceOpensAgainBeforeTheNextSound) {
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    ASSERT_TRUE(OpenDevice());
+    auto clip = LoadOk("click.wav", MakeWav({}, 2205));
+    ASSERT_TRUE(clip);
+    int frequency = 0, channels = 0;
+    Uint16 format = 0;
+    Mix_QuerySpec(&frequency, &format, &channels);
+
+    AudioSource source;
+    Audio::Rest();
+    ASSERT_TRUE(Audio::Resting());
+    EXPECT_FALSE(Audio::IsSilent());
+    source.PlayOneShot(clip.get());
+    EXPECT_FALSE(Audio::Resting());
+    EXPECT_EQ(Mix_Playing(-1), 1) << "queued on the reopened device";
+    int frequencyAfter = 0, channelsAfter = 0;
+    Uint16 formatAfter = 0;
+    Mix_QuerySpec(&frequencyAfter, &formatAfter, &channelsAfter);
+    EXPECT_EQ(frequencyAfter, frequency) << "the clips were converted for the first device";
+    EXPECT_EQ(formatAfter, format);
+    EXPECT_EQ(channelsAfter, channels);
+
+    Audio::Rest();
+    EXPECT_FALSE(Audio::Resting()) << "a sound plays";
+    EXPECT_TRUE(m_errors.empty());
+}
+
+TEST_F(AudioTest, SourcesKeepTheirChannelsThroughARest) {
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    ASSERT_TRUE(OpenDevice());
+    auto clip = LoadOk("loop.wav", MakeWav({}, 22050));
+    ASSERT_TRUE(clip);
+    AudioSource loop;
+    loop.SetClip(clip.get());
+    loop.SetLoop(true);
+    loop.Play();
+    Audio::Rest();
+    EXPECT_FALSE(Audio::Resting()) << "a loop plays";
+    loop.Stop();
+
+    Audio::Rest();
+    ASSERT_TRUE(Audio::Resting());
+    // Asked about while resting, the sources neither wake the device nor touch its channels.
+    EXPECT_FALSE(loop.IsPlaying());
+    loop.SetVolume(0.5f);
+    loop.Stop();
+    EXPECT_TRUE(Audio::Resting());
+
+    loop.Play();
+    EXPECT_TRUE(loop.IsPlaying());
+    // Its channel is still kept from one-shots after the reopening.
+    for (int i = 0; i < 40; ++i)
+        loop.PlayOneShot(clip.get());
+    EXPECT_TRUE(loop.IsPlaying());
+    loop.Stop();
+    Mix_HaltChannel(-1);
+
+    Audio::Rest();
+    ASSERT_TRUE(Audio::Resting());
+    auto late = LoadOk("late.wav", MakeWav({}, 2205));
+    ASSERT_TRUE(late);
+    EXPECT_NE(late->Chunk(), nullptr) << "a clip loaded while resting is decoded";
+    Audio::Close();
+    EXPECT_FALSE(Audio::Resting());
+    EXPECT_FALSE(loop.IsPlaying());
+}

@@ -18,7 +18,9 @@ public:
         virtual bool Reopen() = 0;
     };
 
-    static constexpr double IDLE_SECONDS = 5;
+    // Longer than a player thinks between two drops, so that play keeps the device awake: a
+    // sound system that suspended its output while the device rested can take a moment to wake.
+    static constexpr double IDLE_SECONDS = 10;
     // How often a device that still plays is looked at again.
     static constexpr double PLAYING_RECHECK_SECONDS = 0.5;
     static constexpr double NEVER = std::numeric_limits<double>::infinity();

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cctype>
 #include <charconv>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -25,6 +26,11 @@ std::atomic<uint64_t> g_nextSpriteId{1};
 
 bool IsSpace(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+
+bool IsNameChar(char c) {
+    return std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_' || c == ':' ||
+           c == '.';
 }
 
 std::string_view Trim(std::string_view s) {
@@ -73,9 +79,21 @@ std::optional<Vec2> ParseViewBoxSize(std::string_view text) {
     return Vec2(values[2], values[3]);
 }
 
-// The attributes of the root <svg> element, as (name, value) views into `svg`.
-std::vector<std::pair<std::string_view, std::string_view>> RootAttributes(std::string_view svg) {
-    std::vector<std::pair<std::string_view, std::string_view>> attributes;
+struct RootAttribute {
+    std::string_view name, value;
+    size_t begin = 0, end = 0;  // the whole `name="value"` in the document
+};
+
+// The root <svg> element's attributes. `open` is where its attributes start and `close` where
+// its tag ends ('>' or "/>"); `complete` says every attribute up to there was read.
+struct RootTag {
+    std::vector<RootAttribute> attributes;
+    size_t open = std::string_view::npos, close = std::string_view::npos;
+    bool complete = false;
+};
+
+RootTag ParseRootTag(std::string_view svg) {
+    RootTag tag;
     size_t pos = 0;
     while ((pos = svg.find("<svg", pos)) != std::string_view::npos) {
         const size_t after = pos + 4;
@@ -84,21 +102,38 @@ std::vector<std::pair<std::string_view, std::string_view>> RootAttributes(std::s
         }
         pos = after;
     }
-    if (pos == std::string_view::npos) return attributes;
-    std::string_view rest = svg.substr(pos + 4);
+    if (pos == std::string_view::npos) return tag;
+    tag.open = pos + 4;
+    size_t at = tag.open;
     for (;;) {
-        rest = Trim(rest);
-        if (rest.empty() || rest.front() == '>' || rest.front() == '/') break;
-        const size_t eq = rest.find('=');
-        if (eq == std::string_view::npos) break;
-        std::string_view name = Trim(rest.substr(0, eq));
-        rest = Trim(rest.substr(eq + 1));
-        if (rest.empty() || (rest.front() != '"' && rest.front() != '\'')) break;
-        const size_t close = rest.find(rest.front(), 1);
-        if (close == std::string_view::npos) break;
-        attributes.emplace_back(name, rest.substr(1, close - 1));
-        rest.remove_prefix(close + 1);
+        while (at < svg.size() && IsSpace(svg[at]))
+            ++at;
+        if (at >= svg.size()) return tag;
+        if (svg[at] == '>' || svg[at] == '/') {
+            tag.close = at;
+            tag.complete = true;
+            return tag;
+        }
+        const size_t eq = svg.find('=', at);
+        if (eq == std::string_view::npos) return tag;
+        const std::string_view name = Trim(svg.substr(at, eq - at));
+        if (name.empty() || !std::all_of(name.begin(), name.end(), IsNameChar)) return tag;
+        size_t quote = eq + 1;
+        while (quote < svg.size() && IsSpace(svg[quote]))
+            ++quote;
+        if (quote >= svg.size() || (svg[quote] != '"' && svg[quote] != '\'')) return tag;
+        const size_t close = svg.find(svg[quote], quote + 1);
+        if (close == std::string_view::npos) return tag;
+        tag.attributes.push_back({name, svg.substr(quote + 1, close - quote - 1), at, close + 1});
+        at = close + 1;
     }
+}
+
+// The attributes of the root <svg> element, as (name, value) views into `svg`.
+std::vector<std::pair<std::string_view, std::string_view>> RootAttributes(std::string_view svg) {
+    std::vector<std::pair<std::string_view, std::string_view>> attributes;
+    for (const RootAttribute& a : ParseRootTag(svg).attributes)
+        attributes.emplace_back(a.name, a.value);
     return attributes;
 }
 
@@ -116,13 +151,61 @@ void SetError(std::string* error, std::string message) {
     if (error) *error = std::move(message);
 }
 
+std::string Number(float value) {
+    char text[32];
+    const auto [end, ec] = std::to_chars(text, text + sizeof text, value);
+    return ec == std::errc() ? std::string(text, end) : std::string("0");
+}
+
 }  // namespace
 
 Sprite::Sprite(std::string name, std::string svg, Vec2 naturalSize)
     : m_name(std::move(name)),
       m_svg(std::move(svg)),
       m_naturalSize(naturalSize),
-      m_id(g_nextSpriteId.fetch_add(1, std::memory_order_relaxed)) {}
+      m_id(g_nextSpriteId.fetch_add(1, std::memory_order_relaxed)) {
+    const RootTag tag = ParseRootTag(m_svg);
+    if (!tag.complete || !(m_naturalSize.x > 0 && m_naturalSize.y > 0)) return;
+    std::optional<Vec2> viewBox;
+    bool width = false, height = false;
+    for (const RootAttribute& a : tag.attributes) {
+        if (a.name == "viewBox") {
+            viewBox = ParseViewBoxSize(a.value);
+            if (!viewBox) return;
+        }
+        width = width || a.name == "width";
+        height = height || a.name == "height";
+    }
+    if (viewBox && !(viewBox->x > 0 && viewBox->y > 0)) return;
+    // A viewBox of other proportions than the declared size sits letterboxed in it: stretching
+    // the viewBox over a new size would move the picture.
+    if (viewBox && width && height &&
+        std::fabs(viewBox->x * m_naturalSize.y - viewBox->y * m_naturalSize.x) >
+            1e-3f * viewBox->x * m_naturalSize.y)
+        return;
+    std::string head = m_svg.substr(0, tag.open);
+    size_t at = tag.open;
+    for (const RootAttribute& a : tag.attributes) {
+        if (a.name != "width" && a.name != "height" && a.name != "preserveAspectRatio") continue;
+        head.append(m_svg, at, a.begin - at);
+        at = a.end;
+    }
+    head.append(m_svg, at, tag.close - at);
+    // Without a viewBox the drawing is in CSS pixels of its natural size.
+    if (!viewBox)
+        head += " viewBox=\"0 0 " + Number(m_naturalSize.x) + " " + Number(m_naturalSize.y) + "\"";
+    m_sizedHead = std::move(head);
+    m_sizedTail = m_svg.substr(tag.close);
+}
+
+bool Sprite::SvgSizedTo(int w, int h, std::string& out) const {
+    if (m_sizedHead.empty() || w <= 0 || h <= 0) return false;
+    out = m_sizedHead;
+    out += " width=\"" + std::to_string(w) + "\" height=\"" + std::to_string(h) +
+           "\" preserveAspectRatio=\"none\"";
+    out += m_sizedTail;
+    return true;
+}
 
 Vec2 SvgNaturalSize(std::string_view svg) {
     std::optional<float> width, height;

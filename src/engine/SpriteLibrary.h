@@ -23,12 +23,17 @@ public:
     // Unique for the life of the process, so renderer caches never mistake a new sprite for one
     // that used to live at the same address.
     uint64_t Id() const { return m_id; }
+    // The document restated to fill exactly w x h pixels, stretched as a scaled copy stretches
+    // it. False when its root cannot be restated so; it is then rasterised as it is.
+    bool SvgSizedTo(int w, int h, std::string& out) const;
 
 private:
     std::string m_name;
     std::string m_svg;
     Vec2 m_naturalSize;
     uint64_t m_id;
+    // The document around the place where its root's size goes; empty when it cannot be sized.
+    std::string m_sizedHead, m_sizedTail;
 };
 
 // The size an SVG document declares for itself, in CSS pixels (96 dpi): width/height when both

@@ -150,6 +150,54 @@ TEST(SpriteLibraryTest, NaturalSizeComesFromWidthHeightOrViewBox) {
     }
 }
 
+// The colour of one pixel of the document rasterised at exactly w x h, or {-1...} when it could
+// not be restated at that size.
+struct Sized {
+    int w = 0, h = 0;
+    Rgba first{-1, -1, -1, -1}, last{-1, -1, -1, -1};  // left and right ends of the middle row
+};
+Sized RasteriseSized(const std::string& svg, int w, int h) {
+    const Sprite sprite("s", svg, SvgNaturalSize(svg));
+    std::string sized;
+    if (!sprite.SvgSizedTo(w, h, sized)) return {};
+    SDL_RWops* rw = SDL_RWFromConstMem(sized.data(), static_cast<int>(sized.size()));
+    SDL_Surface* surface = IMG_LoadSizedSVG_RW(rw, w, h);
+    SDL_RWclose(rw);
+    if (!surface) return {};
+    Sized out{surface->w, surface->h, PixelAt(surface, 0, surface->h / 2),
+              PixelAt(surface, surface->w - 1, surface->h / 2)};
+    SDL_FreeSurface(surface);
+    return out;
+}
+
+TEST(SpriteLibraryTest, ASpriteRestatedAtASizeFillsItStretched) {
+    constexpr const char* kHalves = R"(<rect width="20" height="20" fill="#ff0000"/>)"
+                                    R"(<rect x="20" width="20" height="20" fill="#0000ff"/></svg>)";
+    const std::string roots[] = {
+        R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 40 20">)",
+        R"(<svg xmlns="http://www.w3.org/2000/svg" width="40" height="20">)",
+        // Its own size and fit give way; the viewBox keeps the drawing.
+        R"(<svg xmlns='http://www.w3.org/2000/svg' width='80pt'
+             height='40pt' preserveAspectRatio="xMinYMin meet" viewBox="0,0,40,20">)",
+    };
+    for (const std::string& root : roots) {
+        for (const auto& [w, h] : {std::pair{13, 8}, std::pair{80, 3}, std::pair{7, 30}}) {
+            const Sized got = RasteriseSized(root + kHalves, w, h);
+            const std::string what = root + " at " + std::to_string(w) + "x" + std::to_string(h);
+            EXPECT_EQ(got.w, w) << what;
+            EXPECT_EQ(got.h, h) << what;
+            EXPECT_TRUE(got.first.r > 200 && got.first.b < 50 && got.first.a == 255) << what;
+            EXPECT_TRUE(got.last.b > 200 && got.last.r < 50 && got.last.a == 255) << what;
+        }
+    }
+    // A viewBox of other proportions sits letterboxed in the declared size: not restated.
+    const std::string boxed =
+        R"(<svg xmlns="http://www.w3.org/2000/svg" width="40" height="40" viewBox="0 0 40 20">)";
+    EXPECT_EQ(RasteriseSized(boxed + kHalves, 20, 20).w, 0);
+    EXPECT_EQ(RasteriseSized(std::string(R"(<svg viewBox="0 0 40 20")") + kHalves, 20, 10).w, 0)
+        << "a root tag that does not close";
+}
+
 TEST(SpriteLibraryTest, ErrorsNameTheFileOrSprite) {
     TempDir dir;
     SpriteLibrary library;

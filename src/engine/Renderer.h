@@ -16,6 +16,9 @@ struct SpriteDraw {
     Color color = Color::White();      // tint and alpha (multiplied)
     // Horizontal fill from the left, 0..1: only that left part of the sprite shows, undistorted.
     float fillAmount = 1;
+    // One of many sizes that come and go (particles): drawn from the nearest raster rather than
+    // given one of its own.
+    bool passing = false;
 };
 
 enum class TextAlign { Left, Center, Right };
@@ -41,7 +44,10 @@ public:
     virtual void Draw(const SpriteDraw&) = 0;
     virtual void DrawText(const TextDraw&) = 0;
     virtual Vec2 MeasureText(std::string_view text, float pixelSize, bool bold) = 0;  // pixels
-    virtual void End() = 0;                                // present (window) / finish (software)
+    virtual void End() = 0;  // present (window) / finish (software)
+    // The frame drew a sprite scaled that has just come to a size it is to get a raster of: a
+    // frame or two more draw it pixel for pixel, and a loop that draws on demand should give them.
+    virtual bool WantsFrames() const { return false; }
     virtual void Resize(int /*width*/, int /*height*/) {}  // software and null: new output size
     // Software only; others fail with a message.
     virtual bool SavePng(const std::string& path, std::string* error) {

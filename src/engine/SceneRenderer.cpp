@@ -12,6 +12,8 @@
 #include "engine/ParticleEmitter.h"
 #include "engine/RectTransform.h"
 #include "engine/Renderer.h"
+#include "engine/Scene.h"
+#include "engine/SceneManager.h"
 #include "engine/Screen.h"
 #include "engine/SpriteLibrary.h"
 #include "engine/SpriteRenderer.h"
@@ -35,7 +37,7 @@ TextAlign ToAlign(TextAnchor a) {
 
 // A box given by its centre in screen pixels (origin bottom-left) and counter-clockwise angle.
 void DrawBox(Renderer& r, const Sprite* sprite, Vec2 center, Vec2 size, float angleCcw, Color color,
-             float fill) {
+             float fill, bool passing = false) {
     if (size.x <= 0 || size.y <= 0 || color.a <= 0) return;
     SpriteDraw d;
     d.sprite = sprite;
@@ -46,6 +48,7 @@ void DrawBox(Renderer& r, const Sprite* sprite, Vec2 center, Vec2 size, float an
     d.angle = -angleCcw;
     d.color = color;
     d.fillAmount = fill;
+    d.passing = passing;
     r.Draw(d);
 }
 
@@ -81,7 +84,8 @@ void DrawParticles(Renderer& r, const Camera& cam, const ParticleEmitter& e) {
         float h = w;
         if (p.sprite && p.sprite->NaturalSize().x > 0)
             h = w * p.sprite->NaturalSize().y / p.sprite->NaturalSize().x;
-        DrawBox(r, p.sprite, cam.WorldToScreenPoint(p.position), {w, h}, p.rotation, color, 1);
+        DrawBox(r, p.sprite, cam.WorldToScreenPoint(p.position), {w, h}, p.rotation, color, 1,
+                true);
     }
 }
 
@@ -148,6 +152,8 @@ void SceneRenderer::Draw(Renderer& r) {
     for (size_t i = firstOverlay; i < m_Overlays.size(); ++i)
         DrawCanvas(r, *m_Overlays[i]);
     r.End();
+    if (r.WantsFrames())
+        if (Scene* scene = SceneManager::Active()) scene->RequestFrames();
 }
 
 void SceneRenderer::DrawCanvas(Renderer& r, const Canvas& canvas) {

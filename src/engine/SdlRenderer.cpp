@@ -18,6 +18,7 @@ constexpr int kMinFontSize = 4;    // smaller text is drawn from this size, scal
 constexpr int kMaxFontSize = 512;  // larger text is scaled up from this size
 constexpr int kMaxRasterSide = 4096;
 constexpr size_t kMaxTexturesPerSprite = 8;
+constexpr size_t kMaxFollowedSizes = 64;  // per sprite; more at once are drawn from the nearest
 constexpr size_t kMaxMeasuredTexts = 1024;
 constexpr float kPi = 3.14159265358979f;
 
@@ -34,6 +35,26 @@ Uint8 Channel(float v) {
 void ApplyTint(SDL_Texture* texture, Color color) {
     SDL_SetTextureColorMod(texture, Channel(color.r), Channel(color.g), Channel(color.b));
     SDL_SetTextureAlphaMod(texture, Channel(color.a));
+}
+
+// A pixel value as SDL's software renderer takes a float rectangle: truncated. A 1:1 copy then
+// covers the very pixels that a scaled copy of the same rectangle covered.
+int Whole(float v) {
+    constexpr float kFar = 1 << 24;
+    return static_cast<int>(std::clamp(v, -kFar, kFar));
+}
+
+// Whether any of the draw can reach the output; what cannot is neither rasterised nor copied.
+bool Reaches(const SpriteDraw& d, float visibleW, Vec2Int output) {
+    float left = d.x, top = d.y, right = d.x + visibleW, bottom = d.y + d.h;
+    if (d.angle != 0) {
+        const float cx = d.x + d.w * 0.5f, cy = d.y + d.h * 0.5f;
+        const float r = 0.5f * std::hypot(d.w, d.h);
+        left = cx - r, right = cx + r, top = cy - r, bottom = cy + r;
+    }
+    // Written so that NaN reaches nothing.
+    return right > 0 && bottom > 0 && left < static_cast<float>(output.x) &&
+           top < static_cast<float>(output.y);
 }
 
 // A multiple of 8 at or above x, so a slowly growing draw does not rasterise every frame.
@@ -109,6 +130,7 @@ std::unique_ptr<SdlRenderer> SdlRenderer::CreateForWindow(SDL_Window* window, bo
         return nullptr;
     }
     renderer->m_window = window;
+    renderer->m_outputSize = renderer->OutputSize();
     SDL_RendererInfo info;
     renderer->m_vsync = SDL_GetRendererInfo(renderer->m_renderer, &info) == 0 &&
                         (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
@@ -121,6 +143,7 @@ std::unique_ptr<SdlRenderer> SdlRenderer::CreateSoftware(int width, int height,
     std::unique_ptr<SdlRenderer> renderer(new SdlRenderer());
     if (!renderer->OpenFonts(error)) return nullptr;
     if (!renderer->CreateSurfaceRenderer(width, height, error)) return nullptr;
+    renderer->m_steadyFrames = 0;
     return renderer;
 }
 
@@ -181,6 +204,7 @@ bool SdlRenderer::CreateSurfaceRenderer(int width, int height, std::string* erro
     if (m_surface) SDL_FreeSurface(m_surface);
     m_surface = surface;
     m_renderer = renderer;
+    m_outputSize = {width, height};
     return true;
 }
 
@@ -206,6 +230,15 @@ Vec2Int SdlRenderer::OutputSize() const {
 }
 
 void SdlRenderer::Begin(Color clear) {
+    ++m_frame;
+    m_copies = {};
+    m_wantsFrames = false;
+    // Rasters are made for the sizes drawn at one output size; at another they are waste.
+    const Vec2Int size = OutputSize();
+    if (size != m_outputSize) {
+        DropTextures();
+        m_outputSize = size;
+    }
     SDL_SetRenderDrawColor(m_renderer, Channel(clear.r), Channel(clear.g), Channel(clear.b),
                            Channel(clear.a));
     SDL_RenderClear(m_renderer);
@@ -224,38 +257,73 @@ void SdlRenderer::Draw(const SpriteDraw& draw) {
     if (!(draw.w > 0 && draw.h > 0 && fill > 0) || Channel(draw.color.a) == 0) return;
     const float visibleW = draw.w * fill;
 
-    if (!draw.sprite) {
-        SDL_SetRenderDrawColor(m_renderer, Channel(draw.color.r), Channel(draw.color.g),
-                               Channel(draw.color.b), Channel(draw.color.a));
+    if (draw.sprite) {
+        DrawSprite(draw, fill);
+        return;
+    }
+    SDL_SetRenderDrawColor(m_renderer, Channel(draw.color.r), Channel(draw.color.g),
+                           Channel(draw.color.b), Channel(draw.color.a));
+    if (draw.angle == 0) {
+        const SDL_FRect rect{draw.x, draw.y, visibleW, draw.h};
+        SDL_RenderFillRectF(m_renderer, &rect);
+        return;
+    }
+    // Rotated solid: a quad turned about the centre of the whole rectangle, fill or not.
+    const float radians = draw.angle * kPi / 180.f;
+    const float c = std::cos(radians), s = std::sin(radians);
+    const float cx = draw.x + draw.w * 0.5f, cy = draw.y + draw.h * 0.5f;
+    const float left = -draw.w * 0.5f, right = left + visibleW;
+    const float top = -draw.h * 0.5f, bottom = draw.h * 0.5f;
+    const float corners[4][2] = {{left, top}, {right, top}, {right, bottom}, {left, bottom}};
+    const SDL_Color color{Channel(draw.color.r), Channel(draw.color.g), Channel(draw.color.b),
+                          Channel(draw.color.a)};
+    SDL_Vertex vertices[4];
+    for (int i = 0; i < 4; ++i) {
+        const float lx = corners[i][0], ly = corners[i][1];
+        vertices[i].position = {cx + lx * c - ly * s, cy + lx * s + ly * c};
+        vertices[i].color = color;
+        vertices[i].tex_coord = {0, 0};
+    }
+    static constexpr int kIndices[6] = {0, 1, 2, 0, 2, 3};
+    SDL_RenderGeometry(m_renderer, nullptr, vertices, 4, kIndices, 6);
+}
+
+void SdlRenderer::DrawSprite(const SpriteDraw& draw, float fill) {
+    if (!Reaches(draw, draw.w * fill, m_outputSize)) return;
+    const int x = Whole(draw.x), y = Whole(draw.y), w = Whole(draw.w), h = Whole(draw.h);
+    if (w <= 0 || h <= 0) return;  // covers no pixel
+    SpriteCache& cache = m_spriteTextures[draw.sprite->Id()];
+    SpriteTexture* entry = FindExact(cache, w, h);
+    // A sprite's first draw, and a size held for a while, get a raster of exactly their size.
+    if (!entry && !draw.passing && (cache.rasters.empty() || Steady(cache, w, h)))
+        entry = RasteriseExact(*draw.sprite, cache, w, h);
+    if (!entry) entry = FindOrRasterise(*draw.sprite, cache, draw.w, draw.h);
+    if (!entry) return;
+    entry->lastUse = ++m_useClock;
+    entry->lastFrame = m_frame;
+    entry->drawnW = w;
+    entry->drawnH = h;
+    ApplyTint(entry->texture, draw.color);
+    ++m_copies.sprites;
+
+    if (entry->w == w && entry->h == h) {
+        // Texel for pixel.
+        SDL_Rect src{0, 0, w, h};
+        if (fill < 1) src.w = std::clamp(static_cast<int>(std::lround(w * fill)), 1, w);
+        const SDL_Rect dst{x, y, src.w, h};
         if (draw.angle == 0) {
-            const SDL_FRect rect{draw.x, draw.y, visibleW, draw.h};
-            SDL_RenderFillRectF(m_renderer, &rect);
-            return;
+            SDL_RenderCopy(m_renderer, entry->texture, &src, &dst);
+        } else {
+            const SDL_FRect turned{static_cast<float>(x), static_cast<float>(y),
+                                   static_cast<float>(src.w), static_cast<float>(h)};
+            const SDL_FPoint centre{w * 0.5f, h * 0.5f};
+            SDL_RenderCopyExF(m_renderer, entry->texture, &src, &turned, draw.angle, &centre,
+                              SDL_FLIP_NONE);
         }
-        // Rotated solid: a quad turned about the centre of the whole rectangle, fill or not.
-        const float radians = draw.angle * kPi / 180.f;
-        const float c = std::cos(radians), s = std::sin(radians);
-        const float cx = draw.x + draw.w * 0.5f, cy = draw.y + draw.h * 0.5f;
-        const float left = -draw.w * 0.5f, right = left + visibleW;
-        const float top = -draw.h * 0.5f, bottom = draw.h * 0.5f;
-        const float corners[4][2] = {{left, top}, {right, top}, {right, bottom}, {left, bottom}};
-        const SDL_Color color{Channel(draw.color.r), Channel(draw.color.g), Channel(draw.color.b),
-                              Channel(draw.color.a)};
-        SDL_Vertex vertices[4];
-        for (int i = 0; i < 4; ++i) {
-            const float lx = corners[i][0], ly = corners[i][1];
-            vertices[i].position = {cx + lx * c - ly * s, cy + lx * s + ly * c};
-            vertices[i].color = color;
-            vertices[i].tex_coord = {0, 0};
-        }
-        static constexpr int kIndices[6] = {0, 1, 2, 0, 2, 3};
-        SDL_RenderGeometry(m_renderer, nullptr, vertices, 4, kIndices, 6);
         return;
     }
 
-    const SpriteTexture* entry = FindOrRasterise(*draw.sprite, draw.w, draw.h);
-    if (!entry) return;
-    ApplyTint(entry->texture, draw.color);
+    ++m_copies.scaledSprites;
     SDL_Rect src{0, 0, entry->w, entry->h};
     SDL_FRect dst{draw.x, draw.y, draw.w, draw.h};
     if (fill < 1) {
@@ -272,8 +340,91 @@ void SdlRenderer::Draw(const SpriteDraw& draw) {
     }
 }
 
-const SdlRenderer::SpriteTexture* SdlRenderer::FindOrRasterise(const Sprite& sprite, float w,
-                                                               float h) {
+SdlRenderer::SpriteTexture* SdlRenderer::FindExact(SpriteCache& cache, int w, int h) {
+    for (SpriteTexture& e : cache.rasters)
+        if (e.w == w && e.h == h) return &e;
+    return nullptr;
+}
+
+// Whether the size has been drawn in enough frames running to get a raster of its own. Until it
+// has, the renderer wants frames: a sprite that has come to rest is then drawn sharp, and one
+// that keeps changing asks for frames anyway.
+bool SdlRenderer::Steady(SpriteCache& cache, int w, int h) {
+    if (m_steadyFrames == 0) return true;
+    if (!RoomForExact(cache, w, h)) return false;
+    SizeSeen* seen = nullptr;
+    SizeSeen* stale = nullptr;
+    for (SizeSeen& s : cache.seen) {
+        if (s.w == w && s.h == h) seen = &s;
+        if (s.frame + 1 < m_frame) stale = &s;
+    }
+    if (!seen) {
+        if (!stale && cache.seen.size() >= kMaxFollowedSizes) return false;
+        if (!stale) stale = &cache.seen.emplace_back();
+        seen = stale;
+        *seen = {w, h, m_frame, 1};
+    } else if (seen->frame != m_frame) {
+        seen->frames = seen->frame + 1 == m_frame ? seen->frames + 1 : 1;
+        seen->frame = m_frame;
+    }
+    const bool steady = seen->frames >= m_steadyFrames;
+    m_wantsFrames = m_wantsFrames || !steady;
+    return steady;
+}
+
+// Whether a raster of exactly this size may be made: not when making room would drop a raster
+// drawn this frame or the last, as more sizes are in use than the sprite keeps, and each would
+// be rasterised again and again.
+bool SdlRenderer::RoomForExact(const SpriteCache& cache, int w, int h) const {
+    if (cache.unsized || w > kMaxRasterSide || h > kMaxRasterSide) return false;
+    if (cache.rasters.size() < kMaxTexturesPerSprite) return true;
+    const auto oldest = std::min_element(
+        cache.rasters.begin(), cache.rasters.end(),
+        [](const SpriteTexture& a, const SpriteTexture& b) { return a.lastUse < b.lastUse; });
+    return oldest->lastFrame + 1 < m_frame;
+}
+
+SdlRenderer::SpriteTexture* SdlRenderer::RasteriseExact(const Sprite& sprite, SpriteCache& cache,
+                                                        int w, int h) {
+    if (!RoomForExact(cache, w, h)) return nullptr;
+    if (!sprite.SvgSizedTo(w, h, m_sizedSvg)) {
+        cache.unsized = true;
+        return nullptr;
+    }
+    DropSuperseded(cache, w, h);
+    SDL_RWops* rw = SDL_RWFromConstMem(m_sizedSvg.data(), static_cast<int>(m_sizedSvg.size()));
+    SDL_Surface* surface = rw ? IMG_LoadSizedSVG_RW(rw, w, h) : nullptr;
+    if (rw) SDL_RWclose(rw);
+    ++m_spriteRasters;
+    if (!surface) {
+        SDL_Log("cannot rasterise sprite %s: %s", sprite.Name().c_str(), IMG_GetError());
+        cache.unsized = true;  // once: scaled rasters serve it from now on
+        return nullptr;
+    }
+    if (surface->w != w || surface->h != h) {
+        // Not the size asked for: scaled rasters serve it from now on.
+        SDL_Log("sprite %s rasterised at %dx%d for %dx%d", sprite.Name().c_str(), surface->w,
+                surface->h, w, h);
+        cache.unsized = true;
+    }
+    return Keep(sprite, cache, surface);
+}
+
+// What drew this size scaled until now, and nothing else since, makes way before its own raster
+// is made: a large sprite is not held twice.
+void SdlRenderer::DropSuperseded(SpriteCache& cache, int w, int h) {
+    std::vector<SpriteTexture>& rasters = cache.rasters;
+    for (size_t i = rasters.size(); i-- > 0;) {
+        const SpriteTexture& e = rasters[i];
+        if (e.drawnW != w || e.drawnH != h || e.lastFrame == m_frame) continue;
+        m_spriteBytes -= TextureBytes(e.w, e.h);
+        SDL_DestroyTexture(e.texture);
+        rasters.erase(rasters.begin() + static_cast<std::ptrdiff_t>(i));
+    }
+}
+
+SdlRenderer::SpriteTexture* SdlRenderer::FindOrRasterise(const Sprite& sprite, SpriteCache& cache,
+                                                         float w, float h) {
     Vec2 natural = sprite.NaturalSize();
     if (!(natural.x > 0 && natural.y > 0)) natural = {w, h};
     // The rasteriser keeps the SVG's proportions, so sizes are compared along its longer side,
@@ -286,19 +437,15 @@ const SdlRenderer::SpriteTexture* SdlRenderer::FindOrRasterise(const Sprite& spr
     // rasteriser's rounding. A tiny draw also accepts the raster it would be given.
     const float largest = std::max(2 * needed, static_cast<float>(target));
 
-    std::vector<SpriteTexture>& entries = m_spriteTextures[sprite.Id()];
     SpriteTexture* best = nullptr;
-    for (SpriteTexture& e : entries) {
+    for (SpriteTexture& e : cache.rasters) {
         const float side = static_cast<float>(alongX ? e.w : e.h);
         if (side + 1 >= needed && side <= largest &&
             (!best || side < (alongX ? best->w : best->h))) {
             best = &e;
         }
     }
-    if (best) {
-        best->lastUse = ++m_useClock;
-        return best;
-    }
+    if (best) return best;
 
     const std::string& svg = sprite.Svg();
     SDL_RWops* rw = SDL_RWFromConstMem(svg.data(), static_cast<int>(svg.size()));
@@ -310,6 +457,13 @@ const SdlRenderer::SpriteTexture* SdlRenderer::FindOrRasterise(const Sprite& spr
         SDL_Log("cannot rasterise sprite %s: %s", sprite.Name().c_str(), IMG_GetError());
         return nullptr;
     }
+    return Keep(sprite, cache, surface);
+}
+
+// Uploads and frees the surface, and keeps the texture within the sprite's and the cache's
+// limits.
+SdlRenderer::SpriteTexture* SdlRenderer::Keep(const Sprite& sprite, SpriteCache& cache,
+                                              SDL_Surface* surface) {
     SpriteTexture fresh;
     fresh.texture = UploadSurface(m_renderer, surface);
     fresh.w = surface->w;
@@ -319,6 +473,7 @@ const SdlRenderer::SpriteTexture* SdlRenderer::FindOrRasterise(const Sprite& spr
         SDL_Log("cannot upload sprite %s: %s", sprite.Name().c_str(), SDL_GetError());
         return nullptr;
     }
+    std::vector<SpriteTexture>& entries = cache.rasters;
     if (entries.size() >= kMaxTexturesPerSprite) {
         auto oldest = std::min_element(entries.begin(), entries.end(),
                                        [](auto& a, auto& b) { return a.lastUse < b.lastUse; });
@@ -330,6 +485,7 @@ const SdlRenderer::SpriteTexture* SdlRenderer::FindOrRasterise(const Sprite& spr
     EvictSpriteTextures(bytes);
     // Eviction may have emptied other sprites' lists but never rehashes, so `entries` holds.
     fresh.lastUse = ++m_useClock;
+    fresh.lastFrame = m_frame;
     entries.push_back(fresh);
     m_spriteBytes += bytes;
     return &entries.back();
@@ -339,7 +495,8 @@ void SdlRenderer::EvictSpriteTextures(size_t incomingBytes) {
     while (m_spriteBytes > 0 && m_spriteBytes + incomingBytes > m_limits.spriteBytes) {
         std::vector<SpriteTexture>* owner = nullptr;
         size_t index = 0;
-        for (auto& [id, entries] : m_spriteTextures) {
+        for (auto& [id, cache] : m_spriteTextures) {
+            std::vector<SpriteTexture>& entries = cache.rasters;
             for (size_t i = 0; i < entries.size(); ++i) {
                 if (!owner || entries[i].lastUse < (*owner)[index].lastUse) {
                     owner = &entries;
@@ -368,6 +525,8 @@ void SdlRenderer::DrawText(const TextDraw& draw) {
     if (draw.align == TextAlign::Right) left -= w;
     const float top = draw.y - h * draw.anchorY;
     ApplyTint(entry->texture, draw.color);
+    ++m_copies.texts;
+    if (Whole(w) != entry->w || Whole(h) != entry->h) ++m_copies.scaledTexts;
     const SDL_FRect dst{left, top, w, h};
     if (draw.angle == 0) {
         SDL_RenderCopyF(m_renderer, entry->texture, nullptr, &dst);
@@ -479,8 +638,8 @@ void SdlRenderer::SetCacheLimits(const CacheLimits& limits) {
 }
 
 void SdlRenderer::DropTextures() {
-    for (auto& [id, entries] : m_spriteTextures) {
-        for (SpriteTexture& e : entries) {
+    for (auto& [id, cache] : m_spriteTextures) {
+        for (SpriteTexture& e : cache.rasters) {
             SDL_DestroyTexture(e.texture);
         }
     }

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <list>
@@ -27,10 +28,15 @@ public:
         size_t textEntries = 512;
     };
 
+    // How many frames running a window's sprite keeps one pixel size before it gets a raster of
+    // exactly that size: fewer, and a slow tween would rasterise at every step.
+    static constexpr int WINDOW_STEADY_FRAMES = 3;
+
     // The window must outlive the renderer. Nothing here calls SDL_Init.
     static std::unique_ptr<SdlRenderer> CreateForWindow(SDL_Window* window, bool vsync,
                                                         std::string* error);
-    // Works with no display and without SDL_Init.
+    // Works with no display and without SDL_Init. Its frames are taken as stills: every sprite
+    // gets a raster of its exact size at once (SetSteadyFrames changes that).
     static std::unique_ptr<SdlRenderer> CreateSoftware(int width, int height, std::string* error);
     ~SdlRenderer() override;
     SdlRenderer(const SdlRenderer&) = delete;
@@ -55,6 +61,20 @@ public:
     void DropTextures();
     // Trims the caches at once when the new limits are lower.
     void SetCacheLimits(const CacheLimits& limits);
+    // A sprite drawn at one pixel size in this many frames running is rasterised at exactly that
+    // size and copied 1:1; until then (a tween, a piece growing from the tray) it is drawn scaled
+    // from the nearest raster, so that an animation does not rasterise every frame. The first
+    // draw of a sprite gets its own size at once; a passing draw (particles) and a sprite whose
+    // rasters are all in use never get one. 0: every size at once.
+    void SetSteadyFrames(int frames) { m_steadyFrames = std::max(0, frames); }
+
+    // The copies since the last Begin, and how many of them were scaled.
+    struct CopyCounts {
+        int sprites = 0, scaledSprites = 0;
+        int texts = 0, scaledTexts = 0;
+    };
+    const CopyCounts& Copies() const { return m_copies; }
+    bool WantsFrames() const override { return m_wantsFrames; }
     // Cache counters, for tests and the debug overlay.
     int SpriteRasterCount() const { return m_spriteRasters; }  // SVG rasterisations so far
     int TextRenderCount() const { return m_textRenders; }      // strings rendered by the font
@@ -66,6 +86,20 @@ private:
         SDL_Texture* texture = nullptr;
         int w = 0, h = 0;
         uint64_t lastUse = 0;
+        uint64_t lastFrame = 0;      // the last Begin it was drawn after
+        int drawnW = 0, drawnH = 0;  // the size it was last drawn at
+    };
+    // A pixel size a sprite was drawn at with no raster of that size, and in how many frames
+    // running.
+    struct SizeSeen {
+        int w = 0, h = 0;
+        uint64_t frame = 0;
+        int frames = 0;
+    };
+    struct SpriteCache {
+        std::vector<SpriteTexture> rasters;
+        std::vector<SizeSeen> seen;  // in this frame or the one before
+        bool unsized = false;        // its document cannot be rasterised to an exact size
     };
     struct TextTexture {
         std::string key;
@@ -81,7 +115,14 @@ private:
     bool OpenFonts(std::string* error);
     bool CreateSurfaceRenderer(int width, int height, std::string* error);
     TTF_Font* Font(int size, bool bold);
-    const SpriteTexture* FindOrRasterise(const Sprite& sprite, float w, float h);
+    void DrawSprite(const SpriteDraw& draw, float fill);
+    SpriteTexture* FindExact(SpriteCache& cache, int w, int h);
+    bool Steady(SpriteCache& cache, int w, int h);
+    bool RoomForExact(const SpriteCache& cache, int w, int h) const;
+    void DropSuperseded(SpriteCache& cache, int w, int h);
+    SpriteTexture* RasteriseExact(const Sprite& sprite, SpriteCache& cache, int w, int h);
+    SpriteTexture* FindOrRasterise(const Sprite& sprite, SpriteCache& cache, float w, float h);
+    SpriteTexture* Keep(const Sprite& sprite, SpriteCache& cache, SDL_Surface* surface);
     void BuildTextKey(std::string_view text, int fontSize, bool bold);
     const TextTexture* FindOrRenderText(std::string_view text, int fontSize, bool bold);
     void EvictSpriteTextures(size_t incomingBytes);
@@ -98,10 +139,16 @@ private:
     std::vector<bool> m_fontFailed[2];
 
     CacheLimits m_limits;
-    std::unordered_map<uint64_t, std::vector<SpriteTexture>> m_spriteTextures;  // by Sprite::Id
+    std::unordered_map<uint64_t, SpriteCache> m_spriteTextures;  // by Sprite::Id
     size_t m_spriteBytes = 0;
     uint64_t m_useClock = 0;
     int m_spriteRasters = 0;
+    int m_steadyFrames = WINDOW_STEADY_FRAMES;
+    uint64_t m_frame = 0;  // Begin calls so far
+    Vec2Int m_outputSize;  // when the rasters were made
+    CopyCounts m_copies;
+    bool m_wantsFrames = false;
+    std::string m_sizedSvg;  // reused for each exact raster
 
     std::list<TextTexture> m_textLru;  // most recent first
     std::unordered_map<std::string_view, std::list<TextTexture>::iterator> m_textIndex;

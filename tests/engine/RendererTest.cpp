@@ -382,6 +382,8 @@ TEST_F(SoftwareRendererTest, AngleTurnsClockwiseAboutTheWholeRectangleCentre) {
 }
 
 TEST_F(SoftwareRendererTest, SpriteCacheReusesUpToTwiceTheSizeAndRasterisesBeyond) {
+    // All in one frame, as a window sees it: no size has been held yet.
+    m_renderer->SetSteadyFrames(SdlRenderer::WINDOW_STEADY_FRAMES);
     struct Step {
         const char* sprite;
         float w, h;
@@ -437,6 +439,132 @@ TEST_F(SoftwareRendererTest, SpriteCacheStaysWithinItsBudgetDroppingTheLeastRece
     EXPECT_EQ(m_renderer->SpriteRasterCount(), 3);
     draw("white", 128);
     EXPECT_EQ(m_renderer->SpriteRasterCount(), 4);
+}
+
+// A window's frames: a size must be held before it gets a raster of its own.
+class WindowPolicyTest : public SoftwareRendererTest {
+protected:
+    void SetUp() override {
+        SoftwareRendererTest::SetUp();
+        m_renderer->SetSteadyFrames(SdlRenderer::WINDOW_STEADY_FRAMES);
+    }
+    // One frame of these draws; the copies it made.
+    SdlRenderer::CopyCounts Frame(std::initializer_list<SpriteDraw> draws) {
+        NewFrame();
+        for (const SpriteDraw& d : draws)
+            m_renderer->Draw(d);
+        m_renderer->End();
+        return m_renderer->Copies();
+    }
+};
+
+TEST_F(WindowPolicyTest, ASizeHeldForSomeFramesGetsItsOwnRasterAndIsCopiedPixelForPixel) {
+    // The first draw of a sprite is rasterised at its size at once.
+    EXPECT_EQ(Frame({{.sprite = Get("red"), .w = 64, .h = 64}}).scaledSprites, 0);
+    EXPECT_EQ(m_renderer->SpriteRasterCount(), 1);
+    // Smaller and squashed, in whole pixels as the software renderer takes the rectangle:
+    // 10..49 by 20..31.
+    const SpriteDraw held{.sprite = Get("red"), .x = 10.7f, .y = 20.2f, .w = 40.9f, .h = 12.5f};
+    for (int frame = 1; frame < SdlRenderer::WINDOW_STEADY_FRAMES; ++frame) {
+        EXPECT_EQ(Frame({held}).scaledSprites, 1) << "frame " << frame << " comes from the 64";
+        EXPECT_EQ(m_renderer->SpriteRasterCount(), 1);
+        EXPECT_TRUE(m_renderer->WantsFrames()) << "to draw it sharp should it rest there";
+    }
+    for (int frame = 0; frame < 5; ++frame) {
+        const SdlRenderer::CopyCounts copies = Frame({held, held});
+        EXPECT_EQ(copies.sprites, 2);
+        EXPECT_EQ(copies.scaledSprites, 0) << "held frame " << frame;
+        EXPECT_FALSE(m_renderer->WantsFrames());
+    }
+    EXPECT_EQ(m_renderer->SpriteRasterCount(), 2);
+    SDL_Surface* s = m_renderer->Surface();
+    ExpectColor(s, 10, 20, kRed, "top-left");
+    ExpectColor(s, 49, 31, kRed, "bottom-right");
+    ExpectColor(s, 9, 25, kBlack, "left of it");
+    ExpectColor(s, 50, 25, kBlack, "right of it");
+    ExpectColor(s, 20, 19, kBlack, "above it");
+    ExpectColor(s, 20, 32, kBlack, "below it");
+}
+
+TEST_F(WindowPolicyTest, AGrowingOrPulsingSpriteIsDrawnFromTheNearestRaster) {
+    Frame({{.sprite = Get("red"), .w = 24, .h = 24}});
+    // A piece growing a pixel a frame from 24 to 64, then a slow pulse that changes every other
+    // frame: neither holds a size long enough to have it rasterised.
+    int frames = 0, scaled = 0;
+    auto draw = [&](float size) {
+        scaled += Frame({{.sprite = Get("red"), .w = size, .h = size}}).scaledSprites;
+        ++frames;
+    };
+    for (float size = 25; size <= 64; ++size)
+        draw(size);
+    for (int i = 0; i < 40; ++i)
+        draw(50 + static_cast<float>(i / 2 % 6));
+    EXPECT_LE(m_renderer->SpriteRasterCount(), 8) << "one for every few sizes of growth";
+    EXPECT_GE(scaled, frames - 8);
+    // Then it rests at 60: its own raster, copied 1:1.
+    for (int i = 0; i < SdlRenderer::WINDOW_STEADY_FRAMES; ++i)
+        draw(60.5f);
+    EXPECT_EQ(Frame({{.sprite = Get("red"), .w = 60.5f, .h = 60.5f}}).scaledSprites, 0);
+}
+
+TEST_F(WindowPolicyTest, ManySizesAtOnceDoNotRasteriseEveryFrame) {
+    // Particles pass at twenty sizes, each held for its life; a row of twelve held sizes is more
+    // than one sprite keeps rasters for.
+    struct Case {
+        const char* what;
+        bool passing;
+        int sizes;
+        int rasters;  // at most
+    };
+    // Particles get one raster for every few sizes; held sizes stop at what a sprite keeps.
+    for (const Case c : {Case{"particles", true, 20, 3}, Case{"held sizes", false, 12, 8}}) {
+        m_renderer->DropTextures();
+        const int before = m_renderer->SpriteRasterCount();
+        int settled = 0;
+        for (int frame = 0; frame < 30; ++frame) {
+            NewFrame();
+            for (int i = 0; i < c.sizes; ++i) {
+                const float size = 10 + static_cast<float>(i);
+                m_renderer->Draw(
+                    {.sprite = Get("white"), .w = size, .h = size, .passing = c.passing});
+            }
+            m_renderer->End();
+            if (frame == 10) settled = m_renderer->SpriteRasterCount();
+            EXPECT_EQ(m_renderer->Copies().sprites, c.sizes);
+        }
+        EXPECT_EQ(m_renderer->SpriteRasterCount(), settled) << c.what << ": none after frame 10";
+        EXPECT_FALSE(m_renderer->WantsFrames()) << c.what << ": frames would make none sharper";
+        EXPECT_LE(settled - before, c.rasters) << c.what;
+        EXPECT_GT(m_renderer->Copies().scaledSprites, 0) << c.what;
+    }
+}
+
+TEST_F(WindowPolicyTest, DrawsWhollyOffTheOutputAreNeitherRasterisedNorCopied) {
+    Frame({
+        {.sprite = Get("red"), .x = -40, .y = 10, .w = 40, .h = 40},
+        {.sprite = Get("red"), .x = 64, .y = 10, .w = 40, .h = 40},
+        {.sprite = Get("red"), .x = 10, .y = -4000, .w = 40, .h = 40, .angle = 90},
+        {.sprite = Get("red"), .x = std::nanf(""), .y = 0, .w = 40, .h = 40},
+    });
+    EXPECT_EQ(m_renderer->Copies().sprites, 0);
+    EXPECT_EQ(m_renderer->SpriteRasterCount(), 0);
+    // A corner on the output is drawn.
+    Frame({{.sprite = Get("red"), .x = -30, .y = -30, .w = 40, .h = 40}});
+    EXPECT_EQ(m_renderer->Copies().sprites, 1);
+    ExpectColor(m_renderer->Surface(), 9, 9, kRed, "the corner that shows");
+    ExpectColor(m_renderer->Surface(), 10, 10, kBlack, "past it");
+}
+
+// A still (the default of a software renderer) gives every size its own raster at once.
+TEST_F(SoftwareRendererTest, AStillCopiesEverySpritePixelForPixel) {
+    for (float size : {10.f, 20.5f, 33.3f})
+        m_renderer->Draw({.sprite = Get("red"), .w = size, .h = size});
+    m_renderer->Draw({.sprite = Get("redblue"), .w = 50, .h = 7, .angle = 30});
+    m_renderer->End();
+    EXPECT_EQ(m_renderer->SpriteRasterCount(), 4);
+    EXPECT_EQ(m_renderer->Copies().sprites, 4);
+    EXPECT_EQ(m_renderer->Copies().scaledSprites, 0);
+    EXPECT_FALSE(m_renderer->WantsFrames());
 }
 
 TEST_F(SoftwareRendererTest, SavePngWritesTheSurface) {
@@ -681,6 +809,36 @@ TEST(WindowRendererTest, DrawsIntoAWindowAndCannotSave) {
         EXPECT_EQ(renderer->TextRenderCount(), 1);
         EXPECT_FALSE(renderer->SavePng("/tmp/window.png", &error));
         EXPECT_FALSE(error.empty());
+    }
+    SDL_DestroyWindow(window);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+TEST(WindowRendererTest, AResizedWindowDropsTheRastersMadeForItsOldSize) {
+    SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "dummy", SDL_HINT_DEFAULT);
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) GTEST_SKIP() << SDL_GetError();
+    SDL_Window* window = SDL_CreateWindow("test", 0, 0, 120, 80, SDL_WINDOW_HIDDEN);
+    ASSERT_NE(window, nullptr) << SDL_GetError();
+    {
+        const Sprite red("red", kRedSquare, {16, 16});
+        std::string error;
+        auto renderer = SdlRenderer::CreateForWindow(window, false, &error);
+        ASSERT_NE(renderer, nullptr) << error;
+        auto frame = [&] {
+            renderer->Begin(Color::Black());
+            renderer->Draw({.sprite = &red, .w = 40, .h = 40});
+            renderer->End();
+        };
+        frame();
+        frame();
+        EXPECT_EQ(renderer->SpriteTextureBytes(), size_t{40 * 40 * 4});
+        SDL_SetWindowSize(window, 60, 40);
+        renderer->Begin(Color::Black());
+        EXPECT_EQ(renderer->OutputSize(), (Vec2Int{60, 40}));
+        EXPECT_EQ(renderer->SpriteTextureBytes(), 0u);
+        renderer->End();
+        frame();
+        EXPECT_EQ(renderer->SpriteRasterCount(), 2);
     }
     SDL_DestroyWindow(window);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);

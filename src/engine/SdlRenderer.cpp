@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "engine/FontFinder.h"
 #include "engine/SpriteLibrary.h"
@@ -57,6 +58,16 @@ bool Reaches(const SpriteDraw& d, float visibleW, Vec2Int output) {
            top < static_cast<float>(output.y);
 }
 
+bool Opaque(const SDL_Surface* surface) {
+    if (surface->format->format != SDL_PIXELFORMAT_RGBA32) return false;
+    for (int y = 0; y < surface->h; ++y) {
+        const Uint8* row = static_cast<const Uint8*>(surface->pixels) + y * surface->pitch;
+        for (int x = 0; x < surface->w; ++x)
+            if (row[x * 4 + 3] != 255) return false;
+    }
+    return true;
+}
+
 // A multiple of 8 at or above x, so a slowly growing draw does not rasterise every frame.
 int RoundUp8(float x) {
     const int n = static_cast<int>(std::ceil(x));
@@ -73,8 +84,48 @@ size_t TextureBytes(int w, int h) {
     return static_cast<size_t>(w) * static_cast<size_t>(h) * 4;
 }
 
-SDL_Texture* UploadSurface(SDL_Renderer* renderer, SDL_Surface* surface) {
+// The 32-bit format with alpha whose colours lie where the target's do: the software renderer
+// blends and copies between such formats on its fast paths, and between others pixel by pixel.
+Uint32 TextureFormatFor(Uint32 target) {
+    int bpp = 0;
+    Uint32 r = 0, g = 0, b = 0, a = 0;
+    if (SDL_PixelFormatEnumToMasks(target, &bpp, &r, &g, &b, &a) && bpp == 32 &&
+        (r | g | b) == 0x00ffffff) {
+        const Uint32 format = SDL_MasksToPixelFormatEnum(32, r, g, b, 0xff000000);
+        if (format != SDL_PIXELFORMAT_UNKNOWN) return format;
+    }
+    return SDL_PIXELFORMAT_RGBA32;  // as the rasteriser makes them
+}
+
+// The pixels swapped in place between the two byte orders the rasteriser and the font give and
+// the textures take (R G B A and B G R A), so that no second copy of a large raster is made.
+bool SwapRedAndBlue(SDL_Surface* surface) {
+    if (SDL_MUSTLOCK(surface) || surface->format->BytesPerPixel != 4) return false;
+    for (int y = 0; y < surface->h; ++y) {
+        Uint8* row = static_cast<Uint8*>(surface->pixels) + y * surface->pitch;
+        for (int x = 0; x < surface->w; ++x)
+            std::swap(row[x * 4], row[x * 4 + 2]);
+    }
+    return true;
+}
+
+// Consumes the surface's pixels (they may be left reordered).
+SDL_Texture* UploadSurface(SDL_Renderer* renderer, SDL_Surface* surface, Uint32 format) {
+    SDL_Surface* view = nullptr;
+    const Uint32 from = surface->format->format;
+    const bool swappable =
+        (from == SDL_PIXELFORMAT_ABGR8888 && format == SDL_PIXELFORMAT_ARGB8888) ||
+        (from == SDL_PIXELFORMAT_ARGB8888 && format == SDL_PIXELFORMAT_ABGR8888);
+    if (from != format) {
+        if (swappable && SwapRedAndBlue(surface))
+            view = SDL_CreateRGBSurfaceWithFormatFrom(surface->pixels, surface->w, surface->h, 32,
+                                                      surface->pitch, format);
+        else
+            view = SDL_ConvertSurfaceFormat(surface, format, 0);
+        if (view) surface = view;
+    }
     SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer, surface);
+    if (view) SDL_FreeSurface(view);
     if (texture) {
         SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
         SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
@@ -131,6 +182,7 @@ std::unique_ptr<SdlRenderer> SdlRenderer::CreateForWindow(SDL_Window* window, bo
     }
     renderer->m_window = window;
     renderer->m_outputSize = renderer->OutputSize();
+    renderer->m_textureFormat = TextureFormatFor(SDL_GetWindowPixelFormat(window));
     SDL_RendererInfo info;
     renderer->m_vsync = SDL_GetRendererInfo(renderer->m_renderer, &info) == 0 &&
                         (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
@@ -205,6 +257,7 @@ bool SdlRenderer::CreateSurfaceRenderer(int width, int height, std::string* erro
     m_surface = surface;
     m_renderer = renderer;
     m_outputSize = {width, height};
+    m_textureFormat = TextureFormatFor(surface->format->format);
     return true;
 }
 
@@ -304,6 +357,13 @@ void SdlRenderer::DrawSprite(const SpriteDraw& draw, float fill) {
     entry->drawnW = w;
     entry->drawnH = h;
     ApplyTint(entry->texture, draw.color);
+    // An opaque raster at full alpha hides what is under it, so the copy needs no blend (the same
+    // pixels, sooner); a turned copy is resampled and has part-covered edges.
+    const bool blend = !(entry->opaque && Channel(draw.color.a) == 255 && draw.angle == 0);
+    if (blend != entry->blended) {
+        SDL_SetTextureBlendMode(entry->texture, blend ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
+        entry->blended = blend;
+    }
     ++m_copies.sprites;
 
     if (entry->w == w && entry->h == h) {
@@ -465,7 +525,8 @@ SdlRenderer::SpriteTexture* SdlRenderer::FindOrRasterise(const Sprite& sprite, S
 SdlRenderer::SpriteTexture* SdlRenderer::Keep(const Sprite& sprite, SpriteCache& cache,
                                               SDL_Surface* surface) {
     SpriteTexture fresh;
-    fresh.texture = UploadSurface(m_renderer, surface);
+    fresh.opaque = Opaque(surface);
+    fresh.texture = UploadSurface(m_renderer, surface, m_textureFormat);
     fresh.w = surface->w;
     fresh.h = surface->h;
     SDL_FreeSurface(surface);
@@ -562,7 +623,7 @@ const SdlRenderer::TextTexture* SdlRenderer::FindOrRenderText(std::string_view t
     ++m_textRenders;
     if (!surface) return nullptr;  // e.g. only characters of zero width
     TextTexture fresh;
-    fresh.texture = UploadSurface(m_renderer, surface);
+    fresh.texture = UploadSurface(m_renderer, surface, m_textureFormat);
     fresh.w = surface->w;
     fresh.h = surface->h;
     SDL_FreeSurface(surface);

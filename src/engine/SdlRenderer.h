@@ -88,6 +88,8 @@ private:
         uint64_t lastUse = 0;
         uint64_t lastFrame = 0;      // the last Begin it was drawn after
         int drawnW = 0, drawnH = 0;  // the size it was last drawn at
+        bool opaque = false;         // every pixel fully covered
+        bool blended = true;         // the texture's blend mode now
     };
     // A pixel size a sprite was drawn at with no raster of that size, and in how many frames
     // running.
@@ -149,6 +151,7 @@ private:
     CopyCounts m_copies;
     bool m_wantsFrames = false;
     std::string m_sizedSvg;  // reused for each exact raster
+    Uint32 m_textureFormat = SDL_PIXELFORMAT_RGBA32;
 
     std::list<TextTexture> m_textLru;  // most recent first
     std::unordered_map<std::string_view, std::list<TextTexture>::iterator> m_textIndex;

@@ -27,6 +27,8 @@ constexpr const char* kRedSquare =
 constexpr const char* kWhiteSquare =
     R"(<svg xmlns="http://www.w3.org/2000/svg" width="16" height="16">)"
     R"(<rect width="16" height="16" fill="#ffffff"/></svg>)";
+constexpr const char* kRedDot = R"(<svg xmlns="http://www.w3.org/2000/svg" width="16" height="16">)"
+                                R"(<circle cx="8" cy="8" r="8" fill="#ff0000"/></svg>)";
 // Left half red, right half blue: shows whether a partial fill is cut or squeezed.
 constexpr const char* kRedBlue = R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 40 20">)"
                                  R"(<rect width="20" height="20" fill="#ff0000"/>)"
@@ -265,6 +267,7 @@ protected:
         ASSERT_TRUE(m_library.Load("red", m_dir.Write("red.svg", kRedSquare), &error)) << error;
         ASSERT_TRUE(m_library.Load("white", m_dir.Write("white.svg", kWhiteSquare), &error));
         ASSERT_TRUE(m_library.Load("redblue", m_dir.Write("redblue.svg", kRedBlue), &error));
+        ASSERT_TRUE(m_library.Load("dot", m_dir.Write("dot.svg", kRedDot), &error));
         m_renderer = SdlRenderer::CreateSoftware(64, 64, &error);
         ASSERT_NE(m_renderer, nullptr) << error;
         m_renderer->Begin(Color::Black());
@@ -537,6 +540,34 @@ TEST_F(WindowPolicyTest, ManySizesAtOnceDoNotRasteriseEveryFrame) {
         EXPECT_LE(settled - before, c.rasters) << c.what;
         EXPECT_GT(m_renderer->Copies().scaledSprites, 0) << c.what;
     }
+}
+
+TEST_F(WindowPolicyTest, AnOpaqueRasterCopiesAsTheBlendWouldAndOnlyWhereItLands) {
+    // "white" covers every pixel; "redblue" at its own proportions too, and "dot" does not. Over
+    // a green ground: full alpha replaces it, half alpha blends, a turned copy and a dot leave the
+    // ground in their corners.
+    auto ground = [&] { m_renderer->Draw({.w = 64, .h = 64, .color = Color::Rgba8(0, 255, 0)}); };
+    for (int frame = 0; frame < 4; ++frame) {
+        NewFrame();
+        ground();
+        m_renderer->Draw({.sprite = Get("white"), .w = 32, .h = 32, .color = {1, 0, 0, 1}});
+        m_renderer->Draw(
+            {.sprite = Get("white"), .x = 32, .w = 32, .h = 32, .color = {0, 0, 1, 0.5f}});
+        m_renderer->Draw({.sprite = Get("white"), .x = 8, .y = 32, .w = 24, .h = 24, .angle = 45});
+        m_renderer->Draw({.sprite = Get("redblue"), .x = 32, .y = 40, .w = 32, .h = 16});
+        m_renderer->Draw({.sprite = Get("dot"), .x = 40, .y = 56, .w = 8, .h = 8});
+        m_renderer->End();
+    }
+    SDL_Surface* s = m_renderer->Surface();
+    ExpectColor(s, 16, 16, kRed, "opaque at full alpha");
+    ExpectColor(s, 48, 16, {0, 128, 128, 255}, "opaque at half alpha");
+    ExpectColor(s, 20, 44, {255, 255, 255, 255}, "the turned square's middle");
+    ExpectColor(s, 9, 33, {0, 255, 0, 255}, "the ground in the turned square's corner");
+    ExpectColor(s, 33, 41, kRed, "stretched raster's left");
+    ExpectColor(s, 62, 54, kBlue, "stretched raster's right");
+    ExpectColor(s, 40, 38, {0, 255, 0, 255}, "the ground above it");
+    ExpectColor(s, 44, 60, kRed, "the dot's middle");
+    ExpectColor(s, 40, 56, {0, 255, 0, 255}, "the ground in the dot's corner");
 }
 
 TEST_F(WindowPolicyTest, DrawsWhollyOffTheOutputAreNeitherRasterisedNorCopied) {

@@ -114,6 +114,13 @@ private:
     };
 
     SdlRenderer() = default;
+    static Uint8 Channel(float v);
+    static void ApplyTint(SDL_Texture* texture, Color color);
+    static size_t TextureBytes(int w, int h);
+    static int Whole(float v);
+    // A texture in the byte order of what it is drawn onto; the surface's pixels may be left
+    // reordered.
+    SDL_Texture* Upload(SDL_Surface* surface) const;
     bool OpenFonts(std::string* error);
     bool CreateSurfaceRenderer(int width, int height, std::string* error);
     TTF_Font* Font(int size, bool bold);

@@ -81,9 +81,15 @@ void SdlRenderer::DrawSprite(const SpriteDraw& draw, float fill) {
         SDL_SetTextureBlendMode(entry->texture, blend ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
         entry->blended = blend;
     }
+    // An opaque copy over the whole output (the backdrop) leaves nothing of the clear to see.
+    const bool oneToOne = entry->w == w && entry->h == h;
+    if (!blend && oneToOne && fill >= 1 && x <= 0 && y <= 0 && x + w >= m_outputSize.x &&
+        y + h >= m_outputSize.y)
+        m_clearPending = false;
+    FlushClear();
     ++m_copies.sprites;
 
-    if (entry->w == w && entry->h == h) {
+    if (oneToOne) {
         // Texel for pixel.
         SDL_Rect src{0, 0, w, h};
         if (fill < 1) src.w = std::clamp(static_cast<int>(std::lround(w * fill)), 1, w);

@@ -252,12 +252,21 @@ void SdlRenderer::Begin(Color clear) {
         DropTextures();
         m_outputSize = size;
     }
-    SDL_SetRenderDrawColor(m_renderer, Channel(clear.r), Channel(clear.g), Channel(clear.b),
-                           Channel(clear.a));
+    // Cleared with the first draw, unless that draw covers the whole output itself.
+    m_clear = clear;
+    m_clearPending = true;
+}
+
+void SdlRenderer::FlushClear() {
+    if (!m_clearPending) return;
+    m_clearPending = false;
+    SDL_SetRenderDrawColor(m_renderer, Channel(m_clear.r), Channel(m_clear.g), Channel(m_clear.b),
+                           Channel(m_clear.a));
     SDL_RenderClear(m_renderer);
 }
 
 void SdlRenderer::End() {
+    FlushClear();
     if (m_window) {
         SDL_RenderPresent(m_renderer);
     } else {
@@ -274,6 +283,7 @@ void SdlRenderer::Draw(const SpriteDraw& draw) {
         DrawSprite(draw, fill);
         return;
     }
+    FlushClear();
     SDL_SetRenderDrawColor(m_renderer, Channel(draw.color.r), Channel(draw.color.g),
                            Channel(draw.color.b), Channel(draw.color.a));
     if (draw.angle == 0) {
@@ -314,6 +324,7 @@ void SdlRenderer::DrawText(const TextDraw& draw) {
     if (draw.align == TextAlign::Center) left -= w * 0.5f;
     if (draw.align == TextAlign::Right) left -= w;
     const float top = draw.y - h * draw.anchorY;
+    FlushClear();
     ApplyTint(entry->texture, draw.color);
     ++m_copies.texts;
     if (Whole(w) != entry->w || Whole(h) != entry->h) ++m_copies.scaledTexts;
@@ -413,6 +424,7 @@ void SdlRenderer::Resize(int width, int height) {
 
 bool SdlRenderer::SavePng(const std::string& path, std::string* error) {
     if (!m_surface) return Renderer::SavePng(path, error);
+    FlushClear();
     SDL_RenderFlush(m_renderer);
     if (IMG_SavePNG(m_surface, path.c_str()) != 0) {
         SetError(error, "cannot save " + path + ": " + IMG_GetError());

@@ -124,6 +124,7 @@ private:
     bool OpenFonts(std::string* error);
     bool CreateSurfaceRenderer(int width, int height, std::string* error);
     TTF_Font* Font(int size, bool bold);
+    void FlushClear();
     void DrawSprite(const SpriteDraw& draw, float fill);
     SpriteTexture* FindExact(SpriteCache& cache, int w, int h);
     bool Steady(SpriteCache& cache, int w, int h);
@@ -157,6 +158,8 @@ private:
     Vec2Int m_outputSize;  // when the rasters were made
     CopyCounts m_copies;
     bool m_wantsFrames = false;
+    Color m_clear;
+    bool m_clearPending = false;
     std::string m_sizedSvg;  // reused for each exact raster
     Uint32 m_textureFormat = SDL_PIXELFORMAT_RGBA32;
 

@@ -570,6 +570,65 @@ TEST_F(WindowPolicyTest, AnOpaqueRasterCopiesAsTheBlendWouldAndOnlyWhereItLands)
     ExpectColor(s, 40, 56, {0, 255, 0, 255}, "the ground in the dot's corner");
 }
 
+TEST_F(SoftwareRendererTest, TheClearShowsWhereverNoOpaqueCopyCoversTheWholeOutput) {
+    const Color blue = Color::Rgba8(0, 0, 255), green = Color::Rgba8(0, 255, 0);
+    struct Case {
+        const char* what;
+        Color clear;
+        std::vector<SpriteDraw> draws;
+        Vec2Int at;
+        Rgba want;
+    };
+    const Case cases[] = {
+        {"a backdrop over all",
+         green,
+         {{.sprite = Get("white"), .w = 64, .h = 64, .color = {1, 0, 0, 1}}},
+         {40, 40},
+         kRed},
+        {"one past every edge",
+         green,
+         {{.sprite = Get("white"), .x = -1, .y = -1, .w = 66, .h = 66}},
+         {63, 63},
+         {255, 255, 255, 255}},
+        {"beside a smaller one",
+         blue,
+         {{.sprite = Get("white"), .w = 32, .h = 32}},
+         {48, 48},
+         kBlue},
+        {"under a half-clear one",
+         blue,
+         {{.sprite = Get("white"), .w = 64, .h = 64, .color = {1, 1, 1, 0.5f}}},
+         {8, 8},
+         {128, 128, 255, 255}},
+        {"around a turned one",
+         blue,
+         {{.sprite = Get("white"), .w = 64, .h = 64, .angle = 45}},
+         {1, 1},
+         kBlue},
+        {"with only draws off the output",
+         green,
+         {{.sprite = Get("white"), .x = 80, .w = 64, .h = 64}},
+         {8, 8},
+         {0, 255, 0, 255}},
+        {"under text", blue, {}, {2, 62}, kBlue},
+    };
+    for (const Case& c : cases) {
+        // The frame before leaves red everywhere: whatever was not cleared shows it.
+        m_renderer->Begin(Color::Rgba8(255, 0, 0));
+        m_renderer->End();
+        m_renderer->Begin(c.clear);
+        for (const SpriteDraw& d : c.draws)
+            m_renderer->Draw(d);
+        ExpectColor(Finish(), c.at.x, c.at.y, c.want, c.what);
+    }
+    // Text first: cleared before it, not over it.
+    m_renderer->Begin(Color::Black());
+    m_renderer->DrawText({.text = "x", .pixelSize = 24, .x = 32, .y = 32});
+    const Box ink = InkBox(Finish());
+    EXPECT_FALSE(ink.Empty());
+    EXPECT_GT(ink.right - ink.left, 4) << "and no red of the frame before";
+}
+
 TEST_F(WindowPolicyTest, DrawsWhollyOffTheOutputAreNeitherRasterisedNorCopied) {
     Frame({
         {.sprite = Get("red"), .x = -40, .y = 10, .w = 40, .h = 40},

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The game in a real window against the floor of a minimal SDL program (bench/window_floor.cpp),
-# side by side in one Xvfb session, at 450x800 and 1080x1920, each run RUNS times (default 3):
+# side by side on one Xvfb display, at 450x800 and 1080x1920, each run RUNS times (default 3):
 #   - the game plays a script in its window (tenfold --script, no --headless): it starts, rests,
 #     rests while xdotool moves the mouse over it with no button held, drags a piece round the
 #     board twice, and drops two pieces that each clear four lines;
@@ -171,7 +171,7 @@ cell() { printf ' %-24s' "$1"; }
 programs=(tenfold floor-gl floor-sw)
 
 hz=$(series tenfold 450x800 display-hz figure | median)
-echo "Tenfold in a window against the floor, in one Xvfb session (1920x2000x24), $runs runs each."
+echo "Tenfold in a window against the floor, on one Xvfb display (1920x2000x24), $runs runs each."
 echo "Median (range). The game paces to $hz Hz. Each figure runs between two marks of a run."
 echo "Load average $load on $(nproc) cores as it began."
 for size in "${sizes[@]}"; do

@@ -106,21 +106,10 @@ void ForEachDrop(const BoardRows& rows, const std::vector<GridCoordinate>& shape
             if (EvaluateDrop(rows, shape.data(), count, x, y, outcome)) legal(x, y, outcome);
 }
 
-// Calls `placed(after, lines)` for every anchor at which the shape fits, with the board it leaves.
-template <class Placed>
-void ForEachPlacement(const BoardRows& rows, const std::vector<GridCoordinate>& shape,
-                      Placed placed) {
-    if (shape.empty()) return;
-    const Bounds b = BoundsOf(shape);
-    const int count = static_cast<int>(shape.size());
-    BoardRows after;
-    int lines = 0;
-    for (int y = -b.minY; y < kN - b.maxY; ++y)
-        for (int x = -b.minX; x < kN - b.maxX; ++x)
-            if (Place(rows, shape.data(), count, x, y, after, lines)) placed(after, lines);
-}
-
-bool FitsSomewhere(const BoardRows& rows, const std::vector<GridCoordinate>& shape) {
+// Calls `stop(after, lines)` for every anchor at which the shape fits, with the board it leaves,
+// until it answers true; answers whether it did.
+template <class Stop>
+bool FindPlacement(const BoardRows& rows, const std::vector<GridCoordinate>& shape, Stop stop) {
     if (shape.empty()) return false;
     const Bounds b = BoundsOf(shape);
     const int count = static_cast<int>(shape.size());
@@ -128,8 +117,23 @@ bool FitsSomewhere(const BoardRows& rows, const std::vector<GridCoordinate>& sha
     int lines = 0;
     for (int y = -b.minY; y < kN - b.maxY; ++y)
         for (int x = -b.minX; x < kN - b.maxX; ++x)
-            if (Place(rows, shape.data(), count, x, y, after, lines)) return true;
+            if (Place(rows, shape.data(), count, x, y, after, lines) && stop(after, lines))
+                return true;
     return false;
+}
+
+// Calls `placed(after, lines)` for every anchor at which the shape fits.
+template <class Placed>
+void ForEachPlacement(const BoardRows& rows, const std::vector<GridCoordinate>& shape,
+                      Placed placed) {
+    FindPlacement(rows, shape, [&placed](const BoardRows& after, int lines) {
+        placed(after, lines);
+        return false;
+    });
+}
+
+bool FitsSomewhere(const BoardRows& rows, const std::vector<GridCoordinate>& shape) {
+    return FindPlacement(rows, shape, [](const BoardRows&, int) { return true; });
 }
 
 // The shape's best drop anywhere on the board by DropWorth, or kNoRoom where it fits nowhere.

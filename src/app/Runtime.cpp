@@ -326,6 +326,23 @@ bool Runtime::AtRest() const {
     return !scene || std::isinf(scene->Sequences().NextDue());
 }
 
+// What a window shows may be gone, or be shown from a new surface: the next frame is drawn and
+// presented whole.
+static bool WindowPixelsLost(Uint8 event) {
+    switch (event) {
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_RESIZED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+        case SDL_WINDOWEVENT_MAXIMIZED:
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_DISPLAY_CHANGED:
+            return true;
+        default:
+            return false;
+    }
+}
+
 void Runtime::HandleEvent(const SDL_Event& e, bool& quit) {
     int ww = 1, wh = 1;
     SDL_GetWindowSize(m_Window, &ww, &wh);
@@ -348,6 +365,8 @@ void Runtime::HandleEvent(const SDL_Event& e, bool& quit) {
             if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) SetFocus(true);
             if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) SetFocus(false);
             if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) UpdateScreenSize();
+            if (m_WindowRenderer && WindowPixelsLost(e.window.event))
+                m_WindowRenderer->Invalidate();
             break;
         case SDL_MOUSEBUTTONDOWN:
             if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)

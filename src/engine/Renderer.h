@@ -49,6 +49,9 @@ public:
     // frame or two more draw it pixel for pixel, and a loop that draws on demand should give them.
     virtual bool WantsFrames() const { return false; }
     virtual void Resize(int /*width*/, int /*height*/) {}  // software and null: new output size
+    // The output's pixels were lost or are shown anew (a window exposed, restored or resized):
+    // the next frame draws and presents all of them.
+    virtual void Invalidate() {}
     // Software only; others fail with a message.
     virtual bool SavePng(const std::string& path, std::string* error) {
         if (error) *error = "cannot save " + path + ": this renderer keeps no pixels";

@@ -73,14 +73,14 @@ void SdlRenderer::DrawSprite(const SpriteDraw& draw, float fill) {
     entry->lastFrame = m_frame;
     entry->drawnW = w;
     entry->drawnH = h;
-    ApplyTint(entry->texture, draw.color);
+    DrawOp op;
+    op.texture = entry->serial;
+    op.handle = entry->texture;
+    Tint(op, draw.color);
     // An opaque raster at full alpha hides what is under it, so the copy needs no blend (the same
     // pixels, sooner); a turned copy is resampled and has part-covered edges.
     const bool blend = !(entry->opaque && Channel(draw.color.a) == 255 && draw.angle == 0);
-    if (blend != entry->blended) {
-        SDL_SetTextureBlendMode(entry->texture, blend ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
-        entry->blended = blend;
-    }
+    op.blend = blend;
     // An opaque copy over the whole output (the backdrop) leaves nothing of the clear to see.
     const bool oneToOne = entry->w == w && entry->h == h;
     if (!blend && oneToOne && fill >= 1 && x <= 0 && y <= 0 && x + w >= m_outputSize.x &&
@@ -89,38 +89,30 @@ void SdlRenderer::DrawSprite(const SpriteDraw& draw, float fill) {
     FlushClear();
     ++m_copies.sprites;
 
+    op.angle = draw.angle;
     if (oneToOne) {
         // Texel for pixel.
-        SDL_Rect src{0, 0, w, h};
-        if (fill < 1) src.w = std::clamp(static_cast<int>(std::lround(w * fill)), 1, w);
-        const SDL_Rect dst{x, y, src.w, h};
-        if (draw.angle == 0) {
-            SDL_RenderCopy(m_renderer, entry->texture, &src, &dst);
-        } else {
-            const SDL_FRect turned{static_cast<float>(x), static_cast<float>(y),
-                                   static_cast<float>(src.w), static_cast<float>(h)};
-            const SDL_FPoint centre{w * 0.5f, h * 0.5f};
-            SDL_RenderCopyExF(m_renderer, entry->texture, &src, &turned, draw.angle, &centre,
-                              SDL_FLIP_NONE);
-        }
+        op.kind = draw.angle == 0 ? DrawOp::Kind::Copy : DrawOp::Kind::CopyTurned;
+        op.src = {0, 0, w, h};
+        if (fill < 1) op.src.w = std::clamp(static_cast<int>(std::lround(w * fill)), 1, w);
+        op.dst = {static_cast<float>(x), static_cast<float>(y), static_cast<float>(op.src.w),
+                  static_cast<float>(h)};
+        op.pivot = {w * 0.5f, h * 0.5f};
+        Emit(op);
         return;
     }
 
     ++m_copies.scaledSprites;
-    SDL_Rect src{0, 0, entry->w, entry->h};
-    SDL_FRect dst{draw.x, draw.y, draw.w, draw.h};
+    op.kind = draw.angle == 0 ? DrawOp::Kind::CopyScaled : DrawOp::Kind::CopyTurned;
+    op.src = {0, 0, entry->w, entry->h};
+    op.dst = {draw.x, draw.y, draw.w, draw.h};
     if (fill < 1) {
         // Whole texels, and the destination cut to match, so the visible part is not squeezed.
-        src.w = std::clamp(static_cast<int>(std::lround(entry->w * fill)), 1, entry->w);
-        dst.w = draw.w * static_cast<float>(src.w) / static_cast<float>(entry->w);
+        op.src.w = std::clamp(static_cast<int>(std::lround(entry->w * fill)), 1, entry->w);
+        op.dst.w = draw.w * static_cast<float>(op.src.w) / static_cast<float>(entry->w);
     }
-    if (draw.angle == 0) {
-        SDL_RenderCopyF(m_renderer, entry->texture, &src, &dst);
-    } else {
-        const SDL_FPoint centre{draw.w * 0.5f, draw.h * 0.5f};
-        SDL_RenderCopyExF(m_renderer, entry->texture, &src, &dst, draw.angle, &centre,
-                          SDL_FLIP_NONE);
-    }
+    op.pivot = {draw.w * 0.5f, draw.h * 0.5f};
+    Emit(op);
 }
 
 SdlRenderer::SpriteTexture* SdlRenderer::FindExact(SpriteCache& cache, int w, int h) {
@@ -201,7 +193,7 @@ void SdlRenderer::DropSuperseded(SpriteCache& cache, int w, int h) {
         const SpriteTexture& e = rasters[i];
         if (e.drawnW != w || e.drawnH != h || e.lastFrame == m_frame) continue;
         m_spriteBytes -= TextureBytes(e.w, e.h);
-        SDL_DestroyTexture(e.texture);
+        Retire(e.texture, e.lastFrame);
         rasters.erase(rasters.begin() + static_cast<std::ptrdiff_t>(i));
     }
 }
@@ -252,6 +244,7 @@ SdlRenderer::SpriteTexture* SdlRenderer::Keep(const Sprite& sprite, SpriteCache&
     fresh.texture = Upload(surface);
     fresh.w = surface->w;
     fresh.h = surface->h;
+    fresh.serial = ++m_serials;
     SDL_FreeSurface(surface);
     if (!fresh.texture) {
         SDL_Log("cannot upload sprite %s: %s", sprite.Name().c_str(), SDL_GetError());
@@ -262,7 +255,7 @@ SdlRenderer::SpriteTexture* SdlRenderer::Keep(const Sprite& sprite, SpriteCache&
         auto oldest = std::min_element(entries.begin(), entries.end(),
                                        [](auto& a, auto& b) { return a.lastUse < b.lastUse; });
         m_spriteBytes -= TextureBytes(oldest->w, oldest->h);
-        SDL_DestroyTexture(oldest->texture);
+        Retire(oldest->texture, oldest->lastFrame);
         entries.erase(oldest);
     }
     const size_t bytes = TextureBytes(fresh.w, fresh.h);
@@ -290,7 +283,7 @@ void SdlRenderer::EvictSpriteTextures(size_t incomingBytes) {
         }
         if (!owner) break;
         m_spriteBytes -= TextureBytes((*owner)[index].w, (*owner)[index].h);
-        SDL_DestroyTexture((*owner)[index].texture);
+        Retire((*owner)[index].texture, (*owner)[index].lastFrame);
         owner->erase(owner->begin() + static_cast<std::ptrdiff_t>(index));
     }
 }

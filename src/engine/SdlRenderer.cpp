@@ -90,9 +90,9 @@ Uint8 SdlRenderer::Channel(float v) {
     return static_cast<Uint8>(std::lround(v * 255.f));
 }
 
-void SdlRenderer::ApplyTint(SDL_Texture* texture, Color color) {
-    SDL_SetTextureColorMod(texture, Channel(color.r), Channel(color.g), Channel(color.b));
-    SDL_SetTextureAlphaMod(texture, Channel(color.a));
+void SdlRenderer::Tint(DrawOp& op, Color color) {
+    op.r = Channel(color.r), op.g = Channel(color.g), op.b = Channel(color.b);
+    op.a = Channel(color.a);
 }
 
 size_t SdlRenderer::TextureBytes(int w, int h) {
@@ -143,10 +143,12 @@ std::unique_ptr<SdlRenderer> SdlRenderer::CreateForWindow(SDL_Window* window, bo
     renderer->m_window = window;
     renderer->m_outputSize = renderer->OutputSize();
     renderer->m_textureFormat = TextureFormatFor(SDL_GetWindowPixelFormat(window));
-    SDL_RendererInfo info;
+    SDL_RendererInfo info{};
     renderer->m_vsync = SDL_GetRendererInfo(renderer->m_renderer, &info) == 0 &&
                         (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
     SDL_SetRenderDrawBlendMode(renderer->m_renderer, SDL_BLENDMODE_BLEND);
+    // The software renderer draws into the window's own surface, which keeps its pixels.
+    renderer->m_partial = info.name && std::string(info.name) == "software";
     return renderer;
 }
 
@@ -255,23 +257,16 @@ void SdlRenderer::Begin(Color clear) {
     // Cleared with the first draw, unless that draw covers the whole output itself.
     m_clear = clear;
     m_clearPending = true;
+    m_ops.clear();  // of a frame that never ended
 }
 
 void SdlRenderer::FlushClear() {
     if (!m_clearPending) return;
     m_clearPending = false;
-    SDL_SetRenderDrawColor(m_renderer, Channel(m_clear.r), Channel(m_clear.g), Channel(m_clear.b),
-                           Channel(m_clear.a));
-    SDL_RenderClear(m_renderer);
-}
-
-void SdlRenderer::End() {
-    FlushClear();
-    if (m_window) {
-        SDL_RenderPresent(m_renderer);
-    } else {
-        SDL_RenderFlush(m_renderer);
-    }
+    DrawOp op;
+    op.kind = DrawOp::Kind::Clear;
+    Tint(op, m_clear);
+    Emit(op);
 }
 
 void SdlRenderer::Draw(const SpriteDraw& draw) {
@@ -284,11 +279,12 @@ void SdlRenderer::Draw(const SpriteDraw& draw) {
         return;
     }
     FlushClear();
-    SDL_SetRenderDrawColor(m_renderer, Channel(draw.color.r), Channel(draw.color.g),
-                           Channel(draw.color.b), Channel(draw.color.a));
+    DrawOp op;
+    Tint(op, draw.color);
     if (draw.angle == 0) {
-        const SDL_FRect rect{draw.x, draw.y, visibleW, draw.h};
-        SDL_RenderFillRectF(m_renderer, &rect);
+        op.kind = DrawOp::Kind::Fill;
+        op.dst = {draw.x, draw.y, visibleW, draw.h};
+        Emit(op);
         return;
     }
     // Rotated solid: a quad turned about the centre of the whole rectangle, fill or not.
@@ -298,17 +294,12 @@ void SdlRenderer::Draw(const SpriteDraw& draw) {
     const float left = -draw.w * 0.5f, right = left + visibleW;
     const float top = -draw.h * 0.5f, bottom = draw.h * 0.5f;
     const float corners[4][2] = {{left, top}, {right, top}, {right, bottom}, {left, bottom}};
-    const SDL_Color color{Channel(draw.color.r), Channel(draw.color.g), Channel(draw.color.b),
-                          Channel(draw.color.a)};
-    SDL_Vertex vertices[4];
+    op.kind = DrawOp::Kind::Quad;
     for (int i = 0; i < 4; ++i) {
         const float lx = corners[i][0], ly = corners[i][1];
-        vertices[i].position = {cx + lx * c - ly * s, cy + lx * s + ly * c};
-        vertices[i].color = color;
-        vertices[i].tex_coord = {0, 0};
+        op.corners[i] = {cx + lx * c - ly * s, cy + lx * s + ly * c};
     }
-    static constexpr int kIndices[6] = {0, 1, 2, 0, 2, 3};
-    SDL_RenderGeometry(m_renderer, nullptr, vertices, 4, kIndices, 6);
+    Emit(op);
 }
 
 void SdlRenderer::DrawText(const TextDraw& draw) {
@@ -325,17 +316,18 @@ void SdlRenderer::DrawText(const TextDraw& draw) {
     if (draw.align == TextAlign::Right) left -= w;
     const float top = draw.y - h * draw.anchorY;
     FlushClear();
-    ApplyTint(entry->texture, draw.color);
     ++m_copies.texts;
     if (Whole(w) != entry->w || Whole(h) != entry->h) ++m_copies.scaledTexts;
-    const SDL_FRect dst{left, top, w, h};
-    if (draw.angle == 0) {
-        SDL_RenderCopyF(m_renderer, entry->texture, nullptr, &dst);
-    } else {
-        const SDL_FPoint anchor{draw.x - left, draw.y - top};
-        SDL_RenderCopyExF(m_renderer, entry->texture, nullptr, &dst, draw.angle, &anchor,
-                          SDL_FLIP_NONE);
-    }
+    DrawOp op;
+    op.kind = draw.angle == 0 ? DrawOp::Kind::CopyScaled : DrawOp::Kind::CopyTurned;
+    op.texture = entry->serial;
+    op.handle = entry->texture;
+    Tint(op, draw.color);
+    op.src = {0, 0, entry->w, entry->h};
+    op.dst = {left, top, w, h};
+    op.angle = draw.angle;
+    op.pivot = {draw.x - left, draw.y - top};
+    Emit(op);
 }
 
 void SdlRenderer::BuildTextKey(std::string_view text, int fontSize, bool bold) {
@@ -353,6 +345,7 @@ const SdlRenderer::TextTexture* SdlRenderer::FindOrRenderText(std::string_view t
     auto found = m_textIndex.find(std::string_view(m_keyBuffer));
     if (found != m_textIndex.end()) {
         m_textLru.splice(m_textLru.begin(), m_textLru, found->second);
+        found->second->lastFrame = m_frame;
         return &*found->second;
     }
 
@@ -366,6 +359,8 @@ const SdlRenderer::TextTexture* SdlRenderer::FindOrRenderText(std::string_view t
     fresh.texture = Upload(surface);
     fresh.w = surface->w;
     fresh.h = surface->h;
+    fresh.serial = ++m_serials;
+    fresh.lastFrame = m_frame;
     SDL_FreeSurface(surface);
     if (!fresh.texture) return nullptr;
     const size_t bytes = TextureBytes(fresh.w, fresh.h);
@@ -383,7 +378,7 @@ void SdlRenderer::EvictTexts(size_t incomingBytes, size_t incomingEntries) {
         TextTexture& oldest = m_textLru.back();
         m_textIndex.erase(std::string_view(oldest.key));
         m_textBytes -= TextureBytes(oldest.w, oldest.h);
-        SDL_DestroyTexture(oldest.texture);
+        Retire(oldest.texture, oldest.lastFrame);
         m_textLru.pop_back();
     }
 }
@@ -424,7 +419,6 @@ void SdlRenderer::Resize(int width, int height) {
 
 bool SdlRenderer::SavePng(const std::string& path, std::string* error) {
     if (!m_surface) return Renderer::SavePng(path, error);
-    FlushClear();
     SDL_RenderFlush(m_renderer);
     if (IMG_SavePNG(m_surface, path.c_str()) != 0) {
         SetError(error, "cannot save " + path + ": " + IMG_GetError());
@@ -453,6 +447,13 @@ void SdlRenderer::DropTextures() {
     m_textIndex.clear();
     m_textLru.clear();
     m_textBytes = 0;
+    for (SDL_Texture* texture : m_retired)
+        SDL_DestroyTexture(texture);
+    m_retired.clear();
+    // Nothing drawn from them may be drawn again, nor taken as what the output shows.
+    m_ops.clear();
+    m_lastOps.clear();
+    m_invalid = true;
 }
 
 }  // namespace engine

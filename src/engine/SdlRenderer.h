@@ -12,6 +12,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/DrawList.h"
 #include "engine/Renderer.h"
 
 typedef struct _TTF_Font TTF_Font;
@@ -54,7 +55,17 @@ public:
     Vec2 MeasureText(std::string_view text, float pixelSize, bool bold) override;
     void End() override;
     void Resize(int width, int height) override;
+    void Invalidate() override { m_invalid = true; }
+    // Of the last frame ended.
     bool SavePng(const std::string& path, std::string* error) override;
+
+    // Draws each frame only where it differs from the last, over the last one's pixels, and
+    // presents only that. On for a window drawn by the software renderer, whose pixels stay
+    // from one frame to the next; a GPU's back buffer does not keep them.
+    void SetPartialRedraw(bool on) { m_partial = on; }
+    bool PartialRedraw() const { return m_partial; }
+    // Where the last frame ended was drawn: the whole output, some of it, or nothing.
+    const std::vector<PixelRect>& DrawnAreas() const { return m_drawn; }
 
     // Forgets every cached texture; they come back on their next draw. For
     // SDL_RENDER_DEVICE_RESET, when the device has lost them.
@@ -89,7 +100,7 @@ private:
         uint64_t lastFrame = 0;      // the last Begin it was drawn after
         int drawnW = 0, drawnH = 0;  // the size it was last drawn at
         bool opaque = false;         // every pixel fully covered
-        bool blended = true;         // the texture's blend mode now
+        uint64_t serial = 0;
     };
     // A pixel size a sprite was drawn at with no raster of that size, and in how many frames
     // running.
@@ -107,6 +118,8 @@ private:
         std::string key;
         SDL_Texture* texture = nullptr;
         int w = 0, h = 0;
+        uint64_t serial = 0;
+        uint64_t lastFrame = 0;
     };
     struct TextSize {
         std::string key;
@@ -115,7 +128,7 @@ private:
 
     SdlRenderer() = default;
     static Uint8 Channel(float v);
-    static void ApplyTint(SDL_Texture* texture, Color color);
+    static void Tint(DrawOp& op, Color color);
     static size_t TextureBytes(int w, int h);
     static int Whole(float v);
     // A texture in the byte order of what it is drawn onto; the surface's pixels may be left
@@ -125,6 +138,12 @@ private:
     bool CreateSurfaceRenderer(int width, int height, std::string* error);
     TTF_Font* Font(int size, bool bold);
     void FlushClear();
+    // A frame's operations are kept until it ends, then drawn where they are needed.
+    void Emit(DrawOp op);
+    void Replay(const PixelRect* clip);
+    void Present();
+    // Destroyed at once, or when it was drawn in this frame, once the frame has been drawn.
+    void Retire(SDL_Texture* texture, uint64_t lastFrame);
     void DrawSprite(const SpriteDraw& draw, float fill);
     SpriteTexture* FindExact(SpriteCache& cache, int w, int h);
     bool Steady(SpriteCache& cache, int w, int h);
@@ -160,7 +179,14 @@ private:
     bool m_wantsFrames = false;
     Color m_clear;
     bool m_clearPending = false;
-    std::string m_sizedSvg;  // reused for each exact raster
+    std::string m_sizedSvg;         // reused for each exact raster
+    uint64_t m_serials = 0;         // textures made so far
+    std::vector<DrawOp> m_ops;      // this frame's, so far
+    std::vector<DrawOp> m_lastOps;  // what the output shows
+    std::vector<PixelRect> m_drawn;
+    std::vector<SDL_Texture*> m_retired;
+    bool m_partial = false;
+    bool m_invalid = true;  // the output's pixels are not the last frame's
     Uint32 m_textureFormat = SDL_PIXELFORMAT_RGBA32;
 
     std::list<TextTexture> m_textLru;  // most recent first

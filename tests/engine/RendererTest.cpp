@@ -657,6 +657,57 @@ TEST_F(SoftwareRendererTest, AStillCopiesEverySpritePixelForPixel) {
     EXPECT_FALSE(m_renderer->WantsFrames());
 }
 
+// Each frame drawn whole by one renderer and only where it changed by another, over the clear,
+// with copies 1:1, stretched and turned, and a translucent fill.
+TEST_F(SoftwareRendererTest, APartialRedrawLeavesThePixelsOfAWholeOne) {
+    std::string error;
+    std::unique_ptr<SdlRenderer> partial = SdlRenderer::CreateSoftware(64, 64, &error);
+    ASSERT_NE(partial, nullptr) << error;
+    partial->SetPartialRedraw(true);
+    auto frame = [&](int step) {
+        for (SdlRenderer* r : {m_renderer.get(), partial.get()}) {
+            r->Begin(Color::Black());
+            const float x = static_cast<float>(step % 5) * 7.5f;
+            r->Draw({.sprite = Get("red"), .x = x, .y = 4, .w = 16, .h = 16});
+            r->Draw({.sprite = Get("dot"),
+                     .x = 40,
+                     .y = 30.5f,
+                     .w = 12.3f + step,
+                     .h = 9,
+                     .passing = true});
+            r->Draw({.sprite = Get("redblue"),
+                     .x = 10,
+                     .y = 40,
+                     .w = 20,
+                     .h = 10,
+                     .angle = step * 15.f});
+            r->Draw({.x = 5.5f, .y = 10, .w = 30, .h = 30, .color = {0, 0, 1, 0.5f}});
+            r->End();
+        }
+        const SDL_Surface* a = m_renderer->Surface();
+        const SDL_Surface* b = partial->Surface();
+        return std::memcmp(a->pixels, b->pixels, static_cast<size_t>(a->pitch) * a->h) == 0;
+    };
+    for (int step : {0, 1, 2, 2, 3, 7, 4, 4})
+        EXPECT_TRUE(frame(step)) << "step " << step;
+    EXPECT_TRUE(partial->DrawnAreas().empty()) << "a frame like the last";
+    partial->Invalidate();
+    EXPECT_TRUE(frame(4));
+    const std::vector<PixelRect> whole{{0, 0, 64, 64}};
+    EXPECT_EQ(partial->DrawnAreas(), whole);
+}
+
+// A raster made way for in the frame that drew it is still drawn in that frame.
+TEST_F(SoftwareRendererTest, ARasterDroppedInTheFrameThatDrewItStillShows) {
+    m_renderer->SetCacheLimits({.spriteBytes = 20 << 10});  // one 64x64 raster, 16 KB
+    m_renderer->Draw({.sprite = Get("red"), .w = 64, .h = 64});
+    m_renderer->Draw({.sprite = Get("white"), .x = 32, .w = 64, .h = 64});
+    EXPECT_EQ(m_renderer->SpriteTextureBytes(), size_t{16} << 10);
+    SDL_Surface* s = Finish();
+    ExpectColor(s, 10, 10, kRed, "the dropped raster");
+    ExpectColor(s, 40, 10, {255, 255, 255, 255}, "the one that took its place");
+}
+
 TEST_F(SoftwareRendererTest, SavePngWritesTheSurface) {
     m_renderer->Draw({.x = 0, .y = 0, .w = 16, .h = 64, .color = Color::Rgba8(255, 0, 0)});
     m_renderer->End();

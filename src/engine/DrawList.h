@@ -6,6 +6,7 @@
 
 #include "engine/Math.h"
 
+struct SDL_Surface;
 struct SDL_Texture;
 
 namespace engine {
@@ -49,7 +50,10 @@ struct DrawOp {
     Vec2 corners[4];
     PixelRect bounds;  // every pixel it may change, within the output (see Bound)
 
-    SDL_Texture* handle = nullptr;  // what `texture` names, to draw with; not compared
+    // What `texture` names, to draw with, and its pixels when a turned copy is drawn from them;
+    // not compared.
+    SDL_Texture* handle = nullptr;
+    const SDL_Surface* pixels = nullptr;
 
     bool operator==(const DrawOp& o) const;
     // Whether drawing it with a clip rectangle changes, inside the clip, exactly the pixels that

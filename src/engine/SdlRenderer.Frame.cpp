@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/SdlRenderer.h"
+#include "engine/TurnedCopy.h"
 
 namespace engine {
 
@@ -36,18 +37,26 @@ void SdlRenderer::End() {
     }
     std::swap(m_lastOps, m_ops);
     m_ops.clear();
-    for (SDL_Texture* texture : m_retired)
-        SDL_DestroyTexture(texture);
+    for (const Retired& r : m_retired) {
+        SDL_DestroyTexture(r.texture);
+        SDL_FreeSurface(r.pixels);
+    }
     m_retired.clear();
     m_invalid = false;
 }
 
-void SdlRenderer::Retire(SDL_Texture* texture, uint64_t lastFrame) {
+void SdlRenderer::Retire(SDL_Texture* texture, uint64_t lastFrame, SDL_Surface* pixels) {
     if (lastFrame == m_frame) {
-        m_retired.push_back(texture);
+        m_retired.push_back({texture, pixels});
     } else {
         SDL_DestroyTexture(texture);
+        SDL_FreeSurface(pixels);
     }
+}
+
+SDL_Surface* SdlRenderer::Target() const {
+    if (!m_software) return nullptr;
+    return m_surface ? m_surface : SDL_GetWindowSurface(m_window);
 }
 
 void SdlRenderer::Present() {
@@ -70,6 +79,8 @@ void SdlRenderer::Replay(const PixelRect* clip) {
         const SDL_Rect rect{clip->x, clip->y, clip->w, clip->h};
         SDL_RenderSetClipRect(m_renderer, &rect);
     }
+    SDL_Surface* target = Target();
+    const PixelRect all{0, 0, m_outputSize.x, m_outputSize.y};
     for (const DrawOp& op : m_ops) {
         if (clip && !clip->Intersects(op.bounds)) continue;
         const SDL_Rect src{op.src.x, op.src.y, op.src.w, op.src.h};
@@ -115,6 +126,12 @@ void SdlRenderer::Replay(const PixelRect* clip) {
                 SDL_RenderCopyF(m_renderer, op.handle, &src, &dst);
                 break;
             case DrawOp::Kind::CopyTurned: {
+                if (op.pixels && target) {
+                    SDL_RenderFlush(m_renderer);  // what lies under it first
+                    const TurnedCopy copy{op.pixels, op.src, op.dst, op.angle, op.pivot,
+                                          op.r,      op.g,   op.b,   op.a};
+                    if (DrawTurned(target, clip ? *clip : all, copy)) break;
+                }
                 const SDL_FPoint pivot{op.pivot.x, op.pivot.y};
                 SDL_RenderCopyExF(m_renderer, op.handle, &src, &dst, op.angle, &pivot,
                                   SDL_FLIP_NONE);

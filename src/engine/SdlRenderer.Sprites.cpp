@@ -10,6 +10,7 @@
 
 #include "engine/SdlRenderer.h"
 #include "engine/SpriteLibrary.h"
+#include "engine/TurnedCopy.h"
 
 namespace engine {
 
@@ -64,10 +65,11 @@ void SdlRenderer::DrawSprite(const SpriteDraw& draw, float fill) {
     if (w <= 0 || h <= 0) return;  // covers no pixel
     SpriteCache& cache = m_spriteTextures[draw.sprite->Id()];
     SpriteTexture* entry = FindExact(cache, w, h);
+    const bool turned = draw.angle != 0 && m_software;
     // A sprite's first draw, and a size held for a while, get a raster of exactly their size.
     if (!entry && !draw.passing && (cache.rasters.empty() || Steady(cache, w, h)))
-        entry = RasteriseExact(*draw.sprite, cache, w, h);
-    if (!entry) entry = FindOrRasterise(*draw.sprite, cache, draw.w, draw.h);
+        entry = RasteriseExact(*draw.sprite, cache, w, h, turned);
+    if (!entry) entry = FindOrRasterise(*draw.sprite, cache, draw.w, draw.h, turned);
     if (!entry) return;
     entry->lastUse = ++m_useClock;
     entry->lastFrame = m_frame;
@@ -81,6 +83,7 @@ void SdlRenderer::DrawSprite(const SpriteDraw& draw, float fill) {
     // pixels, sooner); a turned copy is resampled and has part-covered edges.
     const bool blend = !(entry->opaque && Channel(draw.color.a) == 255 && draw.angle == 0);
     op.blend = blend;
+    if (turned) op.pixels = PixelsOf(*draw.sprite, *entry);
     // An opaque copy over the whole output (the backdrop) leaves nothing of the clear to see.
     const bool oneToOne = entry->w == w && entry->h == h;
     if (!blend && oneToOne && fill >= 1 && x <= 0 && y <= 0 && x + w >= m_outputSize.x &&
@@ -160,17 +163,15 @@ bool SdlRenderer::RoomForExact(const SpriteCache& cache, int w, int h) const {
 }
 
 SdlRenderer::SpriteTexture* SdlRenderer::RasteriseExact(const Sprite& sprite, SpriteCache& cache,
-                                                        int w, int h) {
+                                                        int w, int h, bool turned) {
     if (!RoomForExact(cache, w, h)) return nullptr;
     if (!sprite.SvgSizedTo(w, h, m_sizedSvg)) {
         cache.unsized = true;
         return nullptr;
     }
     DropSuperseded(cache, w, h);
-    SDL_RWops* rw = SDL_RWFromConstMem(m_sizedSvg.data(), static_cast<int>(m_sizedSvg.size()));
-    SDL_Surface* surface = rw ? IMG_LoadSizedSVG_RW(rw, w, h) : nullptr;
-    if (rw) SDL_RWclose(rw);
-    ++m_spriteRasters;
+    const RasterAsk asked{true, w, h};
+    SDL_Surface* surface = Rasterise(sprite, asked);
     if (!surface) {
         SDL_Log("cannot rasterise sprite %s: %s", sprite.Name().c_str(), IMG_GetError());
         cache.unsized = true;  // once: scaled rasters serve it from now on
@@ -182,7 +183,7 @@ SdlRenderer::SpriteTexture* SdlRenderer::RasteriseExact(const Sprite& sprite, Sp
                 surface->h, w, h);
         cache.unsized = true;
     }
-    return Keep(sprite, cache, surface);
+    return Keep(sprite, cache, surface, asked, turned);
 }
 
 // What drew this size scaled until now, and nothing else since, makes way before its own raster
@@ -192,14 +193,14 @@ void SdlRenderer::DropSuperseded(SpriteCache& cache, int w, int h) {
     for (size_t i = rasters.size(); i-- > 0;) {
         const SpriteTexture& e = rasters[i];
         if (e.drawnW != w || e.drawnH != h || e.lastFrame == m_frame) continue;
-        m_spriteBytes -= TextureBytes(e.w, e.h);
-        Retire(e.texture, e.lastFrame);
+        m_spriteBytes -= RasterBytes(e);
+        Retire(rasters[i]);
         rasters.erase(rasters.begin() + static_cast<std::ptrdiff_t>(i));
     }
 }
 
 SdlRenderer::SpriteTexture* SdlRenderer::FindOrRasterise(const Sprite& sprite, SpriteCache& cache,
-                                                         float w, float h) {
+                                                         float w, float h, bool turned) {
     Vec2 natural = sprite.NaturalSize();
     if (!(natural.x > 0 && natural.y > 0)) natural = {w, h};
     // The rasteriser keeps the SVG's proportions, so sizes are compared along its longer side,
@@ -222,25 +223,46 @@ SdlRenderer::SpriteTexture* SdlRenderer::FindOrRasterise(const Sprite& sprite, S
     }
     if (best) return best;
 
-    const std::string& svg = sprite.Svg();
-    SDL_RWops* rw = SDL_RWFromConstMem(svg.data(), static_cast<int>(svg.size()));
-    SDL_Surface* surface =
-        rw ? IMG_LoadSizedSVG_RW(rw, alongX ? target : 0, alongX ? 0 : target) : nullptr;
-    if (rw) SDL_RWclose(rw);
-    ++m_spriteRasters;
+    const RasterAsk asked{false, alongX ? target : 0, alongX ? 0 : target};
+    SDL_Surface* surface = Rasterise(sprite, asked);
     if (!surface) {
         SDL_Log("cannot rasterise sprite %s: %s", sprite.Name().c_str(), IMG_GetError());
         return nullptr;
     }
-    return Keep(sprite, cache, surface);
+    return Keep(sprite, cache, surface, asked, turned);
+}
+
+SDL_Surface* SdlRenderer::Rasterise(const Sprite& sprite, RasterAsk asked) {
+    if (asked.exact && !sprite.SvgSizedTo(asked.w, asked.h, m_sizedSvg)) return nullptr;
+    const std::string& svg = asked.exact ? m_sizedSvg : sprite.Svg();
+    SDL_RWops* rw = SDL_RWFromConstMem(svg.data(), static_cast<int>(svg.size()));
+    SDL_Surface* surface = rw ? IMG_LoadSizedSVG_RW(rw, asked.w, asked.h) : nullptr;
+    if (rw) SDL_RWclose(rw);
+    ++m_spriteRasters;
+    return surface;
+}
+
+// Made again from the document as the raster was: the texture's own pixels cannot be read.
+const SDL_Surface* SdlRenderer::PixelsOf(const Sprite& sprite, SpriteTexture& raster) {
+    if (raster.pixels || raster.noPixels) return raster.pixels;
+    SDL_Surface* surface = Rasterise(sprite, raster.asked);
+    if (surface && surface->w == raster.w && surface->h == raster.h)
+        raster.pixels = Premultiplied(surface, m_textureFormat);
+    SDL_FreeSurface(surface);
+    raster.noPixels = !raster.pixels;
+    if (raster.pixels) m_spriteBytes += TextureBytes(raster.w, raster.h);
+    return raster.pixels;
 }
 
 // Uploads and frees the surface, and keeps the texture within the sprite's and the cache's
 // limits.
 SdlRenderer::SpriteTexture* SdlRenderer::Keep(const Sprite& sprite, SpriteCache& cache,
-                                              SDL_Surface* surface) {
+                                              SDL_Surface* surface, RasterAsk asked, bool turned) {
     SpriteTexture fresh;
+    fresh.asked = asked;
     fresh.opaque = Opaque(surface);
+    if (turned) fresh.pixels = Premultiplied(surface, m_textureFormat);  // before Upload reorders
+    fresh.noPixels = turned && !fresh.pixels;
     fresh.texture = Upload(surface);
     fresh.w = surface->w;
     fresh.h = surface->h;
@@ -248,17 +270,18 @@ SdlRenderer::SpriteTexture* SdlRenderer::Keep(const Sprite& sprite, SpriteCache&
     SDL_FreeSurface(surface);
     if (!fresh.texture) {
         SDL_Log("cannot upload sprite %s: %s", sprite.Name().c_str(), SDL_GetError());
+        SDL_FreeSurface(fresh.pixels);
         return nullptr;
     }
     std::vector<SpriteTexture>& entries = cache.rasters;
     if (entries.size() >= kMaxTexturesPerSprite) {
         auto oldest = std::min_element(entries.begin(), entries.end(),
                                        [](auto& a, auto& b) { return a.lastUse < b.lastUse; });
-        m_spriteBytes -= TextureBytes(oldest->w, oldest->h);
-        Retire(oldest->texture, oldest->lastFrame);
+        m_spriteBytes -= RasterBytes(*oldest);
+        Retire(*oldest);
         entries.erase(oldest);
     }
-    const size_t bytes = TextureBytes(fresh.w, fresh.h);
+    const size_t bytes = RasterBytes(fresh);
     EvictSpriteTextures(bytes);
     // Eviction may have emptied other sprites' lists but never rehashes, so `entries` holds.
     fresh.lastUse = ++m_useClock;
@@ -282,8 +305,8 @@ void SdlRenderer::EvictSpriteTextures(size_t incomingBytes) {
             }
         }
         if (!owner) break;
-        m_spriteBytes -= TextureBytes((*owner)[index].w, (*owner)[index].h);
-        Retire((*owner)[index].texture, (*owner)[index].lastFrame);
+        m_spriteBytes -= RasterBytes((*owner)[index]);
+        Retire((*owner)[index]);
         owner->erase(owner->begin() + static_cast<std::ptrdiff_t>(index));
     }
 }

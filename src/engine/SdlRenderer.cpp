@@ -99,6 +99,10 @@ size_t SdlRenderer::TextureBytes(int w, int h) {
     return static_cast<size_t>(w) * static_cast<size_t>(h) * 4;
 }
 
+size_t SdlRenderer::RasterBytes(const SpriteTexture& raster) {
+    return TextureBytes(raster.w, raster.h) * (raster.pixels ? 2 : 1);
+}
+
 SDL_Texture* SdlRenderer::Upload(SDL_Surface* surface) const {
     const Uint32 format = m_textureFormat;
     SDL_Surface* view = nullptr;
@@ -148,7 +152,8 @@ std::unique_ptr<SdlRenderer> SdlRenderer::CreateForWindow(SDL_Window* window, bo
                         (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
     SDL_SetRenderDrawBlendMode(renderer->m_renderer, SDL_BLENDMODE_BLEND);
     // The software renderer draws into the window's own surface, which keeps its pixels.
-    renderer->m_partial = info.name && std::string(info.name) == "software";
+    renderer->m_software = info.name && std::string(info.name) == "software";
+    renderer->m_partial = renderer->m_software;
     return renderer;
 }
 
@@ -218,6 +223,7 @@ bool SdlRenderer::CreateSurfaceRenderer(int width, int height, std::string* erro
     if (m_surface) SDL_FreeSurface(m_surface);
     m_surface = surface;
     m_renderer = renderer;
+    m_software = true;
     m_outputSize = {width, height};
     m_textureFormat = TextureFormatFor(surface->format->format);
     return true;
@@ -437,6 +443,7 @@ void SdlRenderer::DropTextures() {
     for (auto& [id, cache] : m_spriteTextures) {
         for (SpriteTexture& e : cache.rasters) {
             SDL_DestroyTexture(e.texture);
+            SDL_FreeSurface(e.pixels);
         }
     }
     m_spriteTextures.clear();
@@ -447,8 +454,10 @@ void SdlRenderer::DropTextures() {
     m_textIndex.clear();
     m_textLru.clear();
     m_textBytes = 0;
-    for (SDL_Texture* texture : m_retired)
-        SDL_DestroyTexture(texture);
+    for (const Retired& r : m_retired) {
+        SDL_DestroyTexture(r.texture);
+        SDL_FreeSurface(r.pixels);
+    }
     m_retired.clear();
     // Nothing drawn from them may be drawn again, nor taken as what the output shows.
     m_ops.clear();

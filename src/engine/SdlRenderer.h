@@ -93,6 +93,12 @@ public:
     size_t CachedTextCount() const { return m_textLru.size(); }
 
 private:
+    // What the rasteriser was asked for: the document restated at exactly w x h, or in its own
+    // proportions to the side asked for (the other is 0).
+    struct RasterAsk {
+        bool exact = false;
+        int w = 0, h = 0;
+    };
     struct SpriteTexture {
         SDL_Texture* texture = nullptr;
         int w = 0, h = 0;
@@ -101,6 +107,11 @@ private:
         int drawnW = 0, drawnH = 0;  // the size it was last drawn at
         bool opaque = false;         // every pixel fully covered
         uint64_t serial = 0;
+        RasterAsk asked;
+        // Its pixels as well, for the turned copies TurnedCopy draws: kept from the raster when
+        // it was made for one, else made again at the first.
+        SDL_Surface* pixels = nullptr;
+        bool noPixels = false;  // they could not be made
     };
     // A pixel size a sprite was drawn at with no raster of that size, and in how many frames
     // running.
@@ -130,6 +141,7 @@ private:
     static Uint8 Channel(float v);
     static void Tint(DrawOp& op, Color color);
     static size_t TextureBytes(int w, int h);
+    static size_t RasterBytes(const SpriteTexture& raster);
     static int Whole(float v);
     // A texture in the byte order of what it is drawn onto; the surface's pixels may be left
     // reordered.
@@ -143,15 +155,25 @@ private:
     void Replay(const PixelRect* clip);
     void Present();
     // Destroyed at once, or when it was drawn in this frame, once the frame has been drawn.
-    void Retire(SDL_Texture* texture, uint64_t lastFrame);
+    void Retire(SDL_Texture* texture, uint64_t lastFrame, SDL_Surface* pixels = nullptr);
+    void Retire(SpriteTexture& raster) { Retire(raster.texture, raster.lastFrame, raster.pixels); }
+    // The surface the frame is drawn onto, when the renderer draws in memory; else null.
+    SDL_Surface* Target() const;
+    // The raster's pixels, made from its sprite at the first call; null when they cannot be.
+    const SDL_Surface* PixelsOf(const Sprite& sprite, SpriteTexture& raster);
+    SDL_Surface* Rasterise(const Sprite& sprite, RasterAsk asked);
     void DrawSprite(const SpriteDraw& draw, float fill);
     SpriteTexture* FindExact(SpriteCache& cache, int w, int h);
     bool Steady(SpriteCache& cache, int w, int h);
     bool RoomForExact(const SpriteCache& cache, int w, int h) const;
     void DropSuperseded(SpriteCache& cache, int w, int h);
-    SpriteTexture* RasteriseExact(const Sprite& sprite, SpriteCache& cache, int w, int h);
-    SpriteTexture* FindOrRasterise(const Sprite& sprite, SpriteCache& cache, float w, float h);
-    SpriteTexture* Keep(const Sprite& sprite, SpriteCache& cache, SDL_Surface* surface);
+    // `turned`: for a turned copy, whose raster keeps its pixels.
+    SpriteTexture* RasteriseExact(const Sprite& sprite, SpriteCache& cache, int w, int h,
+                                  bool turned);
+    SpriteTexture* FindOrRasterise(const Sprite& sprite, SpriteCache& cache, float w, float h,
+                                   bool turned);
+    SpriteTexture* Keep(const Sprite& sprite, SpriteCache& cache, SDL_Surface* surface,
+                        RasterAsk asked, bool turned);
     void BuildTextKey(std::string_view text, int fontSize, bool bold);
     const TextTexture* FindOrRenderText(std::string_view text, int fontSize, bool bold);
     void EvictSpriteTextures(size_t incomingBytes);
@@ -184,7 +206,12 @@ private:
     std::vector<DrawOp> m_ops;      // this frame's, so far
     std::vector<DrawOp> m_lastOps;  // what the output shows
     std::vector<PixelRect> m_drawn;
-    std::vector<SDL_Texture*> m_retired;
+    struct Retired {
+        SDL_Texture* texture;
+        SDL_Surface* pixels;
+    };
+    std::vector<Retired> m_retired;
+    bool m_software = false;  // SDL's software renderer, on a surface or a window's
     bool m_partial = false;
     bool m_invalid = true;  // the output's pixels are not the last frame's
     Uint32 m_textureFormat = SDL_PIXELFORMAT_RGBA32;

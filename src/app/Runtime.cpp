@@ -3,12 +3,14 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <limits>
+#include <thread>
 
 #include "ads/LocalAdNetwork.h"
 #include "app/AssetFolder.h"
@@ -496,7 +498,8 @@ bool Runtime::WindowPass(double until) {
         ReportBoardFrame();
         const double presented = clock();
         const double sleep = m_Pacer.AfterPresent(presented, m_WindowRenderer->Vsynced(), busy);
-        if (sleep > 0) SDL_Delay(static_cast<Uint32>(std::lround(sleep * 1000)));
+        // To the microsecond: whole milliseconds would space frames 16 and 17 ms apart.
+        if (sleep > 0) std::this_thread::sleep_for(std::chrono::duration<double>(sleep));
         return true;
     }
 }

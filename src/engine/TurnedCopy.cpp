@@ -41,7 +41,8 @@ public:
     void Over(uint32_t& out, const uint32_t top[2], const uint32_t bottom[2], uint32_t fx,
               uint32_t fy) const {
         const __m128i zero = _mm_setzero_si128();
-        const __m128i t = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(top)), zero);
+        const __m128i t =
+            _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(top)), zero);
         const __m128i b =
             _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(bottom)), zero);
         const __m128i down = _mm_srli_epi16(
@@ -49,7 +50,8 @@ public:
                           _mm_mullo_epi16(b, _mm_set1_epi16(static_cast<short>(fy)))),
             8);
         const auto left = static_cast<short>(256 - fx), right = static_cast<short>(fx);
-        __m128i s = _mm_mullo_epi16(down, _mm_setr_epi16(left, left, left, left, right, right, right, right));
+        __m128i s = _mm_mullo_epi16(
+            down, _mm_setr_epi16(left, left, left, left, right, right, right, right));
         s = _mm_srli_epi16(_mm_add_epi16(s, _mm_srli_si128(s, 8)), 8);
         if (m_tinted) s = Div255(_mm_mullo_epi16(s, m_factor));
         const int alpha = _mm_extract_epi16(s, 3);
@@ -145,8 +147,8 @@ bool DrawTurned(SDL_Surface* onto, const PixelRect& clip, const TurnedCopy& c) {
     const SDL_Surface* from = c.from;
     if (!from || !onto || SDL_MUSTLOCK(onto) || onto->format->BytesPerPixel != 4 ||
         from->format->BytesPerPixel != 4 || from->format->Amask != 0xff000000u ||
-        onto->format->Rmask != from->format->Rmask ||
-        onto->format->Gmask != from->format->Gmask || onto->format->Bmask != from->format->Bmask)
+        onto->format->Rmask != from->format->Rmask || onto->format->Gmask != from->format->Gmask ||
+        onto->format->Bmask != from->format->Bmask)
         return false;
     const PixelRect src = c.src.Intersection({0, 0, from->w, from->h});
     if (src.Empty() || !(c.dst.w > 0 && c.dst.h > 0) || c.a == 0) return true;
@@ -203,7 +205,8 @@ bool DrawTurned(SDL_Surface* onto, const PixelRect& clip, const TurnedCopy& c) {
         int inFirst = first, inEnd = end;
         Narrow(u0, du, -1, width - 65536, inFirst, inEnd);
         Narrow(v0, dv, -1, height - 65536, inFirst, inEnd);
-        auto* out = reinterpret_cast<uint32_t*>(static_cast<Uint8*>(onto->pixels) + y * onto->pitch);
+        auto* out =
+            reinterpret_cast<uint32_t*>(static_cast<Uint8*>(onto->pixels) + y * onto->pitch);
         int64_t u = u0 + first * du, v = v0 + first * dv;
         for (int x = first; x < end; ++x, u += du, v += dv) {
             const int tx = static_cast<int>(u >> 16), ty = static_cast<int>(v >> 16);
@@ -211,8 +214,8 @@ bool DrawTurned(SDL_Surface* onto, const PixelRect& clip, const TurnedCopy& c) {
             const auto fy = static_cast<uint32_t>((v >> 8) & 255);
             if (x >= inFirst && x < inEnd) {
                 const auto* top =
-                    reinterpret_cast<const uint32_t*>(texels + (src.y + ty) * from->pitch) +
-                    src.x + tx;
+                    reinterpret_cast<const uint32_t*>(texels + (src.y + ty) * from->pitch) + src.x +
+                    tx;
                 const auto* bottom = reinterpret_cast<const uint32_t*>(
                     reinterpret_cast<const Uint8*>(top) + from->pitch);
                 mixer.Over(out[x], top, bottom, fx, fy);

@@ -13,11 +13,11 @@ namespace engine {
 // renderer makes three temporary surfaces for each such copy; particles and flying blocks make
 // hundreds of them a frame.
 struct TurnedCopy {
-    const SDL_Surface* from = nullptr;  // from Premultiplied
-    PixelRect src;                      // texels of `from`
-    FloatRect dst;                      // where `src` lands before it is turned
-    float angle = 0;                    // degrees clockwise on screen, about `pivot`
-    Vec2 pivot;                         // from dst's top-left
+    const SDL_Surface* from = nullptr;           // from Premultiplied
+    PixelRect src;                               // texels of `from`
+    FloatRect dst;                               // where `src` lands before it is turned
+    float angle = 0;                             // degrees clockwise on screen, about `pivot`
+    Vec2 pivot;                                  // from dst's top-left
     uint8_t r = 255, g = 255, b = 255, a = 255;  // tint and alpha, multiplied
 };
 

@@ -31,7 +31,8 @@ Surface Raster(int w, int h, bool edged) {
             if (edged && (x < 2 || y < 2 || x >= w - 2 || y >= h - 2)) alpha = 0;
             if (edged && y == h / 2) alpha = 0x80;
             const Uint32 step = edged ? 8 : 40;
-            At(r.get(), x, y) = alpha << 24 | ((x * step) & 255) << 16 | ((y * step) & 255) << 8 | 0x60;
+            At(r.get(), x, y) =
+                alpha << 24 | ((x * step) & 255) << 16 | ((y * step) & 255) << 8 | 0x60;
         }
     }
     return r;
@@ -104,7 +105,7 @@ TEST(TurnedCopyTest, AnyTurnTintedAndStretchedLooksAsTheRendererDrawsIt) {
             for (int x = 0; x < 80; ++x) {
                 for (int k = 0; k < 3; ++k) {
                     total += std::abs(Channel(At(ours.get(), x, y), k) -
-                                           Channel(At(sdl.get(), x, y), k));
+                                      Channel(At(sdl.get(), x, y), k));
                 }
             }
         }
@@ -115,8 +116,8 @@ TEST(TurnedCopyTest, AnyTurnTintedAndStretchedLooksAsTheRendererDrawsIt) {
 TEST(TurnedCopyTest, APixelIsTheSameWhateverClipItIsDrawnIn) {
     Surface raster = Raster(30, 20, true);
     Surface pixels{Premultiplied(raster.get(), SDL_PIXELFORMAT_ARGB8888), &SDL_FreeSurface};
-    const TurnedCopy c{nullptr, {2, 1, 27, 18}, {20.3f, 25.6f, 37, 21}, 33.3f, {11, 4}, 200, 255,
-                       90, 230};
+    const TurnedCopy c{
+        nullptr, {2, 1, 27, 18}, {20.3f, 25.6f, 37, 21}, 33.3f, {11, 4}, 200, 255, 90, 230};
     Surface whole = Ours(pixels.get(), c, 0xff204080u, 80, {{0, 0, 80, 80}});
     Surface pieces = Ours(pixels.get(), c, 0xff204080u, 80,
                           {{0, 0, 37, 41}, {37, 0, 43, 41}, {0, 41, 80, 3}, {0, 44, 80, 36}});

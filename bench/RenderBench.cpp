@@ -1,7 +1,8 @@
 // Frames of the game drawn as a window without a GPU draws them, through SDL's software renderer
 // with the window's raster policy: the start of play redrawn, a piece dragged over the board,
-// and a four-line clear. CPU time per frame, the game's step included (the present is not), and
-// how many of the sprite copies had to be scaled.
+// and a four-line clear; each drawn whole, and only where it differs from the frame before, as
+// the window draws. CPU time per frame, the game's step included (the present is not), how many
+// of the sprite copies had to be scaled, and how much of the output was drawn.
 #include <benchmark/benchmark.h>
 #include <time.h>
 
@@ -9,6 +10,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <utility>
 
 #include "app/Runtime.h"
 #include "app/ScriptRunner.h"
@@ -42,7 +44,7 @@ std::string FourLineClearSetup() {
 
 class DrawnGame {
 public:
-    DrawnGame(int width, int height) {
+    DrawnGame(int width, int height, bool partial) {
         engine::Time::Reset();
         engine::Random::FixClockSeed(true, 1);
         Options o;
@@ -57,6 +59,8 @@ public:
         m_renderer = engine::SdlRenderer::CreateSoftware(width, height, &error);
         if (!m_renderer) m_error = error;
         if (m_renderer) m_renderer->SetSteadyFrames(engine::SdlRenderer::WINDOW_STEADY_FRAMES);
+        if (m_renderer) m_renderer->SetPartialRedraw(partial);
+        m_pixels = static_cast<double>(width) * height;
     }
     const std::string& Error() const { return m_error; }
 
@@ -76,11 +80,13 @@ public:
         m_copies += m_renderer->Copies().sprites;
         m_scaled += m_renderer->Copies().scaledSprites;
         m_scaledTexts += m_renderer->Copies().scaledTexts;
+        for (const engine::PixelRect& area : m_renderer->DrawnAreas())
+            m_drawn += static_cast<double>(area.Area());
         return true;
     }
     void StartCounting() {
         m_frames = 0;
-        m_copies = m_scaled = m_scaledTexts = 0;
+        m_copies = m_scaled = m_scaledTexts = m_drawn = 0;
         m_rasters = m_renderer->SpriteRasterCount();
         m_cpu = CpuSeconds();
     }
@@ -91,6 +97,7 @@ public:
         state.counters["scaled/frame"] = m_scaled / frames;
         state.counters["scaled texts/frame"] = m_scaledTexts / frames;
         state.counters["rasters"] = m_renderer->SpriteRasterCount() - m_rasters;
+        state.counters["% drawn"] = 100 * m_drawn / (m_pixels * frames);
     }
 
 private:
@@ -100,13 +107,15 @@ private:
     std::string m_error;
     int m_frames = 0, m_rasters = 0;
     double m_copies = 0, m_scaled = 0, m_scaledTexts = 0, m_cpu = 0;
+    double m_drawn = 0, m_pixels = 1;
 };
 
 constexpr const char* kPlaying = "prefs-set prefs_shown_tutorial int 1\n";
 
 // The start of play drawn again and again: every sprite at its steady size.
 void BM_DrawPlaying(benchmark::State& state) {
-    DrawnGame game(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    DrawnGame game(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)),
+                   state.range(2) != 0);
     if (!game.Error().empty() || !game.Script(std::string(kPlaying) + "until-state Playing\n")) {
         state.SkipWithError(game.Error().c_str());
         return;
@@ -121,7 +130,8 @@ void BM_DrawPlaying(benchmark::State& state) {
 
 // A piece held and moved around a circle over the board, a new point every frame.
 void BM_DrawDrag(benchmark::State& state) {
-    DrawnGame game(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    DrawnGame game(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)),
+                   state.range(2) != 0);
     if (!game.Error().empty() ||
         !game.Script(std::string(kPlaying) +
                      "until-state Playing\nseconds 1\ntouch-down-tag \"Selection Area 2\"\n")) {
@@ -147,7 +157,8 @@ void BM_DrawDrag(benchmark::State& state) {
 void BM_DrawClear(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
-        DrawnGame game(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+        DrawnGame game(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)),
+                       state.range(2) != 0);
         // The drag itself runs undrawn; its drop has just cleared the lines when it returns.
         bool ready =
             game.Error().empty() && game.Script(std::string(kPlaying) + FourLineClearSetup() +
@@ -166,8 +177,12 @@ void BM_DrawClear(benchmark::State& state) {
     }
 }
 
+// Width, height, and 1 to draw only what changed.
 void Sizes(benchmark::internal::Benchmark* b) {
-    b->Args({450, 800})->Args({1280, 720})->Args({1080, 1920})->Unit(benchmark::kMillisecond);
+    for (const auto& size : {std::pair{450, 800}, {1280, 720}, {1080, 1920}})
+        for (int partial : {0, 1})
+            b->Args({size.first, size.second, partial});
+    b->Unit(benchmark::kMillisecond);
 }
 
 }  // namespace

@@ -154,8 +154,8 @@ bool DrawTurned(SDL_Surface* onto, const PixelRect& clip, const TurnedCopy& c) {
     if (src.Empty() || !(c.dst.w > 0 && c.dst.h > 0) || c.a == 0) return true;
 
     // Screen to texels, less half a texel (texel centres): turned back about the pivot, then
-    // scaled into the source. Worked out per pixel from the same constants, so that a pixel's
-    // value does not depend on where the clip begins.
+    // scaled into the source. Worked out for each row from the same constants and stepped
+    // exactly along it, so that a pixel's value does not depend on where the clip begins.
     const float radians = c.angle * kDegToRad;
     const float cs = std::cos(radians), sn = std::sin(radians);
     const float px = c.dst.x + c.pivot.x, py = c.dst.y + c.pivot.y;
@@ -188,15 +188,22 @@ bool DrawTurned(SDL_Surface* onto, const PixelRect& clip, const TurnedCopy& c) {
         return reinterpret_cast<const uint32_t*>(texels + (src.y + y) * from->pitch)[src.x + x];
     };
 
-    // Texel positions in 1/65536ths, stepped exactly along a row from where the row begins.
+    // Texel positions in 1/65536ths, from the row's own start at x = 0.
     constexpr float kOne = 65536;
+    // Far past any texel, a position would not fit the fixed point: nothing there is drawn.
+    constexpr float kFar = 1e12f;
+    auto fits = [](float v) { return std::fabs(v) < kFar; };
+    if (!fits(dux * kOne) || !fits(dvx * kOne) || !fits(duy) || !fits(dvy)) return true;
     const auto du = static_cast<int64_t>(std::llround(dux * kOne));
     const auto dv = static_cast<int64_t>(std::llround(dvx * kOne));
     const int64_t width = int64_t{src.w} << 16, height = int64_t{src.h} << 16;
     for (int y = area.y; y < area.y + area.h; ++y) {
         const float qy = static_cast<float>(y) + 0.5f;
-        const auto u0 = static_cast<int64_t>(std::llround((cu + qy * duy + 0.5f * dux) * kOne));
-        const auto v0 = static_cast<int64_t>(std::llround((cv + qy * dvy + 0.5f * dvx) * kOne));
+        const float rowU = (cu + qy * duy + 0.5f * dux) * kOne;
+        const float rowV = (cv + qy * dvy + 0.5f * dvx) * kOne;
+        if (!fits(rowU) || !fits(rowV)) continue;
+        const auto u0 = static_cast<int64_t>(std::llround(rowU));
+        const auto v0 = static_cast<int64_t>(std::llround(rowV));
         // Where any texel has weight, and within that where all four lie inside.
         int first = area.x, end = area.x + area.w;
         Narrow(u0, du, -65536, width, first, end);

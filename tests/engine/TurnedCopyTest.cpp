@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -130,6 +131,28 @@ TEST(TurnedCopyTest, APixelIsTheSameWhateverClipItIsDrawnIn) {
             if (x < 40 || y < 40 || x >= 50 || y >= 50) {
                 ASSERT_EQ(At(cut.get(), x, y), 0xff204080u) << x << "," << y;
             }
+}
+
+TEST(TurnedCopyTest, AbsurdPlacementsStayInsideTheClip) {
+    Surface raster = Raster(8, 8, false);
+    Surface pixels{Premultiplied(raster.get(), SDL_PIXELFORMAT_ARGB8888), &SDL_FreeSurface};
+    const float inf = INFINITY;
+    const TurnedCopy copies[] = {
+        {nullptr, {0, 0, 8, 8}, {5, 5, 1e-30f, 8}, 30, {0, 0}},
+        {nullptr, {0, 0, 8, 8}, {5, 5, 8, 8}, 30, {1e30f, -1e30f}},
+        {nullptr, {0, 0, 8, 8}, {5, 5, 8, 8}, NAN, {4, 4}},
+        {nullptr, {0, 0, 8, 8}, {inf, 5, 8, 8}, 10, {4, 4}},
+        {nullptr, {0, 0, 8, 8}, {-1e9f, -1e9f, 2e9f, 2e9f}, 45, {1e9f, 1e9f}},
+        {nullptr, {-5, 3, 900, 2}, {5, 5, 8, 8}, 45, {4, 4}},
+    };
+    for (const TurnedCopy& c : copies) {
+        Surface out = Ours(pixels.get(), c, 0xff204080u, 30, {{10, 10, 10, 10}});
+        for (int y = 0; y < 30; ++y)
+            for (int x = 0; x < 30; ++x)
+                if (x < 10 || y < 10 || x >= 20 || y >= 20) {
+                    ASSERT_EQ(At(out.get(), x, y), 0xff204080u) << x << "," << y;
+                }
+    }
 }
 
 TEST(TurnedCopyTest, ASurfaceOfAnotherLayoutIsRefused) {

@@ -24,14 +24,15 @@ void SdlRenderer::End() {
         m_drawn.assign(1, all);
     }
     const bool whole = m_drawn.size() == 1 && m_drawn[0] == all;
+    SDL_Surface* target = Target();
     if (whole) {
-        Replay(nullptr);
+        Replay(nullptr, target);
     } else {
         for (const PixelRect& area : m_drawn)
-            Replay(&area);
+            Replay(&area, target);
     }
     if (m_window) {
-        Present();
+        Present(whole);
     } else {
         SDL_RenderFlush(m_renderer);
     }
@@ -59,9 +60,8 @@ SDL_Surface* SdlRenderer::Target() const {
     return m_surface ? m_surface : SDL_GetWindowSurface(m_window);
 }
 
-void SdlRenderer::Present() {
-    const PixelRect all{0, 0, m_outputSize.x, m_outputSize.y};
-    if (m_drawn.size() == 1 && m_drawn[0] == all) {
+void SdlRenderer::Present(bool whole) {
+    if (whole) {
         SDL_RenderPresent(m_renderer);
         return;
     }
@@ -74,12 +74,11 @@ void SdlRenderer::Present() {
 }
 
 // Draws the frame's operations, those that reach the clip and clipped to it when there is one.
-void SdlRenderer::Replay(const PixelRect* clip) {
+void SdlRenderer::Replay(const PixelRect* clip, SDL_Surface* target) {
     if (clip) {
         const SDL_Rect rect{clip->x, clip->y, clip->w, clip->h};
         SDL_RenderSetClipRect(m_renderer, &rect);
     }
-    SDL_Surface* target = Target();
     const PixelRect all{0, 0, m_outputSize.x, m_outputSize.y};
     for (const DrawOp& op : m_ops) {
         if (clip && !clip->Intersects(op.bounds)) continue;

@@ -171,7 +171,7 @@ SdlRenderer::SpriteTexture* SdlRenderer::RasteriseExact(const Sprite& sprite, Sp
     }
     DropSuperseded(cache, w, h);
     const RasterAsk asked{true, w, h};
-    SDL_Surface* surface = Rasterise(sprite, asked);
+    SDL_Surface* surface = RasteriseDocument(m_sizedSvg, asked);  // restated just above
     if (!surface) {
         SDL_Log("cannot rasterise sprite %s: %s", sprite.Name().c_str(), IMG_GetError());
         cache.unsized = true;  // once: scaled rasters serve it from now on
@@ -234,7 +234,10 @@ SdlRenderer::SpriteTexture* SdlRenderer::FindOrRasterise(const Sprite& sprite, S
 
 SDL_Surface* SdlRenderer::Rasterise(const Sprite& sprite, RasterAsk asked) {
     if (asked.exact && !sprite.SvgSizedTo(asked.w, asked.h, m_sizedSvg)) return nullptr;
-    const std::string& svg = asked.exact ? m_sizedSvg : sprite.Svg();
+    return RasteriseDocument(asked.exact ? m_sizedSvg : sprite.Svg(), asked);
+}
+
+SDL_Surface* SdlRenderer::RasteriseDocument(const std::string& svg, RasterAsk asked) {
     SDL_RWops* rw = SDL_RWFromConstMem(svg.data(), static_cast<int>(svg.size()));
     SDL_Surface* surface = rw ? IMG_LoadSizedSVG_RW(rw, asked.w, asked.h) : nullptr;
     if (rw) SDL_RWclose(rw);

@@ -152,8 +152,9 @@ private:
     void FlushClear();
     // A frame's operations are kept until it ends, then drawn where they are needed.
     void Emit(DrawOp op);
-    void Replay(const PixelRect* clip);
-    void Present();
+    // `target`: the surface drawn onto, for turned copies (Target); null through SDL.
+    void Replay(const PixelRect* clip, SDL_Surface* target);
+    void Present(bool whole);
     // Destroyed at once, or when it was drawn in this frame, once the frame has been drawn.
     void Retire(SDL_Texture* texture, uint64_t lastFrame, SDL_Surface* pixels = nullptr);
     void Retire(SpriteTexture& raster) { Retire(raster.texture, raster.lastFrame, raster.pixels); }
@@ -162,6 +163,7 @@ private:
     // The raster's pixels, made from its sprite at the first call; null when they cannot be.
     const SDL_Surface* PixelsOf(const Sprite& sprite, SpriteTexture& raster);
     SDL_Surface* Rasterise(const Sprite& sprite, RasterAsk asked);
+    SDL_Surface* RasteriseDocument(const std::string& svg, RasterAsk asked);
     void DrawSprite(const SpriteDraw& draw, float fill);
     SpriteTexture* FindExact(SpriteCache& cache, int w, int h);
     bool Steady(SpriteCache& cache, int w, int h);

@@ -68,6 +68,15 @@ Surface Ours(SDL_Surface* pixels, TurnedCopy c, Uint32 background, int size,
     return out;
 }
 
+// Every pixel outside the clip still shows the background.
+void ExpectOnlyInside(SDL_Surface* s, const PixelRect& clip, Uint32 background) {
+    for (int y = 0; y < s->h; ++y)
+        for (int x = 0; x < s->w; ++x)
+            if (x < clip.x || y < clip.y || x >= clip.x + clip.w || y >= clip.y + clip.h) {
+                ASSERT_EQ(At(s, x, y), background) << x << "," << y;
+            }
+}
+
 int Channel(Uint32 p, int k) {
     return static_cast<int>((p >> (8 * k)) & 255);
 }
@@ -126,11 +135,7 @@ TEST(TurnedCopyTest, APixelIsTheSameWhateverClipItIsDrawnIn) {
               0);
     // Nothing lands outside the clip.
     Surface cut = Ours(pixels.get(), c, 0xff204080u, 80, {{40, 40, 10, 10}});
-    for (int y = 0; y < 80; ++y)
-        for (int x = 0; x < 80; ++x)
-            if (x < 40 || y < 40 || x >= 50 || y >= 50) {
-                ASSERT_EQ(At(cut.get(), x, y), 0xff204080u) << x << "," << y;
-            }
+    ExpectOnlyInside(cut.get(), {40, 40, 10, 10}, 0xff204080u);
 }
 
 TEST(TurnedCopyTest, AbsurdPlacementsStayInsideTheClip) {
@@ -147,11 +152,7 @@ TEST(TurnedCopyTest, AbsurdPlacementsStayInsideTheClip) {
     };
     for (const TurnedCopy& c : copies) {
         Surface out = Ours(pixels.get(), c, 0xff204080u, 30, {{10, 10, 10, 10}});
-        for (int y = 0; y < 30; ++y)
-            for (int x = 0; x < 30; ++x)
-                if (x < 10 || y < 10 || x >= 20 || y >= 20) {
-                    ASSERT_EQ(At(out.get(), x, y), 0xff204080u) << x << "," << y;
-                }
+        ExpectOnlyInside(out.get(), {10, 10, 10, 10}, 0xff204080u);
     }
 }
 

@@ -76,8 +76,9 @@ void GameManager::HandleMovingBlock(Block& block, Vec3 worldPos) {
 }
 
 void GameManager::UpdateCheckingElements(Block& block) {
-    // A piece may be dragged while the last placement finishes, but it previews nothing.
-    if (m_PlacingBlock) return;
+    // A piece may be dragged while the last placement finishes, but it previews nothing; nor does
+    // a piece lifted by a press that has not moved, which is a tap.
+    if (m_PlacingBlock || !block.handMoving()) return;
     m_Board->UnhighlightAllElements();
     m_CheckingElements.clear();
     m_WillBreakElements.clear();
@@ -128,8 +129,9 @@ void GameManager::UnselectBlock(int index, Vec3 worldPos, bool hasCanceled) {
     }
     Block* block = m_Spawner->GetBlock(index);
     if (!block) return;
+    const bool moved = block->handMoving();
     block->HandleRelease();
-    if (!m_CanPlaceBlock || m_PlacingBlock || hasCanceled || m_CheckingElements.empty()) {
+    if (!moved || !m_CanPlaceBlock || m_PlacingBlock || hasCanceled || m_CheckingElements.empty()) {
         SoundManager::Instance().PlayPlacedFailed();
         UnhighlightCheckingElements();
         block->RefuseThenMoveBack();

@@ -198,6 +198,31 @@ TEST_F(PipelineTest, ATapWithoutAMoveFailsWithTheRefusedSound) {
     EXPECT_EQ(piece->GetNode().Position(), piece->originalPosition());
 }
 
+// A press held still for a few frames lifts the piece and grows it above the finger, over the
+// board's bottom rows in many deals; let go, it still lands nowhere.
+TEST(TapTest, APressHeldStillThenLetGoSendsEveryPieceHomeInEveryDeal) {
+    for (uint64_t seed = 1; seed <= 12; ++seed) {
+        GameFixture g(450, 800, seed);
+        ASSERT_EQ(g.Script("until-state Playing\n"), 0) << g.err.str();
+        for (int slot = 0; slot < 3; ++slot) {
+            const std::string tag(Tags::SELECTION_AREAS[slot]);
+            ASSERT_EQ(g.Script("touch-down-tag \"" + tag + "\"\nframes 3\n"), 0) << g.err.str();
+            Block* piece = g.game().spawner().GetBlock(slot);
+            ASSERT_NE(piece, nullptr);
+            EXPECT_TRUE(g.game().checkingElements().empty()) << "seed " << seed << " slot " << slot;
+            ASSERT_EQ(g.Script("touch-up\nframes 40\nstate\n"), 0) << g.err.str();
+            const nlohmann::json s = g.LastState();
+            EXPECT_EQ(s["score"], 0) << "seed " << seed << " slot " << slot;
+            EXPECT_EQ(g.game().spawner().GetBlock(slot), piece) << "seed " << seed;
+            EXPECT_EQ(piece->GetNode().Position(), piece->originalPosition()) << "seed " << seed;
+            const auto sounds = s["sounds"].get<std::vector<std::string>>();
+            EXPECT_NE(std::find(sounds.begin(), sounds.end(), "PlayPlacedFailed"), sounds.end());
+            for (const auto& row : s["board"])
+                EXPECT_EQ(row, "..........") << "seed " << seed << " slot " << slot;
+        }
+    }
+}
+
 TEST_F(PipelineTest, RowAndColumnTogetherCountTwoLinesAndTheCrossingBreaksOnce) {
     // Find a two-cell horizontal piece of the first tray and a place for it.
     Block* piece = tray().GetBlock(0);

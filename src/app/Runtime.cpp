@@ -181,7 +181,8 @@ void Runtime::Frame(float dt) {
     if (!m_Focused) return;
     engine::Scene* scene = engine::SceneManager::Active();
     if (!scene) return;
-    engine::Time::BeginFrame(dt);
+    // Under a modal panel the game stands still; the panel plays on in the frame's real time.
+    engine::Time::BeginFrame(dt, scene->Paused());
     scene->RunFrame();
     std::string error;
     if (!engine::SceneManager::ProcessPendingLoad(&error)) Logger::e(error);
@@ -316,7 +317,8 @@ bool Runtime::NeedsFrames() {
 
 bool Runtime::Moving() const {
     const engine::Scene* scene = engine::SceneManager::Active();
-    return engine::Tweens::ActiveCount() > 0 || (scene && scene->Sequences().NeedsFrame()) ||
+    return engine::Tweens::ActiveCount() > 0 ||
+           (scene && !scene->Paused() && scene->Sequences().NeedsFrame()) ||
            engine::Input::AnyFingerDown() || engine::Input::HasPendingEvents() ||
            engine::SceneManager::HasPendingLoad() || (m_Ads && m_Ads->Busy());
 }
@@ -325,7 +327,13 @@ bool Runtime::AtRest() const {
     const engine::Scene* scene = engine::SceneManager::Active();
     if ((Windowed() && m_Redraw) || (scene && scene->FrameRequested()) || Moving()) return false;
     // A timed wait still to come is part of what is going on (a pause between two steps).
-    return !scene || std::isinf(scene->Sequences().NextDue());
+    return std::isinf(NextDue(scene));
+}
+
+double Runtime::NextDue(const engine::Scene* scene) {
+    // A paused game's waits are not coming: its time stands still.
+    if (!scene || scene->Paused()) return std::numeric_limits<double>::infinity();
+    return scene->Sequences().NextDue();
 }
 
 // What a window shows may be gone, or be shown from a new surface: the next frame is drawn and
@@ -454,7 +462,7 @@ bool Runtime::WindowPass(double until) {
             // At rest: sleep until an event, or until a timed wait is due. The rest may have
             // begun before events that changed nothing, so its real time counts.
             engine::Scene* scene = engine::SceneManager::Active();
-            due = scene ? scene->Sequences().NextDue() : due;
+            due = NextDue(scene);
             const double rested = (SDL_GetPerformanceCounter() - m_LastFrame) / freq;
             const double wait = due - engine::Time::Now() - rested;
             const double left = until - clock();

@@ -16,6 +16,7 @@ union SDL_Event;
 namespace engine {
 class FolderLock;
 class Renderer;
+class Scene;
 class SdlRenderer;
 class Store;
 }  // namespace engine
@@ -87,6 +88,8 @@ private:
     bool WindowPass(double until);
     // Whatever is moving asks for the next frame.
     bool Moving() const;
+    // When the scene's next timed wait is due, in game time; +infinity for none.
+    static double NextDue(const engine::Scene* scene);
     void ReportBoardFrame();
     void UpdateScreenSize();
     void Shutdown();

@@ -45,6 +45,8 @@ public:
 
     bool Enabled() const { return m_Enabled; }
     void SetEnabled(bool enabled);
+    // Updated while the scene is paused: the panel that paused it, the UI's event system.
+    bool runsWhilePaused = false;
     // Asked in every pass of the frame: kept here, not looked up on the node.
     bool IsActiveAndEnabled() const { return m_Enabled && m_NodeActive; }
 

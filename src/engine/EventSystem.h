@@ -12,6 +12,8 @@ class Node;
 // drags a piece, so that the drag never presses a button.
 class EventSystem : public Behaviour {
 public:
+    // The panel that pauses the game is worked through it.
+    EventSystem() { runsWhilePaused = true; }
     static bool IsEnabled() { return s_Enabled; }
     static void SetEnabled(bool enabled) { s_Enabled = enabled; }
 

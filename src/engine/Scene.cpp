@@ -90,7 +90,15 @@ void Scene::RunFrame() {
     // Behaviours made during the frame start in the next one, so they are not updated in this.
     for (size_t i = 0, n = m_Updaters.size(); i < n; ++i) {
         Behaviour* b = m_Updaters[i];
-        if (b && b->m_Started && b->IsActiveAndEnabled()) b->Update();
+        if (b && b->m_Started && b->IsActiveAndEnabled() && (!m_Paused || b->runsWhilePaused))
+            b->Update();
+    }
+    if (m_Paused) {
+        Tweens::Update(Time::UnpausedDeltaTime());
+        m_InFrame = false;
+        FlushDestroys();
+        CompactBehaviours();
+        return;
     }
     // Tweens before sequences: a sequence waiting on a tween's callback goes on in the frame the
     // tween ends, so waits chained on animations keep their exact lengths.
@@ -104,6 +112,12 @@ void Scene::RunFrame() {
     m_InFrame = false;
     FlushDestroys();
     CompactBehaviours();
+}
+
+void Scene::SetPaused(bool paused) {
+    m_Paused = paused;
+    Tweens::SetPaused(paused);
+    m_FramesRequested = true;
 }
 
 void Scene::SetFocus(bool focused) {

@@ -38,7 +38,12 @@ public:
     };
 
     // Steps 2 to 5 of a frame: Update, tweens, sequences, LateUpdate; then pending destroys.
+    // While paused, only the behaviours that run while paused are updated and the tweens that
+    // are not pausable step: the game stands still, as behind an ad, under a panel that works.
     void RunFrame();
+    // A modal panel pauses the game under it; the frame loop then holds game time.
+    void SetPaused(bool paused);
+    bool Paused() const { return m_Paused; }
     void SetFocus(bool focused);
 
     // Deactivated at once, destroyed when the frame (or the outermost build) ends, so that no
@@ -78,6 +83,7 @@ private:
     int m_BuildDepth = 0;
     bool m_InFrame = false;
     bool m_FramesRequested = false;
+    bool m_Paused = false;
     bool m_TearingDown = false;
     Scene* m_Previous = nullptr;
     static inline Scene* s_Current = nullptr;

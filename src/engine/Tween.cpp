@@ -43,6 +43,7 @@ struct Manager {
     std::vector<std::unique_ptr<Tween>> dying;    // freed last, as their captures may call back
     Ease defaultEase = Ease::OutQuad;
     bool updating = false;
+    bool paused = false;
     uint64_t frame = 0;
     bool frameBegun = false;
     ShakeRandom random;
@@ -225,6 +226,11 @@ Tween& Tween::SetId(std::string id) {
 
 Tween& Tween::SetLoops(int loops) {
     m_loops = loops < 0 ? -1 : std::max(1, loops);
+    return *this;
+}
+
+Tween& Tween::SetPausable(bool pausable) {
+    m_pausable = pausable;
     return *this;
 }
 
@@ -476,6 +482,7 @@ void Timeline::KillChildren() {
 void Tweens::Init(Ease defaultEase) {
     Manager& m = Get();
     m.defaultEase = defaultEase;
+    m.paused = false;
     if (m.updating) {
         KillAll();
         return;
@@ -563,7 +570,7 @@ void Tweens::Update(float dt) {
     // New tweens go to `pending`, so this walk never sees the list grow.
     for (size_t i = 0; i < m.active.size(); ++i) {
         Tween* t = m.active[i].get();
-        if (!t || t->m_state != Tween::State::Playing) continue;
+        if (!t || t->m_state != Tween::State::Playing || (m.paused && t->m_pausable)) continue;
         t->m_clock += step;
         t->Goto(t->m_clock);
     }
@@ -638,6 +645,7 @@ int Tweens::Kill(const void* target) {
 
 void Tweens::KillAll() {
     Manager& m = Get();
+    m.paused = false;
     for (auto* list : {&m.active, &m.pending})
         for (size_t i = 0; i < list->size(); ++i)
             if (Tween* t = (*list)[i].get()) t->Kill();
@@ -648,8 +656,16 @@ int Tweens::ActiveCount() {
     int count = 0;
     for (auto* list : {&m.active, &m.pending})
         for (const auto& t : *list)
-            if (t && t->IsActive()) ++count;
+            if (t && t->IsActive() && !(m.paused && t->m_pausable)) ++count;
     return count;
+}
+
+void Tweens::SetPaused(bool paused) {
+    Get().paused = paused;
+}
+
+bool Tweens::Paused() {
+    return Get().paused;
 }
 
 bool Tweens::IsTweening(std::string_view id) {

@@ -41,6 +41,9 @@ public:
     Tween& SetTarget(Life target);
     // Runs once the final value is set; never for killed or endless tweens.
     Tween& OnComplete(std::function<void()> callback);
+    // A tween that is not pausable plays on while the game is paused (see Tweens::SetPaused):
+    // the panel that paused it, and what that panel opens.
+    Tween& SetPausable(bool pausable);
 
     // Playing or still waiting to play, and its target alive.
     bool IsActive() const;
@@ -100,6 +103,7 @@ private:
     State m_state = State::Playing;
     bool m_hasTarget = false;
     bool m_started = false;
+    bool m_pausable = true;
 };
 
 // Tweens and callbacks laid out in time and played as one tween. A callback at time t runs in the
@@ -135,6 +139,10 @@ public:
     }
     Timeline& OnComplete(std::function<void()> callback) {
         Tween::OnComplete(std::move(callback));
+        return *this;
+    }
+    Timeline& SetPausable(bool pausable) {
+        Tween::SetPausable(pausable);
         return *this;
     }
 
@@ -199,6 +207,10 @@ public:
     static Timeline& CreateTimeline();
 
     static void Update(float dt);
+    // While paused, Update steps only the tweens that are not pausable; the others stand where
+    // they are, as game time does, and do not count as active. Init and KillAll end a pause.
+    static void SetPaused(bool paused);
+    static bool Paused();
     // Marks the start of a frame. Tweens made from here on, until the next BeginFrame, make their
     // first step in the next frame's Update. Without it, each Update counts as a frame.
     static void BeginFrame();
@@ -211,7 +223,8 @@ public:
     static void KillAll();
 
     // Independent tweens and timelines still to finish, those waiting for their first step
-    // included: while this is not 0 the window must keep drawing.
+    // included (while paused, only those that play on): while this is not 0 the window must keep
+    // drawing.
     static int ActiveCount();
     static bool IsTweening(std::string_view id);
 

@@ -13,6 +13,8 @@ enum class FingerTouchState : int32_t { PRESSED = 0, HOLD = 1, RELEASED = 2 };
 // controls, by a hit test in the world.
 class PlayerInput : public BaseBehaviour {
 public:
+    // Under a panel that pauses the game, a finger taken away still lets go of its piece.
+    PlayerInput() { runsWhilePaused = true; }
     engine::Camera* m_MainCamera = nullptr;  // set in the scene
 
     void Configure();

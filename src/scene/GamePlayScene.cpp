@@ -51,6 +51,10 @@
 #include "screens/GUILoading.h"
 #include "screens/GUIMenu.h"
 #include "screens/GUINotice.h"
+#include "screens/GUIPausePopup.h"
+#include "screens/GUIQuit.h"
+#include "screens/GUIRating.h"
+#include "screens/GUIRewardedVideoPopup.h"
 #include "screens/GUITransition.h"
 #include "screens/MultipleResolutionCamera.h"
 #include "sound/SoundLibrary.h"
@@ -263,6 +267,8 @@ bool BuildGamePlayScene(Scene& scene, std::string*) {
     manager.m_Continue = &BuildContinueScreen(root, camera);
     manager.m_Highscore = endScreens.highscore;
     manager.m_PausePopup = menus.pause;
+    // The back key closes the topmost popup first; the rating opens over the quit panel.
+    menus.quit->m_Popups = {menus.rating, menus.pause, boosters._rewardedVideoPopup};
     manager.m_Camera = &camera;
     manager.m_Transition = &transition;
     manager.m_Notice = &notice;

@@ -48,30 +48,35 @@ void BasePopup::Hide() {
     Hide(nullptr);
 }
 
+// Popups play on under the quit panel, which pauses the game: it opens the rating popup.
 void BasePopup::Show(std::function<void()> onCompleted) {
+    m_Open = true;
     m_Canvas->enabled = true;
     m_ContainerCanvasGroup->alpha = 0;
     m_ContainerCanvasGroup->blocksRaycasts = true;
     m_ContainerRectTrans->anchoredPosition = {0, 0};
     m_ShadowImage->color = engine::Color::Black(0);
     m_ShadowImage->enabled = true;
-    engine::TweenAlpha(*m_ShadowImage, 0.78f, ANIMATION_DURATION);
+    engine::TweenAlpha(*m_ShadowImage, 0.78f, ANIMATION_DURATION).SetPausable(false);
     engine::TweenAlpha(*m_ContainerCanvasGroup, 1, ANIMATION_DURATION)
         .OnComplete([this, cb = std::move(onCompleted)] {
             OnShown();
             if (cb) cb();
         })
-        .SetTarget(GetLife());
+        .SetTarget(GetLife())
+        .SetPausable(false);
 }
 
 void BasePopup::Hide(std::function<void()> onCompleted) {
-    engine::TweenAlpha(*m_ContainerCanvasGroup, 0, ANIMATION_DURATION);
+    m_Open = false;
+    engine::TweenAlpha(*m_ContainerCanvasGroup, 0, ANIMATION_DURATION).SetPausable(false);
     engine::TweenAlpha(*m_ShadowImage, 0, ANIMATION_DURATION)
         .OnComplete([this, cb = std::move(onCompleted)] {
             OnHided();
             if (cb) cb();
         })
-        .SetTarget(GetLife());
+        .SetTarget(GetLife())
+        .SetPausable(false);
 }
 
 void BasePopup::OnHided() {

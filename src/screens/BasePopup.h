@@ -30,10 +30,16 @@ public:
     virtual void Hide(std::function<void()> onCompleted);
     virtual void OnHided();
 
+    // What the back key does while the popup is open: what its own close button does.
+    virtual void Back() { Hide(); }
+
     bool HasConfigured() const { return m_HasConfigured; }
     bool IsVisible() const;
+    // Shown and not yet asked to hide.
+    bool IsOpen() const { return m_Open && IsVisible(); }
 
 protected:
     float m_ScreenWidth = 0;
     bool m_HasConfigured = false;
+    bool m_Open = false;
 };

@@ -20,6 +20,7 @@ public:
     void SwitchSound();
     void Replay();
     void Resume();
+    void Back() override { Resume(); }
     void OpenLeaderboard();
     void OpenRating();
     void OpenPolicy();

@@ -1,10 +1,13 @@
 #include "screens/GUIQuit.h"
 
+#include "screens/BasePopup.h"
+
 #include "engine/Image.h"
 #include "engine/Input.h"
 #include "engine/Node.h"
 #include "engine/Platform.h"
 #include "engine/RectTransform.h"
+#include "engine/Scene.h"
 #include "engine/Tween.h"
 #include "engine/Tweening.h"
 
@@ -26,19 +29,30 @@ const char* ToString(GUIQuit::State state) {
 }
 
 void GUIQuit::Update() {
-    if (engine::Input::GetKeyDown(engine::Key::Escape)) {
-        if (m_Open)
-            Hide();
-        else
-            Show();
+    if (!engine::Input::GetKeyDown(engine::Key::Escape)) return;
+    for (BasePopup* popup : m_Popups) {
+        if (popup && popup->IsOpen()) {
+            popup->Back();
+            return;
+        }
     }
+    if (m_Open)
+        Hide();
+    else
+        Show();
+}
+
+void GUIQuit::PauseGame(bool paused) {
+    if (engine::Scene* scene = GetNode().GetScene()) scene->SetPaused(paused);
 }
 
 void GUIQuit::Show() {
     m_Open = true;
     engine::Tweens::Kill(kAnimationId);
-    // The panel covers play: a finger that held a piece lets go of it, and it goes home.
+    // The panel covers play: a finger that held a piece lets go of it, and it goes home once the
+    // game goes on. Until then the game stands still: an offer's countdown, a lost game's end.
     engine::Input::CancelAll();
+    PauseGame(true);
     m_ContainerRectTrans->GetNode().SetActive(true);
     m_ContainerRectTrans->anchoredPosition = {kOffScreenX, 0};
     m_ShadowImage->color = engine::Color::Black(0);
@@ -52,7 +66,10 @@ void GUIQuit::Show() {
     t.Insert(0, engine::TweenAlpha(*m_ShadowImage, 0.7f, 0.5f));
     for (size_t i = 0; i < m_ButtonTransArray.size(); ++i)
         Bounce(t, 0.5f + 0.2f * static_cast<float>(i), *m_ButtonTransArray[i], kButtonRestScale);
-    t.OnComplete([this] { m_State = State::SHOWING; }).SetTarget(GetLife()).SetId(kAnimationId);
+    t.OnComplete([this] { m_State = State::SHOWING; })
+        .SetTarget(GetLife())
+        .SetId(kAnimationId)
+        .SetPausable(false);
 }
 
 void GUIQuit::Hide() {
@@ -73,9 +90,11 @@ void GUIQuit::Hide() {
          m_ShadowImage->enabled = false;
          m_ContainerRectTrans->GetNode().SetActive(false);
          m_State = State::HIDING;
+         PauseGame(false);
      })
         .SetTarget(GetLife())
-        .SetId(kAnimationId);
+        .SetId(kAnimationId)
+        .SetPausable(false);
 }
 
 void GUIQuit::Resume() {

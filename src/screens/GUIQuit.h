@@ -5,6 +5,7 @@
 #include "engine/Ease.h"
 #include "foundation/BaseBehaviour.h"
 
+class BasePopup;
 namespace engine {
 class Image;
 class Node;
@@ -12,12 +13,16 @@ class RectTransform;
 }  // namespace engine
 
 // The quit confirmation: the panel slides in, its buttons bounce up one after the other. The back
-// key (Escape on a desktop) opens it and closes it again.
+// key (Escape on a desktop) opens it and closes it again; over an open popup it closes that popup
+// instead, so that one panel stands at a time. While it is up the game under it stands still.
 class GUIQuit : public BaseBehaviour {
 public:
     enum class State : int32_t { SHOWING = 0, HIDING = 1 };
 
-    // Set in the scene.
+    GUIQuit() { runsWhilePaused = true; }
+
+    // Set in the scene. The popups the back key closes before it opens the panel.
+    std::vector<BasePopup*> m_Popups;
     engine::RectTransform* m_ContainerRectTrans = nullptr;
     engine::Image* m_ShadowImage = nullptr;
     std::vector<engine::Node*> m_ButtonTransArray;
@@ -35,6 +40,8 @@ public:
     bool IsVisible() const;
 
 private:
+    void PauseGame(bool paused);
+
     State m_State = State::HIDING;
     // What the last Show or Hide asked for, while its animation still runs.
     bool m_Open = false;

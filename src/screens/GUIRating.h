@@ -8,5 +8,6 @@ public:
     using BasePopup::Show;
     void Show() override;
     void RemindLaterPressed();
+    void Back() override { RemindLaterPressed(); }
     void Rate();
 };

@@ -18,6 +18,7 @@ public:
     void InitBoosterType(BoosterType type);
     void WatchVideo();
     void Close();
+    void Back() override { Close(); }
     void HandleOnWatchVideoReward(bool succeed);
     void OnHided() override;
 

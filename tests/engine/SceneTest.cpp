@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -68,6 +69,44 @@ TEST_F(SceneTest, FrameRunsUpdatesThenTweensThenSequencesThenLateUpdates) {
     world.Frame();
     EXPECT_EQ(g_Log, (std::vector<std::string>{"a.Update", "tween.Complete", "sequence.Resume",
                                                "a.LateUpdate"}));
+}
+
+// Paused, the game stands still under the panel that paused it: only what runs while paused is
+// updated, only tweens that are not pausable step, and no wait comes due. Resumed, all goes on
+// from where it stood.
+TEST_F(SceneTest, APausedSceneRunsOnlyWhatPlaysOnWhilePaused) {
+    world.Root().AddChild("game").AddComponent<Probe>("game");
+    world.Root().AddChild("panel").AddComponent<Probe>("panel").runsWhilePaused = true;
+    world.Frame();
+    float held = 0, panel = 0;
+    engine::Tweens::To<float>([&] { return held; }, [&](float v) { held = v; }, 1, 1)
+        .SetEase(engine::Ease::Linear);
+    engine::Tweens::To<float>([&] { return panel; }, [&](float v) { panel = v; }, 1, 1)
+        .SetEase(engine::Ease::Linear)
+        .SetPausable(false);
+    auto body = []() -> engine::Sequence {
+        co_await engine::Seconds(0.1);
+        g_Log.push_back("sequence.Resume");
+        co_await engine::NextFrame();
+        g_Log.push_back("sequence.End");
+    };
+    world.scene->Sequences().Start(body());
+    world.scene->SetPaused(true);
+    const double pausedAt = engine::Time::Now();
+    g_Log.clear();
+    world.Frames(30);
+    EXPECT_EQ(g_Log, std::vector<std::string>(30, "panel.Update"));
+    EXPECT_EQ(held, 0);
+    EXPECT_NEAR(panel, 30.f / 60, 1e-4);
+    EXPECT_EQ(engine::Time::Now(), pausedAt) << "game time stands still";
+    EXPECT_EQ(engine::Tweens::ActiveCount(), 1) << "a held tween keeps nothing drawing";
+    world.scene->SetPaused(false);
+    g_Log.clear();
+    world.Frames(7);
+    EXPECT_NEAR(held, 7.f / 60, 1e-4);
+    EXPECT_EQ(std::count(g_Log.begin(), g_Log.end(), "sequence.Resume"), 1);
+    EXPECT_EQ(std::count(g_Log.begin(), g_Log.end(), "sequence.End"), 1);
+    EXPECT_EQ(engine::Tweens::ActiveCount(), 2);
 }
 
 TEST_F(SceneTest, InactiveNodesSkipUpdatesAndWakeWhenActivated) {

@@ -136,6 +136,23 @@ TEST_F(ContinueScreen, CountsDownFromEightAndAnswersNoWhenTimeRunsOut) {
     EXPECT_FALSE(offer().IsCounting());
 }
 
+// The back key's panel pauses the game: the countdown holds under it, and goes on once it is gone.
+TEST_F(ContinueScreen, TheQuitPanelHoldsTheCountdownWhereItStoodUntilItCloses) {
+    ShowOffer();
+    g.Frames(2 * 60);
+    const auto held = State("key Escape\nseconds 10\n");
+    EXPECT_EQ(held["screens"]["quit"]["state"], "SHOWING");
+    EXPECT_EQ(held["screens"]["continue"]["timeText"], "6");
+    EXPECT_TRUE(held["screens"]["continue"]["visible"]);
+    EXPECT_TRUE(answers.empty());
+    // Closing takes the panel a second; the six seconds left start once it has gone.
+    EXPECT_EQ(Offer("key Escape\nseconds 1\n")["timeText"], "6");
+    g.Frames(5 * 60 + 30);
+    EXPECT_TRUE(answers.empty());
+    g.Frames(60);
+    EXPECT_EQ(answers, std::vector<bool>{false});
+}
+
 TEST_F(ContinueScreen, DecliningAtFiveSecondsAnswersNoAtOnceAndNeverAgain) {
     ShowOffer();
     g.Frames(5 * 60);

@@ -19,7 +19,7 @@ struct TestWorld {
 
     void Frame() {
         engine::Input::BeginFrame();
-        engine::Time::BeginFrame(1.f / 60.f);
+        engine::Time::BeginFrame(1.f / 60.f, scene->Paused());
         scene->RunFrame();
     }
     void Frames(int n) {

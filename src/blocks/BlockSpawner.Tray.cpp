@@ -254,7 +254,7 @@ Block* BlockSpawner::MakeBlock(const std::string& id, BlockAngle angle,
 }
 
 void BlockSpawner::SwitchBlocks(std::function<void()> onComplete) {
-    StartSequence(DoSwitchBlocks(std::move(onComplete)));
+    m_Switch = StartSequence(DoSwitchBlocks(std::move(onComplete)));
 }
 
 engine::Sequence BlockSpawner::DoSwitchBlocks(std::function<void()> onComplete) {

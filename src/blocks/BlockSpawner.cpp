@@ -246,6 +246,7 @@ void BlockSpawner::Hide(float duration) {
 }
 
 void BlockSpawner::Reset() {
+    m_Switch.Stop();
     m_SpawnedCount = 0;
     for (int i = 0; i < SLOT_COUNT; ++i)
         DespawnSlot(i);

@@ -126,6 +126,8 @@ private:
     std::vector<BlockSpawnRule> m_BlockRules;
     std::array<Block*, SLOT_COUNT> m_Blocks{};
     int32_t m_SpawnedCount = 0;
+    // A switch under way, which a reset ends: the new game's tray is dealt by its replay.
+    engine::SequenceHandle m_Switch;
     std::vector<engine::Node*> m_RotateAnimations;
     // A tray carries no star half the time, one a third of the time, two otherwise.
     static constexpr std::array<int32_t, 6> _starProbabilities{0, 0, 0, 1, 1, 2};

@@ -61,7 +61,7 @@ void GameManager::SelectBoosterSwitch() {
     // The new tray starts its turns afresh: a turn already made on the old one is paid first.
     ChargeTurnedPieces();
     m_BoosterController->UseBoosterSwitch();
-    StartSequence(DoSwitchBlocks());
+    m_Switch = StartSequence(DoSwitchBlocks());
 }
 
 engine::Sequence GameManager::DoSwitchBlocks() {

@@ -142,7 +142,7 @@ void GameManager::UnselectBlock(int index, Vec3 worldPos, bool hasCanceled) {
     }
     m_CanPlaceBlock = false;
     m_PlacingBlock = true;
-    StartSequence(DoPlaceBlock(index));
+    m_Placement = StartSequence(DoPlaceBlock(index));
     if (m_CurrentTutorialData) m_Tutorial->Hide();
 }
 

@@ -1,6 +1,7 @@
 #include "game/GameManager.h"
 
 #include "ads/AdsController.h"
+#include "blocks/Block.h"
 #include "blocks/BlockSpawner.h"
 #include "board/Board.h"
 #include "boosters/BombHighlightTargetHandler.h"
@@ -8,6 +9,7 @@
 #include "engine/Camera.h"
 #include "engine/Completion.h"
 #include "engine/Node.h"
+#include "engine/Pool.h"
 #include "engine/RectTransform.h"
 #include "engine/Screen.h"
 #include "engine/Time.h"
@@ -171,6 +173,8 @@ void GameManager::OnApplicationFocus(bool focused) {
 void GameManager::Lose() {
     m_State = GameState::Lose;
     m_TaskState = TaskState::Idle;
+    // The lost game is no longer one to pause or replay: its own screen ends it.
+    if (m_PausePopup && m_PausePopup->IsVisible()) m_PausePopup->Hide();
 }
 
 engine::Sequence GameManager::DoLoseGame() {
@@ -204,7 +208,8 @@ engine::Sequence GameManager::DoLoseGame() {
 }
 
 void GameManager::Replay() {
-    if (m_State == GameState::Replaying) return;
+    // Once lost, the game belongs to its lose sequence until the game-over screen's replay.
+    if (m_State == GameState::Replaying || m_State == GameState::Lose) return;
     StartSequence(DoReplay());
 }
 
@@ -230,6 +235,7 @@ engine::Sequence GameManager::DoReplayAfterGameOver() {
 // The common start of both replays: tray and score emptied, and the store holding a new game
 // from here on, board included, so that a quit before the first drop never brings back the old.
 void GameManager::ResetForNewGame() {
+    EndMovesUnderWay();
     CancelBombMode();
     // The new tray starts out of rotate mode; the button must too, or every drop would pay a turn.
     m_BoosterController->CancelBoosterRotate();
@@ -240,13 +246,28 @@ void GameManager::ResetForNewGame() {
     fresh.Commit();
 }
 
+void GameManager::EndMovesUnderWay() {
+    m_Placement.Stop();
+    m_Switch.Stop();
+    m_Switching = false;
+    if (m_LandingBlock) {
+        m_LandingBlock->Reset();
+        if (engine::Pool* pool = engine::Pool::Current()) pool->Despawn(m_LandingBlock->NodePtr());
+    }
+    m_LandingBlock = nullptr;
+    m_LandingSlot = -1;
+    m_Board->UnhighlightAllElements();
+    m_CheckingElements.clear();
+    m_WillBreakElements.clear();
+    m_BrokenLines = 0;
+    m_PlacingBlock = false;
+}
+
 // The common end of both replays: touch back on, a fresh tray dealt, play resumes.
 void GameManager::BeginNewGame() {
     m_Input->EnableTouch(true);
     m_CanPlaceBlock = true;
     m_PlacingBlock = false;
-    m_LandingBlock = nullptr;  // a piece still landing belongs to the game that ended
-    m_LandingSlot = -1;
     m_Spawner->LoadSavedBlocks();
     m_Spawner->ShowBlocks();
     m_State = GameState::Playing;
@@ -254,6 +275,7 @@ void GameManager::BeginNewGame() {
 }
 
 void GameManager::ShowPausePopup() {
+    if (m_State == GameState::Lose) return;
     m_PausePopup->Show();
 }
 

@@ -163,6 +163,8 @@ private:
     engine::Sequence DoLoseGame();
     engine::Sequence DoReplay();
     void ResetForNewGame();
+    // A new game ends the last one's moves under way: its drop, its switch.
+    void EndMovesUnderWay();
     void TellIfSavingIsOff();
     void BeginNewGame();
     bool IsRewardedVideoReady() const;
@@ -184,6 +186,8 @@ private:
     bool m_PlacingBlock = false;
     // From the switch button until the new tray has been tested for room.
     bool m_Switching = false;
+    engine::SequenceHandle m_Placement;
+    engine::SequenceHandle m_Switch;
     // The piece of a drop between leaving its slot and filling its cells, and its slot: a save
     // meanwhile keeps it in the tray, so a game quit then comes back as it stood before the drop.
     Block* m_LandingBlock = nullptr;

@@ -75,5 +75,5 @@ void GUIMenu::Update() {
 void GUIMenu::PressedPause() {
     SoundManager::Instance().PlayClick();
     if (PrefsUtils::GetInt(Consts::PREFS_SHOWN_TUTORIAL, 0) == 1)
-        GameManager::Instance().pausePopup().Show();
+        GameManager::Instance().ShowPausePopup();
 }

@@ -11,6 +11,8 @@
 #include "engine/BoxCollider2D.h"
 #include "engine/Camera.h"
 #include "engine/Input.h"
+#include "engine/Scene.h"
+#include "engine/SceneManager.h"
 #include "foundation/SceneNames.h"
 #include "game/PlayerInput.h"
 #include "score/ScoreController.h"
@@ -118,6 +120,15 @@ struct PipelineTest : ::testing::Test, GameFixture {
         for (int i = 0; i < 300 && game().placingBlock(); ++i)
             Frame();
         ASSERT_FALSE(game().placingBlock());
+    }
+    // Pieces on screen, in the tray or anywhere else.
+    static int PiecesOut() {
+        int pieces = 0;
+        for (engine::Behaviour* b : engine::SceneManager::Active()->Behaviours())
+            if (auto* piece = dynamic_cast<Block*>(b);
+                piece && piece->GetNode().ActiveInHierarchy())
+                ++pieces;
+        return pieces;
     }
     int HighlightedCells() {
         int n = 0;
@@ -469,6 +480,31 @@ TEST_F(PipelineTest, AQuitDuringAPlacementComesBackWithTheDropWholeOrNotAtAll) {
         EXPECT_FALSE(Filled(x, 9)) << x;
     EXPECT_EQ(tray().GetBlock(0), nullptr);
 }
+
+// A replay ends the drop under way, whenever it comes: in flight, settling, or in the tail of the
+// line it clears. The new game starts empty, at 0 points, and is saved as such.
+struct ReplayDuringADrop : PipelineTest, ::testing::WithParamInterface<int> {};
+
+TEST_P(ReplayDuringADrop, StartsTheNewGameEmptyAtNoPointsWithOnlyItsOwnTray) {
+    for (int x = 2; x < 10; ++x)
+        Fill(x, 9);
+    PressAndSteer(0, 0, 9);
+    ASSERT_EQ(Script("touch-up\n"), 0);
+    Frames(GetParam());
+    ASSERT_TRUE(game().placingBlock());
+    game().Replay();
+    ASSERT_EQ(Script("until-state Playing\nseconds 1\nfocus lost\nstate\n"), 0) << err.str();
+    const nlohmann::json s = LastState();
+    EXPECT_EQ(s["score"], 0);
+    for (const auto& row : s["board"])
+        EXPECT_EQ(row, "..........");
+    EXPECT_EQ(s["prefs"]["prefs_last_score"], 0);
+    EXPECT_EQ(s["prefs"]["prefs_board_saved_data"].dump().find("coordX"), std::string::npos);
+    EXPECT_EQ(PiecesOut(), 3) << "the dropped piece is gone with its game";
+    EXPECT_FALSE(game().placingBlock());
+}
+
+INSTANTIATE_TEST_SUITE_P(Moments, ReplayDuringADrop, ::testing::Values(1, 6, 12, 18, 24));
 
 TEST_F(PipelineTest, AGameResumedWithNoRoomLeftEndsOncePlayBegins) {
     // One hole, and the first tray holds only two- and three-cell pieces.

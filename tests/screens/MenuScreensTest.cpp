@@ -199,6 +199,47 @@ TEST_F(Menus, TheQuitPanelOffersTheRatingWhichStoresTheChoiceAndOpensTheStore) {
     EXPECT_TRUE(rated["screens"]["quit"]["visible"]) << "back to the quit panel";
 }
 
+// One panel at a time: the back key closes the popup on top before it opens the quit panel.
+TEST_F(Menus, TheBackKeyClosesAnOpenPopupRatherThanStackingTheQuitPanelOnIt) {
+    OpenPause();
+    const auto back = State("key Escape\nseconds 1.3\n");
+    EXPECT_FALSE(back["screens"]["pause"]["visible"]);
+    EXPECT_FALSE(back["screens"]["quit"]["visible"]);
+    EXPECT_EQ(Count(back["sounds"], "PlayClick"), 1) << "as its resume button does";
+    OpenQuit();
+    ASSERT_TRUE(Screen("rating", "click QuitRateButton\nseconds 0.3\n")["visible"]);
+    const auto rating = State("key Escape\nseconds 0.3\n");
+    EXPECT_FALSE(rating["screens"]["rating"]["visible"]);
+    EXPECT_EQ(rating["screens"]["quit"]["state"], "SHOWING") << "back to the quit panel";
+    EXPECT_FALSE(Screen("quit", "key Escape\nseconds 1.1\n")["visible"]);
+}
+
+// Under the quit panel the game stands still; closed, it goes on from where it stood.
+TEST_F(Menus, TheQuitPanelHoldsALostGameWhereItStandsUntilItCloses) {
+    g.game().Lose();
+    const auto held = State("frames 2\nkey Escape\nseconds 6\n");
+    EXPECT_EQ(held["screens"]["quit"]["state"], "SHOWING");
+    EXPECT_FALSE(held["screens"]["gameOver"]["visible"]) << "the greying takes a second";
+    EXPECT_EQ(held["time"], State()["time"]) << "game time stands still";
+    const auto over = State("key Escape\nseconds 6\n");
+    EXPECT_FALSE(over["screens"]["quit"]["visible"]);
+    EXPECT_TRUE(over["screens"]["gameOver"]["visible"]);
+}
+
+// A lost game ends on its own screen: a pause popup open when the loss comes goes, the pause
+// button no longer opens it, and its replay cannot start a game under the game-over screen.
+TEST_F(Menus, ALostGameIsNeitherPausedNorReplayedBeforeItsGameOverScreen) {
+    OpenPause();
+    g.game().Lose();
+    EXPECT_FALSE(Screen("pause", "seconds 0.3\n")["visible"]);
+    EXPECT_FALSE(Screen("pause", "click PauseButton\nseconds 0.3\n")["visible"]);
+    g.game().Replay();
+    EXPECT_EQ(g.game().state(), GameState::Lose);
+    const auto over = State("ads interstitial ready\nseconds 6\n");
+    EXPECT_EQ(over["state"], "Lose");
+    EXPECT_TRUE(over["screens"]["gameOver"]["visible"]);
+}
+
 TEST_F(Menus, AKeyOtherThanEscapeOrF11IsRefused) {
     EXPECT_EQ(g.Script("key Tab\n"), 2);
     EXPECT_NE(g.err.str().find("test.tfs:1: key takes Escape or F11"), std::string::npos)

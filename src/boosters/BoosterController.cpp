@@ -75,6 +75,7 @@ void BoosterController::Init() {
         b->UpdateBoosterRemainingCount(_rotateRemainingCount);
         b->Enable();
         b->TurnOffHighlight();
+        _turnNeeded = false;
     }
     if (ButtonBooster* b = _boosterSwitchButton) {
         b->Init();
@@ -121,7 +122,22 @@ void BoosterController::EnableRotate() {
 
 void BoosterController::DisableRotate() {
     _enabledRotate = false;
-    if (_boosterRotateButton) _boosterRotateButton->TurnOffHighlight();
+    if (!_boosterRotateButton) return;
+    if (_turnNeeded)
+        _boosterRotateButton->TurnOnHighlight();
+    else
+        _boosterRotateButton->TurnOffHighlight();
+}
+
+void BoosterController::ShowTurnNeeded(bool needed) {
+    if (needed == _turnNeeded) return;
+    _turnNeeded = needed;
+    // In rotate mode the button pulses already.
+    if (!_boosterRotateButton || _enabledRotate) return;
+    if (needed)
+        _boosterRotateButton->TurnOnHighlight();
+    else
+        _boosterRotateButton->TurnOffHighlight();
 }
 
 void BoosterController::HandleJustUsedRotatedBlock() {

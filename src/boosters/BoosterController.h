@@ -65,6 +65,9 @@ public:
     void RewardBombByWatchingVideo();
     engine::Vec3 GetButtonRotatePosition() const;
     void OnChestPressed();
+    // Only a turned piece fits anywhere: the rotate button pulses until a turn is made.
+    void ShowTurnNeeded(bool needed);
+    bool showsTurnNeeded() const { return _turnNeeded; }
 
     bool enabledRotate() const { return _enabledRotate; }
     bool enabledBomb() const { return _enabledBomb; }
@@ -93,6 +96,7 @@ private:
     int _bombRemainingCount = DEFAULT_BOMB_COUNT;
     bool _enabledRotate = false;
     bool _enabledBomb = false;
+    bool _turnNeeded = false;
     // Boosters out of an opened chest and not yet on their button, by type. They are stored
     // already, so that a quit while they fly never loses them.
     int _inFlight[3] = {0, 0, 0};

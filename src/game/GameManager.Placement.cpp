@@ -210,7 +210,9 @@ engine::Sequence GameManager::DoPlaceBlock(int index) {
     ConfirmPlacedRotatedBlock(index, block->blockAngle());
     block->Reset();
     if (engine::Pool* pool = engine::Pool::Current()) pool->Despawn(block->NodePtr());
-    if (m_Spawner->CheckIfShouldBeSpawnMore()) m_Spawner->SpawnAndShowBlocks();
+    // A tutorial board's tray is its own, and the next board brings the next one.
+    if (!m_CurrentTutorialData && m_Spawner->CheckIfShouldBeSpawnMore())
+        m_Spawner->SpawnAndShowBlocks();
 
     if (m_WillBreakElements.empty()) {
         co_await Seconds(0.1);
@@ -233,6 +235,15 @@ engine::Sequence GameManager::DoPlaceBlock(int index) {
     gotStarElements.clear();
     m_BrokenLines = 0;
 
+    if (m_CurrentTutorialData) {
+        HandleTutorial();
+        if (m_CurrentTutorialData) {
+            m_PlacingBlock = false;
+            co_return;
+        }
+        // The last board is done: play goes on from it with a tray dealt now.
+        if (m_Spawner->CheckIfShouldBeSpawnMore()) m_Spawner->SpawnAndShowBlocks();
+    }
     if (CheckAvailableSpaceForBlocks()) {
         m_PlacingBlock = false;
         // A piece held still through the tail previews where it stands, as if it had moved.
@@ -280,12 +291,13 @@ void GameManager::LoseForNoRoom() {
 
 bool GameManager::CheckAvailableSpaceForBlocks() {
     bool result = false;
+    bool anyFits = false;
     for (int i = 0; i < 3; ++i) {
         Block* block = m_Spawner->GetBlock(i);
         if (!block) continue;
         if (m_Board->CheckIfAvailableForBlock(block->relativeGridCoordinates())) {
             block->Activate();
-            result = true;
+            result = anyFits = true;
             continue;
         }
         block->Deactivate();
@@ -301,6 +313,9 @@ bool GameManager::CheckAvailableSpaceForBlocks() {
             }
         }
     }
+    // Every piece greyed, yet the game goes on: only a turn saves it, and the player is told.
+    // A tutorial board's hint says so itself.
+    m_BoosterController->ShowTurnNeeded(result && !anyFits && !m_CurrentTutorialData);
     return result;
 }
 

@@ -20,19 +20,53 @@
 
 using engine::Vec3;
 
+namespace {
+
+// Whether the cells, moved as one, lie exactly on the targets.
+bool CoversTargets(std::vector<GridCoordinate> cells, std::vector<GridCoordinate> targets) {
+    if (cells.empty() || cells.size() != targets.size()) return false;
+    const auto byXThenY = [](GridCoordinate a, GridCoordinate b) {
+        return a.x != b.x ? a.x < b.x : a.y < b.y;
+    };
+    std::sort(cells.begin(), cells.end(), byXThenY);
+    std::sort(targets.begin(), targets.end(), byXThenY);
+    const int dx = targets[0].x - cells[0].x, dy = targets[0].y - cells[0].y;
+    for (size_t i = 0; i < cells.size(); ++i)
+        if (cells[i].x + dx != targets[i].x || cells[i].y + dy != targets[i].y) return false;
+    return true;
+}
+
+// Whether the board's saved form fills one of the targets.
+bool FillsATarget(const nlohmann::ordered_json& board, const std::vector<GridCoordinate>& targets) {
+    const auto grid = board.find("grid");
+    if (grid == board.end() || !grid->is_array()) return false;
+    for (const auto& cell : *grid) {
+        if (!cell.is_object()) continue;
+        const auto x = cell.find("coordX"), y = cell.find("coordY");
+        if (x == cell.end() || y == cell.end() || !x->is_number_integer() ||
+            !y->is_number_integer())
+            continue;
+        for (const GridCoordinate& t : targets)
+            if (t.x == x->get<int64_t>() && t.y == y->get<int64_t>()) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
 bool GameManager::IsPlayableTutorial(const TutorialData& data) const {
-    // The middle piece is the one the hand points at: its cells must be the targets' number.
+    // The middle piece is the one the hand points at: at one of its angles it must lie exactly
+    // on the targets, which the board leaves empty. A turn is what the hint then asks for.
     const auto blocks = data.blockData.find("blocks");
     if (blocks == data.blockData.end() || !blocks->is_array() || blocks->size() < 2) return false;
     const auto& middle = (*blocks)[1];
     if (!middle.is_object() || !middle.contains("id") || !middle["id"].is_string()) return false;
     const BlockSpawnRule* rule = m_Spawner->GetSpawnRuleById(middle["id"].get<std::string>());
-    if (!rule) return false;
-    BlockAngle angle = BlockAngle::ANGLE_0;
-    if (const auto a = middle.find("blockAngle");
-        a != middle.end() && a->is_number_integer() && IsValidBlockAngle(a->get<int32_t>()))
-        angle = static_cast<BlockAngle>(a->get<int32_t>());
-    return rule->GetChildrenCoordinatesByAngle(angle).size() == data.targetPositions.size();
+    if (!rule || FillsATarget(data.boardData, data.targetPositions)) return false;
+    for (BlockAngle angle : kAllBlockAngles)
+        if (CoversTargets(rule->GetChildrenCoordinatesByAngle(angle), data.targetPositions))
+            return true;
+    return false;
 }
 
 void GameManager::HandleTutorial() {
@@ -40,7 +74,12 @@ void GameManager::HandleTutorial() {
     for (;;) {
         m_CurrentTutorialData = m_Tutorial->GetTutorial();
         if (!m_CurrentTutorialData || IsPlayableTutorial(*m_CurrentTutorialData)) break;
-        Logger::e("Tutorial: skipped a board whose middle piece does not match its targets");
+        Logger::e("Tutorial: skipped a board whose middle piece cannot cover its targets");
+    }
+    // Rotate mode ends with the board it was asked for; the drop in it has paid its turn.
+    if (m_BoosterController->enabledRotate()) {
+        m_BoosterController->CancelBoosterRotate();
+        m_Spawner->DisableRotate();
     }
     if (!m_CurrentTutorialData) {
         m_TutorialBoard = 0;
@@ -67,8 +106,10 @@ void GameManager::HandleTutorial() {
 
 void GameManager::ShowTutorialAnimation(Block& block) {
     if (!m_CurrentTutorialData) return;
-    const bool fits = m_Board->CheckIfBlockFitSlots(block.relativeGridCoordinates(),
-                                                    m_CurrentTutorialData->targetPositions);
+    // A piece that would fit by a target but not on the targets must be turned first.
+    const auto& targets = m_CurrentTutorialData->targetPositions;
+    const bool fits = m_Board->CheckIfBlockFitSlots(block.relativeGridCoordinates(), targets) &&
+                      CoversTargets(block.relativeGridCoordinates(), targets);
     if (fits)
         block.Activate();
     else

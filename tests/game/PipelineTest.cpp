@@ -8,11 +8,13 @@
 #include "blocks/BlockSpawner.h"
 #include "board/Board.h"
 #include "boosters/BoosterController.h"
+#include "boosters/ButtonBooster.h"
 #include "engine/BoxCollider2D.h"
 #include "engine/Camera.h"
 #include "engine/Input.h"
 #include "engine/Scene.h"
 #include "engine/SceneManager.h"
+#include "engine/Tween.h"
 #include "foundation/SceneNames.h"
 #include "game/PlayerInput.h"
 #include "score/ScoreController.h"
@@ -426,6 +428,28 @@ TEST_F(PipelineTest, APieceThatFitsOnlyWhenTurnedKeepsTheGameAliveYetShowsGreyed
     for (int i = 0; i < BoosterController::DEFAULT_ROTATE_COUNT; ++i)
         game().pBoosterController().HandleJustUsedRotatedBlock();
     EXPECT_FALSE(game().CheckAvailableSpaceForBlocks());  // no turn in stock: lost
+}
+
+// With every piece greyed and the game alive only through a turn, the rotate button pulses until
+// the turn is made, through rotate mode and out of it.
+TEST_F(PipelineTest, WhenOnlyATurnedPieceFitsTheRotateButtonPulsesUntilTheTurn) {
+    for (int x = 0; x < 10; ++x)
+        for (int y = 0; y < 10; ++y)
+            if (!(x == 9 && (y == 0 || y == 1))) Fill(x, y);
+    tray().DespawnBlock(2);
+    BoosterController& boosters = game().pBoosterController();
+    ASSERT_TRUE(game().CheckAvailableSpaceForBlocks());
+    EXPECT_TRUE(boosters.showsTurnNeeded());
+    EXPECT_TRUE(engine::Tweens::IsTweening(ButtonBooster::HIGHLIGHT_ID));
+    game().SelectBoosterRotate();
+    game().SelectBoosterRotate();  // in and out again, nothing turned
+    EXPECT_TRUE(engine::Tweens::IsTweening(ButtonBooster::HIGHLIGHT_ID)) << "still needed";
+    game().SelectBoosterRotate();
+    ASSERT_EQ(Script("touch-down-tag \"Selection Area 1\"\ntouch-up\nframes 40\n"), 0);
+    EXPECT_TRUE(tray().GetBlock(0)->active()) << "turned upright, it fits the gap";
+    EXPECT_FALSE(boosters.showsTurnNeeded());
+    game().SelectBoosterRotate();
+    EXPECT_FALSE(engine::Tweens::IsTweening(ButtonBooster::HIGHLIGHT_ID));
 }
 
 TEST_F(PipelineTest, ADropDuringThePreviousPlacementsTailFails) {

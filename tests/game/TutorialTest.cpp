@@ -87,7 +87,7 @@ TEST_F(Tutorial, ThreeBoardsEachTaughtOnItsTargetsThenTheNormalGame) {
     for (int slot = 0; slot < 3; ++slot)
         ASSERT_NE(LastState()["tray"][slot], nullptr) << "a fresh tray is dealt";
     const int before = LastState()["score"];
-    Run("drag 0 0 9\nstate\n");
+    Run("drag 0 5 5\nstate\n");
     EXPECT_GT(LastState()["score"].get<int>(), before) << "any legal drop lands";
 }
 
@@ -170,6 +170,76 @@ TEST_F(TurnFirstTutorial, TheWindowOverThreeCellsOfARowIsThreeByOneOnTheMiddleTa
     const engine::Vec3 middle = game().board().GetElement(4, 4)->WorldPosition();
     EXPECT_NEAR(r.x + r.width / 2, middle.x, 1e-4f);
     EXPECT_NEAR(r.y + r.height / 2, middle.y, 1e-4f);
+}
+
+// A board that asks for a turn, then two that do not: rotate mode ends with the board that asked
+// for it, so only its drop spends a turn.
+struct TurnOnceTutorial : TutorialFiles {
+    TurnOnceTutorial()
+        : TutorialFiles({{"Board_Tutorial_1", RowBoard(270)},
+                         {"Board_Tutorial_2", RowBoard()},
+                         {"Board_Tutorial_3", RowBoard()}}) {}
+};
+
+TEST_F(TurnOnceTutorial, RotateModeEndsWithTheBoardThatAskedForIt) {
+    Run("press-tag \"Use Rotate\"\ntouch-down-tag \"Selection Area 2\"\ntouch-up\nframes 40\n"
+        "drag 1 3 4\n");
+    ASSERT_EQ(Screen()["board"], 2);
+    EXPECT_FALSE(game().pBoosterController().enabledRotate());
+    EXPECT_EQ(Screen()["hand"], "drag");
+    Run("drag 1 3 4\ndrag 1 3 4\n");
+    EXPECT_EQ(Prefs()["prefs_shown_tutorial"], 1);
+    EXPECT_EQ(game().pBoosterController().rotateRemainingCount(),
+              BoosterController::DEFAULT_ROTATE_COUNT - 1);
+}
+
+// A lying Line3 over three targets in a column on an empty board: it fits by a target, yet
+// covers them only once turned, so the hand asks for the turn rather than a drag that would
+// always be refused.
+struct ColumnTargetsTutorial : TutorialFiles {
+    ColumnTargetsTutorial()
+        : TutorialFiles({{"Board_Tutorial_1",
+                          R"({"board":{"grid":[]},"blocks":{"blocks":[{"id":""},
+                              {"id":"Line3","type":1,"blockAngle":0},{"id":""}]},
+                              "targetPositions":[{"coordX":4,"coordY":3},{"coordX":4,"coordY":4},
+                              {"coordX":4,"coordY":5}]})"}}) {}
+};
+
+TEST_F(ColumnTargetsTutorial, AskForTheTurnThePieceNeedsToCoverThem) {
+    EXPECT_EQ(Screen()["board"], 1);
+    EXPECT_EQ(Screen()["hand"], "tap");
+}
+
+// Targets in an L for a straight piece: no angle covers them, so the board is left out with a
+// line in the log, and the next one is played.
+struct UncoverableTutorial : TutorialFiles {
+    UncoverableTutorial()
+        : TutorialFiles({{"Board_Tutorial_1",
+                          R"({"board":{"grid":[]},"blocks":{"blocks":[{"id":""},
+                              {"id":"Line3","type":1,"blockAngle":0},{"id":""}]},
+                              "targetPositions":[{"coordX":4,"coordY":4},{"coordX":5,"coordY":4},
+                              {"coordX":5,"coordY":5}]})"},
+                         {"Board_Tutorial_3", RowBoard()}}) {}
+};
+
+TEST_F(UncoverableTutorial, IsSkippedWithALogLine) {
+    EXPECT_EQ(Screen()["targets"], nlohmann::json::parse("[[3,4],[4,4],[5,4]]"));
+    EXPECT_NE(LastState()["log"].dump().find("Tutorial: skipped a board"), std::string::npos)
+        << LastState()["log"];
+    Run("drag 1 3 4\n");
+    EXPECT_EQ(Prefs()["prefs_shown_tutorial"], 1);
+}
+
+// Between two boards the tray holds only what the boards give it: no deal shows meanwhile.
+TEST_F(Tutorial, TheNextBoardsTrayComesStraightAfterTheLast) {
+    Run("drag-hold 1 4 4\ntouch-up\n");
+    for (int frame = 0; frame < 60 && Screen()["board"] == 1; ++frame) {
+        EXPECT_TRUE(LastState()["tray"][0].is_null()) << "frame " << frame;
+        EXPECT_TRUE(LastState()["tray"][2].is_null()) << "frame " << frame;
+        Frame();
+    }
+    EXPECT_EQ(Screen()["board"], 2);
+    EXPECT_EQ(LastState()["tray"][1]["id"], "Corner2");
 }
 
 TEST(TutorialDone, NothingIsLoadedAndTheSavedGameIsPlayed) {

@@ -112,7 +112,8 @@ std::string ManPage(const UsageHelp& help, const std::vector<ScriptRunner::Comma
     for (const UsageHelp::Option& option : help.options)
         m << ".TP\n" << RoffFlags(option.flags) << "\n" << RoffText(option.description) << "\n";
     m << ".SH KEYS\n"
-      << ".TP\n\\fBEscape\\fR\nopen the quit panel, or close it again\n"
+      << ".TP\n\\fBEscape\\fR\nclose an open popup; otherwise open the quit panel, under which the "
+         "game stands still, or close it again\n"
       << ".TP\n\\fBF11\\fR\nthe window to the whole screen and back\n";
     m << ".SH SCRIPT MODE\n"
       << "A script has one command a line. Words are split at spaces, double quotes keep "

@@ -4,10 +4,12 @@
 
 #include <cstdint>
 #include <limits>
+#include <string>
 
 #include "engine/Animator.h"
 #include "engine/Store.h"
 #include "engine/Text.h"
+#include "foundation/Logger.h"
 #include "screens/GUIMenu.h"
 #include "support/GameFixture.h"
 
@@ -84,6 +86,28 @@ TEST_F(ScoreTest, FocusLossWritesBothScores) {
     runtime->SetFocus(false);
     EXPECT_EQ(runtime->Store().GetInt("prefs_last_score"), 77);
     EXPECT_EQ(runtime->Store().GetInt("prefs_high_score"), 77);
+}
+
+TEST_F(ScoreTest, AStoredScoreOfAnotherKindReadsAsZeroAndSaysWhich) {
+    Start(0, 0);
+    for (const char* key : {"prefs_high_score", "prefs_last_score"}) {
+        runtime->Store().SetInt("prefs_last_score", 40);
+        runtime->Store().SetInt("prefs_high_score", 90);
+        runtime->Store().SetString(key, "1200");
+        Logger::TakeCapturedLines();
+        score().LoadSavedData();
+        const auto lines = Logger::TakeCapturedLines();
+        ASSERT_EQ(lines.size(), 1u) << key;
+        EXPECT_NE(lines[0].find(std::string("\"") + key + "\""), std::string::npos) << lines[0];
+        const bool high = std::string(key) == "prefs_high_score";
+        EXPECT_EQ(score().highScore(), high ? 0 : 90);
+        EXPECT_EQ(score().currentScore(), high ? 40 : 0);
+        if (high) {
+            score().Reset();
+            EXPECT_EQ(Logger::TakeCapturedLines().size(), 1u) << "a replay reads the best again";
+            EXPECT_EQ(score().highScore(), 0);
+        }
+    }
 }
 
 TEST_F(ScoreTest, ScoresNearTheTopSaturateAtInt32Max) {

@@ -171,6 +171,21 @@ TEST_F(HeaderTest, BestCountsAlongOnlyWhenTheScoreIsTheBest) {
     EXPECT_EQ(best->text, "900");
 }
 
+// The count starts below the best it passes: the best must not drop to the counted score.
+TEST_F(HeaderTest, TheBestNeverShowsLessThanBeforeTheCountBegan) {
+    menu->UpdateScore(4950, 5000, true);
+    menu->UpdateScore(5053, 5053, false);
+    int lastBest = 5000;
+    while (menu->IsCounting()) {
+        world.Frame();
+        const int shown = std::stoi(best->text);
+        EXPECT_GE(shown, lastBest) << "score shown " << score->text;
+        lastBest = shown;
+    }
+    EXPECT_EQ(best->text, "5053");
+    EXPECT_EQ(score->text, "5053");
+}
+
 TEST_F(HeaderTest, CountEndsOnTheExactNumberEvenPastWhatAFloatHolds) {
     for (int target : {16777217, 2147483647}) {
         menu->UpdateScore(target - 3000, target, true);

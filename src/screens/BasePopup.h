@@ -34,6 +34,9 @@ public:
     bool IsVisible() const;
 
 protected:
+    // Whether the parts that showing and hiding move are there; logged for `call` when not.
+    bool HasParts(const char* call) const;
+
     float m_ScreenWidth = 0;
     bool m_HasConfigured = false;
 };

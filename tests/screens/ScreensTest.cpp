@@ -244,6 +244,29 @@ TEST_F(PopupTest, WithoutContentsItLogsAndStaysUnconfigured) {
     EXPECT_EQ(lines[0], "Can not find Contents or Canvas Group!!!");
 }
 
+// A popup left without its parts answers Show and Hide with a log line and nothing on screen;
+// whoever waits on it still hears back.
+TEST_F(PopupTest, ShowAndHideOfAPopupThatFailedToConfigureOnlyLogAndCallBack) {
+    Build(false);
+    Logger::SetCapture(true);
+    popup->Configure();
+    ASSERT_FALSE(popup->HasConfigured());
+    Logger::TakeCapturedLines();
+    const bool canvasOn = canvas->enabled, shadowOn = shadow->enabled;
+    int calls = 0;
+    popup->Show([&] { ++calls; });
+    popup->Hide([&] { ++calls; });
+    popup->Show();
+    popup->Hide();
+    world.Frames(30);
+    const auto lines = Logger::TakeCapturedLines();
+    Logger::SetCapture(false);
+    EXPECT_EQ(calls, 2);
+    EXPECT_EQ(lines.size(), 4u);
+    EXPECT_EQ(canvas->enabled, canvasOn) << "left as it was";
+    EXPECT_EQ(shadow->enabled, shadowOn);
+}
+
 TEST_F(PopupTest, ShowAndHideCallbacksComeAfterTheirHooks) {
     Build(true);
     popup->Configure();

@@ -66,6 +66,43 @@ TEST_F(ScoreTest, AResumedGameThatHoldsTheRecordShowsNoBanner) {
     EXPECT_EQ(Banners(), 0);
 }
 
+// A replay from the pause popup starts the once-a-game banner afresh, against the stored best.
+struct ScoreReplayTest : ScoreTest {
+    void Replay() {
+        // Once the start's fade has cleared the header.
+        ASSERT_EQ(Script("seconds 0.5\nclick PauseButton\nseconds 0.3\nclick PauseReplayButton\n"
+                         "until-state Playing\n"),
+                  0)
+            << err.str();
+    }
+    // A drop in the middle of the board, where any piece fits once it is wiped, once the tray
+    // has grown in.
+    void Drop() { ASSERT_EQ(Script("seconds 0.5\ndrag 0 4 4\n"), 0) << err.str(); }
+};
+
+TEST_F(ScoreReplayTest, AReplayInAFirstGameHasNoStoredBestToPass) {
+    ASSERT_EQ(Script("until-state Playing\n"), 0) << err.str();
+    Drop();
+    Replay();
+    ASSERT_FALSE(runtime->Store().HasKey("prefs_high_score"));
+    Drop();
+    EXPECT_GT(score().currentScore(), 0);
+    EXPECT_EQ(Banners(), 0);
+}
+
+TEST_F(ScoreReplayTest, AReplayShowsTheBannerOnceMoreWhenTheStoredBestIsPassed) {
+    Start(0, 2);
+    score().AddScore(3);
+    ASSERT_EQ(Banners(), 1);
+    Replay();
+    EXPECT_EQ(score().highScore(), 2) << "the stored best again";
+    Drop();
+    score().AddScore(3);
+    EXPECT_EQ(Banners(), 2);
+    score().AddScore(3);
+    EXPECT_EQ(Banners(), 2);
+}
+
 TEST_F(ScoreTest, LoseStoresBothAndLeavesTheHeaderUntilTheNextReset) {
     Start(0, 10);
     score().AddScore(30);

@@ -27,7 +27,9 @@ struct AdEvents {
 using AdId = uint32_t;
 
 // What the controller needs of an advertising SDK. Events come on the main thread, never from
-// inside the call that causes them, so that a handler may create and load at once.
+// inside the call that causes them, so that a handler may create and load at once, and destroy
+// the ad whose event it handles. An ad that was shown ends with closed (its reward, if any,
+// before it) or with failedToShow: after either it raises nothing more.
 class AdNetwork {
 public:
     virtual ~AdNetwork() = default;

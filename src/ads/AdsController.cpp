@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <utility>
+#include <vector>
 
 #include "ads/AdUnitIds.h"
 #include "foundation/Logger.h"
@@ -72,6 +73,7 @@ void AdsController::OnDestroy() {
     bannerView = interstitial = interstitial2 = 0;
     rewardBasedVideo = rewardBasedVideo2 = rewardBasedVideo3 = 0;
     m_Retired.clear();
+    m_Showing.clear();
     if (instance == this) instance = nullptr;
 }
 
@@ -88,6 +90,21 @@ std::function<void(Args...)> AdsController::Bind(void (AdsController::*handler)(
     };
 }
 
+template <typename... Args>
+std::function<void(Args...)> AdsController::BindLast(AdId ad,
+                                                     void (AdsController::*handler)(Args...)) {
+    return [this, ad, handler, life = GetLife()](Args... args) {
+        if (life.expired()) return;
+        Ended(ad);
+        (this->*handler)(args...);
+    };
+}
+
+void AdsController::Ended(AdId ad) {
+    std::erase(m_Showing, ad);
+    if (std::erase(m_Retired, ad) > 0) Network().Destroy(ad);
+}
+
 void AdsController::RetryLater(Slot slot, Request request) {
     const double delay = m_RetryDelay[slot];
     m_RetryDelay[slot] = std::min(delay * 2, RETRY_MAX_DELAY);
@@ -95,8 +112,15 @@ void AdsController::RetryLater(Slot slot, Request request) {
     m_Retry[slot] = StartSequence(RequestAfter(delay, [this, request] { (this->*request)(); }));
 }
 
+// A video that was never shown, or has said its last, is ended at once: whatever it might still
+// say (a load ending late) would only be taken for its replacement's.
 void AdsController::Replace(AdId& ad, AdId next) {
-    if (ad) m_Retired.push_back(ad);
+    if (ad) {
+        if (std::find(m_Showing.begin(), m_Showing.end(), ad) != m_Showing.end())
+            m_Retired.push_back(ad);
+        else
+            Network().Destroy(ad);
+    }
     ad = next;
 }
 
@@ -179,15 +203,16 @@ void AdsController::LoadRewarded(AdId& ad, Slot slot, const std::string& android
     const std::string id = UnitId(androidId, m_IosRewardedId, AdUnitIds::FALLBACK_REWARDED);
     AdNetwork& network = Network();
     Replace(ad, network.CreateRewarded(id));
+    const AdId made = ad;
     AdEvents events;
     // Heard only to start the retry delay afresh; it logs nothing.
     events.loaded = [this, slot, life = GetLife()] {
         if (!life.expired()) Loaded(slot);
     };
-    events.closed = Bind(handlers.closed);
+    events.closed = BindLast(made, handlers.closed);
     events.earnedReward = Bind(handlers.earnedReward);
     events.failedToLoad = Bind(handlers.failedToLoad);
-    events.failedToShow = Bind(handlers.failedToShow);
+    events.failedToShow = BindLast(made, handlers.failedToShow);
     network.Subscribe(ad, std::move(events));
     network.Load(ad, AdRequest{});
 }
@@ -227,6 +252,7 @@ void AdsController::ShowRewardBasedVideo(std::function<void()> completeMethod) {
     }
     // The reward waits for the video's own word that it was watched to its end.
     m_Reward[slot] = std::move(completeMethod);
+    m_Showing.push_back(chosen);
     network.Show(chosen);
 }
 

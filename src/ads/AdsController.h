@@ -3,6 +3,7 @@
 #include <array>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "ads/AdNetwork.h"
 #include "foundation/BaseBehaviour.h"
@@ -117,6 +118,10 @@ private:
     // Wraps a handler so that a network which outlives the scene cannot call into it.
     template <typename... Args>
     std::function<void(Args...)> Bind(void (AdsController::*handler)(Args...));
+    // The same for the last event of a shown video, after which a retired one can go.
+    template <typename... Args>
+    std::function<void(Args...)> BindLast(AdId ad, void (AdsController::*handler)(Args...));
+    void Ended(AdId ad);
     void Loaded(Slot slot) { m_RetryDelay[slot] = RETRY_FIRST_DELAY; }
     void RetryLater(Slot slot, Request request);
     void Replace(AdId& ad, AdId next);
@@ -128,6 +133,9 @@ private:
     std::array<engine::SequenceHandle, SLOT_COUNT> m_Retry;
     // The completion action of the rewarded video on screen, by its slot.
     std::array<std::function<void()>, SLOT_COUNT> m_Reward;
-    // Replaced rewarded videos, still the network's until the controller goes.
+    // Rewarded videos handed to the network to show that have not yet closed or failed to show.
+    std::vector<AdId> m_Showing;
+    // Replaced rewarded videos of those, kept until that last event: a video watched to its end
+    // is replaced at its reward, before its close.
     std::vector<AdId> m_Retired;
 };

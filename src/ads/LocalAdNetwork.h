@@ -40,6 +40,8 @@ public:
     // As the player would: sit through the ad on screen, or close it now. False when none is up.
     bool WatchToEnd();
     bool CloseOnScreen();
+    // The ad objects it keeps: made and not destroyed.
+    size_t AdCount() const { return m_Ads.size(); }
 
     void Initialize(std::function<void()> done) override;
     void SetiOSAppPauseOnBackground(bool) override {}

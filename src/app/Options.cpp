@@ -1,7 +1,10 @@
 #include "app/Options.h"
 
 #include <charconv>
+#include <chrono>
 #include <cstring>
+#include <exception>
+#include <random>
 
 namespace {
 
@@ -27,7 +30,9 @@ const char* UsageText() {
            "                       and a summary (headless)\n"
            "  --policy P           how the autoplay chooses its drops: greedy (default) or\n"
            "                       random\n"
-           "  --seed N             seed the shared random source\n"
+           "  --seed N             seed the shared random source; without it a game deals\n"
+           "                       differently at every start (a script and the autoplay\n"
+           "                       start from 1)\n"
            "  --size WxH           window size, or the virtual screen when headless\n"
            "                       (default 450x800)\n"
            "  --data DIR           keep the stored settings in DIR (default: the user's data\n"
@@ -113,4 +118,17 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
         return false;
     }
     return true;
+}
+
+void ChooseSeed(Options& options) {
+    if (options.seed || options.script || options.autoplay) return;
+    uint64_t seed;
+    try {
+        std::random_device entropy;
+        seed = (static_cast<uint64_t>(entropy()) << 32) ^ entropy();
+    } catch (const std::exception&) {
+        // No entropy to be had: the clock still tells one start from the next.
+        seed = static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
+    }
+    options.seed = seed;
 }

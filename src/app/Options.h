@@ -24,4 +24,7 @@ struct Options {
 
 // False with a message on a bad command line.
 bool ParseOptions(int argc, char** argv, Options& options, std::string& error);
+// Gives a player's game without --seed a seed of its own, so that every start deals afresh. A
+// script or an autoplay run without one keeps its fixed start, so that it plays the same each time.
+void ChooseSeed(Options& options);
 const char* UsageText();

@@ -34,6 +34,7 @@ int main(int argc, char** argv) {
         // A script gives the same run every time, the effects and the chests' draws included.
         engine::Random::FixClockSeed(true, options.seed.value_or(1));
     }
+    ChooseSeed(options);
     Runtime runtime(options);
     if (!runtime.Init(error)) {
         std::cerr << "tenfold: " << error << "\n";

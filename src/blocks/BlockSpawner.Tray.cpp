@@ -36,8 +36,9 @@ using Json = nlohmann::ordered_json;
 // - a deal count outside 0..kMaxSpawnedCount is brought inside it, so counting on never
 //   overflows;
 // - a text longer than MAX_SAVED_JSON_SIZE is not parsed at all: a fresh tray is dealt;
-// - an id longer than every catalogue shape's names no shape we ever dealt: that slot is dealt
-//   a fresh piece, so the id is not written back on every save;
+// - an id that no shape has, however long, restores as the first shape under its own id, as
+//   any shape that has left the catalogue does; should those ids make the saved tray longer
+//   than the loader reads, they are saved as the first shape's id, which is what they are;
 // - stars past the most cells any shape has are dropped unread, and the piece then keeps only
 //   stars on its own cells, so it never holds more stars than cells;
 // - anything that throws while the tray is read (the store, the parser, running out of
@@ -48,22 +49,30 @@ namespace {
 
 constexpr int32_t kMaxSpawnedCount = 1'000'000'000;
 
-// What a saved record may hold, from the catalogue: no id longer than its longest, no more
-// stars than its largest shape has cells.
+// What a saved record may hold, from the catalogue: no more stars than its largest shape has
+// cells.
 struct RecordLimits {
-    size_t idLength = 0;
     size_t stars = 0;
 };
 
 RecordLimits LimitsOf(const BlockConfigures* catalogue) {
     RecordLimits limits;
     if (!catalogue) return limits;
-    for (const BlockData& shape : catalogue->blocks) {
-        limits.idLength = std::max(limits.idLength, shape.id.size());
+    for (const BlockData& shape : catalogue->blocks)
         for (const ChildrenCoordinateByAngle& turn : shape.childrenCoordinateByAngleList)
             limits.stars = std::max(limits.stars, turn.childrenCoordinate.size());
-    }
     return limits;
+}
+
+bool HasShape(const BlockConfigures* catalogue, const std::string& id) {
+    return catalogue && !catalogue->blocks.empty() && catalogue->GetBlockById(id).id == id;
+}
+
+// An id for the log: a saved one may run to many kilobytes.
+std::string Shown(const std::string& id) {
+    constexpr size_t kShown = 40;
+    if (id.size() <= kShown) return "\"" + id + "\"";
+    return "\"" + id.substr(0, kShown) + "...\" (" + std::to_string(id.size()) + " characters)";
 }
 
 // One piece record as read; `valid` is false when the slot must be dealt afresh.
@@ -92,15 +101,7 @@ PieceRecord ReadRecord(const Json& entry, int slot, const RecordLimits& limits) 
         Logger::e(where + " has a value of the wrong type; dealing a fresh one");
         return record;
     }
-    if (id != entry.end() && id->is_string()) {
-        const std::string& text = id->get_ref<const std::string&>();
-        if (text.size() > limits.idLength) {
-            Logger::e(where + " has an id of " + std::to_string(text.size()) +
-                      " characters, longer than any shape's; dealing a fresh one");
-            return record;
-        }
-        record.id = text;
-    }
+    if (id != entry.end() && id->is_string()) record.id = id->get_ref<const std::string&>();
     if (IsValidBlockAngle(angle)) {
         record.angle = static_cast<BlockAngle>(angle);
     } else {
@@ -159,7 +160,20 @@ void BlockSpawner::SaveBlocks(const Block* landing, int landingSlot) {
         }
     }
     root["spawnedCount"] = m_SpawnedCount;
-    PrefsUtils::SetString(Consts::PREFS_BLOCK_SAVED_DATA, any ? root.dump() : std::string());
+    std::string text = any ? root.dump() : std::string();
+    if (text.size() > MAX_SAVED_JSON_SIZE) {
+        // Only ids restored as read, that no shape has, can make it so long.
+        for (Json& record : root["blocks"]) {
+            const std::string& id = record["id"].get_ref<const std::string&>();
+            if (!id.empty() && !HasShape(m_Configures, id))
+                record["id"] = m_Configures->blocks.front().id;
+        }
+        Logger::e(
+            "Block Spawner: the tray's ids that no shape has are saved as the first "
+            "shape's, or the tray would be too long to read back");
+        text = root.dump();
+    }
+    PrefsUtils::SetString(Consts::PREFS_BLOCK_SAVED_DATA, text);
     PrefsUtils::Save();
 }
 
@@ -217,9 +231,14 @@ void BlockSpawner::LoadBlocksByJsonNode(const Json& dataNode) {
         if (blocks && index < blocks->size()) {
             const PieceRecord record = ReadRecord((*blocks)[index], a, limits);
             if (record.valid) {
-                if (!record.id.empty())
+                if (!record.id.empty()) {
+                    if (!HasShape(m_Configures, record.id))
+                        Logger::e("Block Spawner: saved piece " + std::to_string(a) +
+                                  " names no shape, " + Shown(record.id) +
+                                  "; restored as the first shape");
                     PutInSlot(a, MakeBlock(record.id, record.angle, record.stars,
                                            static_cast<GridElementType>(record.type)));
+                }
                 continue;
             }
         }

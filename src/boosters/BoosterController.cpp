@@ -1,6 +1,8 @@
 #include "boosters/BoosterController.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <limits>
 #include <utility>
 
 #include "boosters/BoosterControllerDefinition.h"
@@ -35,6 +37,17 @@ Ease RandomStarEase() {
     return rng.Range(0, 2) == 0 ? Ease::InCubic : Ease::InBack;
 }
 
+// Counts have no upper limit, but one stored at the top of the range must not wrap to nothing.
+int AddSaturating(int count, int more) {
+    constexpr int kMax = std::numeric_limits<int32_t>::max();
+    return more > 0 && count > kMax - more ? kMax : count + more;
+}
+
+// A stored count the game never writes (below zero, or not a number) reads as the nearest one.
+int ReadCount(const char* key, int defaultValue) {
+    return PrefsUtils::GetIntInRange(key, defaultValue, 0, std::numeric_limits<int32_t>::max());
+}
+
 engine::Tween& TweenWorldAxis(Node& node, int axis, float to, float duration) {
     return Tweens::To<float>(
                [&node, axis] { return axis == 0 ? node.Position().x : node.Position().y; },
@@ -51,9 +64,9 @@ engine::Tween& TweenWorldAxis(Node& node, int axis, float to, float duration) {
 
 void BoosterController::Init() {
     _enabledRotate = false;
-    _rotateRemainingCount = PrefsUtils::GetInt(PREFS_ROTATE_COUNT, DEFAULT_ROTATE_COUNT);
-    _switchRemainingCount = PrefsUtils::GetInt(PREFS_SWITCH_COUNT, DEFAULT_SWITCH_COUNT);
-    _bombRemainingCount = PrefsUtils::GetInt(PREFS_BOMB_COUNT, DEFAULT_BOMB_COUNT);
+    _rotateRemainingCount = ReadCount(PREFS_ROTATE_COUNT, DEFAULT_ROTATE_COUNT);
+    _switchRemainingCount = ReadCount(PREFS_SWITCH_COUNT, DEFAULT_SWITCH_COUNT);
+    _bombRemainingCount = ReadCount(PREFS_BOMB_COUNT, DEFAULT_BOMB_COUNT);
     if (!_definition || !_starProgress || !_rewardedVideoPopup || !_chestRewardingPoint ||
         !_chestAnimator || !_chestPopup || !_boosterRotateButton || !_boosterSwitchButton ||
         !_boosterBombButton) {
@@ -104,7 +117,7 @@ void BoosterController::SetCount(int& count, int value, const char* key, ButtonB
     const int flying = &count == &_rotateRemainingCount   ? _inFlight[0]
                        : &count == &_switchRemainingCount ? _inFlight[1]
                                                           : _inFlight[2];
-    PrefsUtils::SetInt(key, count + flying);
+    PrefsUtils::SetInt(key, AddSaturating(count, flying));
     if (button) button->UpdateBoosterRemainingCount(count);
 }
 
@@ -190,17 +203,18 @@ void BoosterController::StoreCountOf(BoosterType type) {
 }
 
 void BoosterController::AddOneRotateTurn() {
-    SetCount(_rotateRemainingCount, _rotateRemainingCount + 1, PREFS_ROTATE_COUNT,
+    SetCount(_rotateRemainingCount, AddSaturating(_rotateRemainingCount, 1), PREFS_ROTATE_COUNT,
              _boosterRotateButton);
 }
 
 void BoosterController::AddOneSwitchTurn() {
-    SetCount(_switchRemainingCount, _switchRemainingCount + 1, PREFS_SWITCH_COUNT,
+    SetCount(_switchRemainingCount, AddSaturating(_switchRemainingCount, 1), PREFS_SWITCH_COUNT,
              _boosterSwitchButton);
 }
 
 void BoosterController::AddOneBombTurn() {
-    SetCount(_bombRemainingCount, _bombRemainingCount + 1, PREFS_BOMB_COUNT, _boosterBombButton);
+    SetCount(_bombRemainingCount, AddSaturating(_bombRemainingCount, 1), PREFS_BOMB_COUNT,
+             _boosterBombButton);
 }
 
 void BoosterController::RewardRotateByWatchingVideo() {

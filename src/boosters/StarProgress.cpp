@@ -1,6 +1,7 @@
 #include "boosters/StarProgress.h"
 
 #include <algorithm>
+#include <string>
 
 #include "engine/Node.h"
 #include "engine/Random.h"
@@ -48,16 +49,30 @@ void StarProgress::Init() {
     m_Random = engine::Random::ClockSeeded();
     SetActive(_receivedStarEffectObject, false);
     SpawnIndicators();
-    _currentBoosterType = static_cast<BoosterType>(PrefsUtils::GetInt(
-        PREFS_CHEST_REWARD_BOOSTER_TYPE, static_cast<int>(BoosterType::UNKNOWN)));
+    _currentBoosterType = ReadBoosterType();
     if (_currentBoosterType == BoosterType::UNKNOWN) {
         _currentBoosterType = GetRandomBoosterType();
         PrefsUtils::SetInt(PREFS_CHEST_REWARD_BOOSTER_TYPE, static_cast<int>(_currentBoosterType));
     }
     _collectingStarCommandQueue.clear();
-    _chestCollectedStars = PrefsUtils::GetInt(PREFS_CHEST_COLLECTED_STARS, 0);
+    // Outside a chest's stars the bar would be drawn off its frame, and a count at the top of the
+    // range would wrap at the next star rather than open the chest.
+    _chestCollectedStars =
+        PrefsUtils::GetIntInRange(PREFS_CHEST_COLLECTED_STARS, 0, 0, STAR_AMOUNT_PER_CHEST);
     UpdateProgress(static_cast<float>(_chestCollectedStars) /
                    static_cast<float>(STAR_AMOUNT_PER_CHEST));
+}
+
+// A value that names none of the boosters reads as none chosen yet, so that Init draws one: a
+// chest holding something else would open and grant nothing.
+BoosterType StarProgress::ReadBoosterType() {
+    const int unknown = static_cast<int>(BoosterType::UNKNOWN);
+    const int stored = PrefsUtils::GetIntLoggingKind(PREFS_CHEST_REWARD_BOOSTER_TYPE, unknown);
+    if (stored >= unknown && stored <= static_cast<int>(BoosterType::BOMB))
+        return static_cast<BoosterType>(stored);
+    Logger::e(std::string("Stored \"") + PREFS_CHEST_REWARD_BOOSTER_TYPE + "\" is " +
+              std::to_string(stored) + ", no booster; a new one is drawn");
+    return BoosterType::UNKNOWN;
 }
 
 void StarProgress::SpawnIndicators() {

@@ -56,6 +56,7 @@ public:
     const std::vector<engine::Node*>& indicators() const { return _indicatorTransformList; }
 
 private:
+    static BoosterType ReadBoosterType();
     void SpawnIndicators();
     engine::Sequence YieldPlayCollectingStarEffect();
     engine::Sequence YieldCollectedStars();

@@ -1,5 +1,10 @@
 #include "foundation/PrefsUtils.h"
 
+#include <algorithm>
+#include <string>
+
+#include "foundation/Logger.h"
+
 namespace {
 
 engine::Store* g_store = nullptr;
@@ -25,6 +30,25 @@ bool PrefsUtils::SavingOff() {
 
 int32_t PrefsUtils::GetInt(std::string_view key, int32_t defaultValue) {
     return GetStore().GetInt(key).value_or(defaultValue);
+}
+
+int32_t PrefsUtils::GetIntLoggingKind(std::string_view key, int32_t defaultValue) {
+    if (auto value = GetStore().GetInt(key)) return *value;
+    if (GetStore().HasKey(key))
+        Logger::e("Stored \"" + std::string(key) + "\" is not a whole number; read as " +
+                  std::to_string(defaultValue));
+    return defaultValue;
+}
+
+int32_t PrefsUtils::GetIntInRange(std::string_view key, int32_t defaultValue, int32_t min,
+                                  int32_t max) {
+    const int32_t value = GetIntLoggingKind(key, defaultValue);
+    const int32_t kept = std::clamp(value, min, max);
+    if (kept != value)
+        Logger::e("Stored \"" + std::string(key) + "\" is " + std::to_string(value) + ", outside " +
+                  std::to_string(min) + ".." + std::to_string(max) + "; read as " +
+                  std::to_string(kept));
+    return kept;
 }
 
 void PrefsUtils::SetInt(std::string_view key, int32_t value) {

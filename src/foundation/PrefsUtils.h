@@ -15,6 +15,12 @@ public:
     static engine::Store& GetStore();
 
     static int32_t GetInt(std::string_view key, int32_t defaultValue = 0);
+    // For values the game cannot play on from as they are: a value of another kind reads as the
+    // default, and one outside [min, max] as the nearest end, each with a log line naming the key.
+    static int32_t GetIntInRange(std::string_view key, int32_t defaultValue, int32_t min,
+                                 int32_t max);
+    // GetInt, with a log line naming the key when the stored value is of another kind.
+    static int32_t GetIntLoggingKind(std::string_view key, int32_t defaultValue);
     static void SetInt(std::string_view key, int32_t value);
     // Booleans are saved as 1 or 0; anything other than 1 reads as false.
     static bool GetBool(std::string_view key, bool defaultValue = false);

@@ -29,8 +29,8 @@ int SaturatingAdd(int score, int points) {
 }  // namespace
 
 void ScoreController::LoadSavedData() {
-    m_CurrentScore = PrefsUtils::GetInt(Consts::PREFS_LAST_SCORE, 0);
-    m_HighScore = PrefsUtils::GetInt(Consts::PREFS_HIGH_SCORE, 0);
+    m_CurrentScore = PrefsUtils::GetIntLoggingKind(Consts::PREFS_LAST_SCORE, 0);
+    m_HighScore = PrefsUtils::GetIntLoggingKind(Consts::PREFS_HIGH_SCORE, 0);
     m_Landing = false;
     UpdateGUI(true);
     // A resumed game that holds the record shows no banner.
@@ -41,7 +41,7 @@ void ScoreController::Reset() {
     m_CurrentScore = 0;
     m_Landing = false;
     PrefsUtils::SetInt(Consts::PREFS_LAST_SCORE, 0);
-    m_HighScore = PrefsUtils::GetInt(Consts::PREFS_HIGH_SCORE, 0);
+    m_HighScore = PrefsUtils::GetIntLoggingKind(Consts::PREFS_HIGH_SCORE, 0);
     UpdateGUI(true);
     m_HasShownNewBestScore = false;
 }

@@ -1,5 +1,7 @@
 #include "screens/BasePopup.h"
 
+#include <string>
+
 #include "engine/Canvas.h"
 #include "engine/CanvasGroup.h"
 #include "engine/Image.h"
@@ -48,8 +50,20 @@ void BasePopup::Hide() {
     Hide(nullptr);
 }
 
+bool BasePopup::HasParts(const char* call) const {
+    if (m_Canvas && m_ContainerRectTrans && m_ContainerCanvasGroup && m_ShadowImage) return true;
+    Logger::e(std::string("BasePopup: ") + call + " of \"" + GetNode().Name() +
+              "\", which lacks its canvas, contents or shadow");
+    return false;
+}
+
 // Popups play on under the quit panel, which pauses the game: it opens the rating popup.
 void BasePopup::Show(std::function<void()> onCompleted) {
+    if (!HasParts("Show")) {
+        // Whoever waits on the popup must not wait for ever.
+        if (onCompleted) onCompleted();
+        return;
+    }
     m_Open = true;
     m_Canvas->enabled = true;
     m_ContainerCanvasGroup->alpha = 0;
@@ -69,6 +83,10 @@ void BasePopup::Show(std::function<void()> onCompleted) {
 
 void BasePopup::Hide(std::function<void()> onCompleted) {
     m_Open = false;
+    if (!HasParts("Hide")) {
+        if (onCompleted) onCompleted();
+        return;
+    }
     engine::TweenAlpha(*m_ContainerCanvasGroup, 0, ANIMATION_DURATION).SetPausable(false);
     engine::TweenAlpha(*m_ShadowImage, 0, ANIMATION_DURATION)
         .OnComplete([this, cb = std::move(onCompleted)] {

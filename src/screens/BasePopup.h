@@ -39,6 +39,9 @@ public:
     bool IsOpen() const { return m_Open && IsVisible(); }
 
 protected:
+    // Whether the parts that showing and hiding move are there; logged for `call` when not.
+    bool HasParts(const char* call) const;
+
     float m_ScreenWidth = 0;
     bool m_HasConfigured = false;
     bool m_Open = false;

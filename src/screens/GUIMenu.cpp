@@ -43,12 +43,14 @@ void GUIMenu::UpdateScore(int score, int highscore, bool forceUpdate) {
         _currentScore = static_cast<float>(score);
         m_ScoreText->text = std::to_string(score);
         m_HighscoreText->text = std::to_string(highscore);
+        _shownHighscore = highscore;
         return;
     }
     const float rise = _targetScore - _currentScore;
     _movingDuration = rise > 1000 ? 2.f : rise > 600 ? 1.5f : rise > 90 ? 1.2f : 0.5f;
     _currentMovingTime = 0;
     _startMovingScore = _currentScore;
+    _startMovingHighscore = _shownHighscore;
 }
 
 void GUIMenu::Update() {
@@ -64,11 +66,14 @@ void GUIMenu::Update() {
     }
     _currentScore = v;
     // Near the top of the range a float rounds past what an int holds.
-    const std::string shown =
-        v == _targetScore ? std::to_string(_finalScore)
-                          : std::to_string(static_cast<int>(std::min<double>(v, INT32_MAX)));
-    m_ScoreText->text = shown;
-    if (_finalScore == _finalHighscore) m_HighscoreText->text = shown;
+    const bool done = v == _targetScore;
+    const int shown = done ? _finalScore : static_cast<int>(std::min<double>(v, INT32_MAX));
+    m_ScoreText->text = std::to_string(shown);
+    if (_finalScore == _finalHighscore) {
+        // A count that passes the best starts below it: the best stays until the score is past.
+        _shownHighscore = done ? _finalHighscore : std::max(shown, _startMovingHighscore);
+        m_HighscoreText->text = std::to_string(_shownHighscore);
+    }
     if (engine::Scene* s = GetNode().GetScene()) s->RequestFrames();
 }
 

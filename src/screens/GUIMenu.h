@@ -36,4 +36,7 @@ private:
     // The numbers themselves: a float holds no score past 2^24 exactly, so the count ends on these.
     int _finalScore = 0;
     int _finalHighscore = 0;
+    // The best as its text shows it, and as it showed when the count began.
+    int _shownHighscore = 0;
+    int _startMovingHighscore = 0;
 };

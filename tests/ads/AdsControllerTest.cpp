@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "FakeAdNetwork.h"
 #include "ads/AdUnitIds.h"
 #include "ads/AdsController.h"
+#include "ads/LocalAdNetwork.h"
 #include "foundation/Logger.h"
 #include "support/TestWorld.h"
 
@@ -213,20 +215,155 @@ TEST_F(AdsControllerTest, FailedLoadsBackOffToTheMostAndStartAgainAfterASuccess)
     }
 }
 
+// The first video, watched, is asked for again at its reward and again at its close: its close
+// comes to an object already replaced, and must still be heard; then it goes, and so does the
+// one asked for at the reward, whose load ending late is taken for nobody's.
+TEST_F(AdsControllerTest, AReplacedVideoGoesOnceItHasSaidItsLast) {
+    Start();
+    const AdId watched = ads->rewardBasedVideo;
+    network.Loaded(watched);
+    ads->ShowRewardBasedVideo([] {});
+    network.Earn(watched);
+    const AdId atReward = ads->rewardBasedVideo;
+    ASSERT_NE(atReward, watched);
+    EXPECT_FALSE(network.ads[watched - 1].destroyed) << "its close is still to come";
+    network.Close(watched);
+    EXPECT_TRUE(network.ads[watched - 1].destroyed);
+    EXPECT_NE(ads->rewardBasedVideo, atReward) << "asked for again at the close";
+    EXPECT_TRUE(network.ads[atReward - 1].destroyed);
+
+    Logger::TakeCapturedLines();
+    const int made = static_cast<int>(network.ads.size());
+    network.FailLoad(atReward, "late");
+    FramesFor(AdsController::RETRY_MAX_DELAY);
+    EXPECT_TRUE(Logger::TakeCapturedLines().empty());
+    EXPECT_EQ(static_cast<int>(network.ads.size()), made) << "nothing asked for in its name";
+    EXPECT_EQ(network.Live(), 6);
+}
+
+// However many videos are watched, closed early, fail to show or fail to load, the network
+// keeps the six ads and at most the one watched video whose close is still to come.
+TEST_F(AdsControllerTest, TheVideosKeptStayFewOverManyLoadsWatchesAndFailures) {
+    Start();
+    int most = 0;
+    auto track = [&] { most = std::max(most, network.Live()); };
+    int rewards = 0, watched = 0;
+    for (int round = 0; round < 60; ++round) {
+        for (int n = 1; n <= 3; ++n) {
+            network.FailLoad(Rewarded(n), "offline");
+            track();
+            FramesFor(AdsController::RETRY_FIRST_DELAY + 0.1);
+            track();
+            const AdId video = Rewarded(n);
+            network.Loaded(video);
+            ads->ShowRewardBasedVideo([&] { ++rewards; });
+            switch ((round + n) % 3) {
+                case 0:
+                    network.Earn(video);
+                    ++watched;
+                    track();
+                    network.Close(video);
+                    break;
+                case 1:
+                    network.Close(video);
+                    break;
+                default:
+                    network.FailShow(video, "busy");
+                    break;
+            }
+            track();
+        }
+    }
+    EXPECT_EQ(rewards, watched);
+    EXPECT_LE(most, 7);
+    EXPECT_EQ(network.Live(), 6);
+}
+
 TEST_F(AdsControllerTest, EventsAfterTheControllerIsGoneReachNothing) {
     Start();
     const AdId interstitial = ads->interstitial, rewarded = ads->rewardBasedVideo;
     network.Loaded(rewarded);
     ads->ShowRewardBasedVideo([] { FAIL() << "rewarded after the scene went"; });
     Logger::TakeCapturedLines();
+    // A network might keep the handlers and call them late.
+    const AdEvents late = network.ads[rewarded - 1].events;
     world.scene.reset();
     EXPECT_EQ(AdsController::instance, nullptr);
     EXPECT_TRUE(network.ads[interstitial - 1].destroyed);
-    // The fake still holds the handlers; a real network might call them late.
-    network.ads[rewarded - 1].destroyed = false;
-    network.Earn(rewarded);
-    network.FailLoad(rewarded, "late");
+    late.earnedReward();
+    late.failedToLoad("late");
     EXPECT_TRUE(Logger::TakeCapturedLines().empty());
+}
+
+// The controller on the house network, whose events come from its ticks in its own order: a
+// reward while the card is still up and the close after it, a show refused while another card
+// is up, loads that fail for a while.
+struct AdsOnTheHouseNetwork : ::testing::Test {
+    TestWorld world;
+    LocalAdNetwork network;
+    AdsController* ads = nullptr;
+    size_t most = 0;
+
+    AdsOnTheHouseNetwork() {
+        Logger::SetCapture(true);
+        ads = &world.Root().AddChild("AdsController").AddComponent<AdsController>();
+        ads->m_Network = &network;
+    }
+    ~AdsOnTheHouseNetwork() override {
+        world.scene.reset();
+        Logger::SetCapture(false);
+        Logger::TakeCapturedLines();
+    }
+    void Run(double seconds) {
+        for (long i = std::lround(seconds * 60); i > 0; --i) {
+            world.Frame();
+            network.Tick(1.0 / 60);
+            most = std::max(most, network.AdCount());
+        }
+    }
+};
+
+TEST_F(AdsOnTheHouseNetwork, EndedVideosGoAndTheRewardsAreTheWatchedOnes) {
+    int rewards = 0, watched = 0;
+    auto show = [&] {
+        ads->ShowRewardBasedVideo([&] { ++rewards; });
+        return network.OnScreen().has_value();
+    };
+    Run(1);
+    for (int round = 0; round < 30; ++round) {
+        if (round % 5 == 4) {
+            network.SetFill(AdKind::Rewarded, AdFill::Fail);
+            Run(3);
+            network.SetFill(AdKind::Rewarded, AdFill::Ready);
+            Run(5);  // past the longest wait those failures reached
+        }
+        ASSERT_TRUE(show()) << round;
+        switch (round % 3) {
+            case 0:  // sat through, then closed
+                Run(LocalAdNetwork::REWARDED_LENGTH + 0.1);
+                network.CloseOnScreen();
+                ++watched;
+                break;
+            case 1:
+                network.WatchToEnd();
+                ++watched;
+                break;
+            default:  // a second video asked for over the first is refused; the first closed early
+                Run(1);
+                show();
+                network.CloseOnScreen();
+                break;
+        }
+        Run(0.1);
+        // The first video is loading again: the next of the three plays.
+        ASSERT_TRUE(show()) << round;
+        network.WatchToEnd();
+        ++watched;
+        Run(LocalAdNetwork::LOAD_DELAY + 0.1);
+    }
+    EXPECT_EQ(rewards, watched);
+    EXPECT_LE(most, 7u) << "six ads and one watched video still to close";
+    EXPECT_EQ(network.AdCount(), 6u);
 }
 
 }  // namespace

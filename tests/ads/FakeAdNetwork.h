@@ -41,29 +41,43 @@ struct FakeAdNetwork : AdNetwork {
         At(ad).loaded = false;
     }
     void Hide(AdId) override {}
+    // Frees the ad's handlers, as a network frees a destroyed ad.
     void Destroy(AdId ad) override {
-        if (Known(ad)) At(ad).destroyed = true;
+        if (!Known(ad)) return;
+        At(ad).destroyed = true;
+        At(ad).events = {};
     }
 
-    // The network's side: an event of one ad, unless it was destroyed.
+    // The network's side: an event of one ad, unless it was destroyed. A handler may destroy
+    // the ad or create others, so it runs from a copy of the handlers.
     void Loaded(AdId ad) {
         At(ad).loaded = true;
-        if (Live(ad) && At(ad).events.loaded) At(ad).events.loaded();
+        if (const AdEvents e = EventsOf(ad); e.loaded) e.loaded();
     }
     void FailLoad(AdId ad, const std::string& why) {
-        if (Live(ad) && At(ad).events.failedToLoad) At(ad).events.failedToLoad(why);
+        if (const AdEvents e = EventsOf(ad); e.failedToLoad) e.failedToLoad(why);
     }
     void Earn(AdId ad) {
-        if (Live(ad) && At(ad).events.earnedReward) At(ad).events.earnedReward();
+        if (const AdEvents e = EventsOf(ad); e.earnedReward) e.earnedReward();
     }
     void Close(AdId ad) {
-        if (Live(ad) && At(ad).events.closed) At(ad).events.closed();
+        if (const AdEvents e = EventsOf(ad); e.closed) e.closed();
+    }
+    void FailShow(AdId ad, const std::string& why) {
+        if (const AdEvents e = EventsOf(ad); e.failedToShow) e.failedToShow(why);
     }
 
     int Count(AdKind kind) const {
         int n = 0;
         for (const Ad& a : ads)
             n += a.kind == kind;
+        return n;
+    }
+    // The ad objects the network still keeps: made and not destroyed.
+    int Live() const {
+        int n = 0;
+        for (const Ad& a : ads)
+            n += !a.destroyed;
         return n;
     }
     std::vector<std::string> UnitIds() const {
@@ -80,5 +94,5 @@ private:
         return static_cast<AdId>(ads.size());
     }
     Ad& At(AdId ad) { return ads[ad - 1]; }
-    bool Live(AdId ad) { return !At(ad).destroyed; }
+    AdEvents EventsOf(AdId ad) { return At(ad).destroyed ? AdEvents{} : At(ad).events; }
 };

@@ -137,10 +137,58 @@ TEST_F(TraySaveTest, MissingMembersReadAsTheirDefaults) {
     EXPECT_EQ(w.At(2)->typeData().type, GridElementType::Wood);
     EXPECT_EQ(w.At(2)->Id(), "Line2");
     EXPECT_EQ(w.spawner->spawnedCount(), 0) << "no \"spawnedCount\": 0, and nothing dealt";
-    EXPECT_FALSE(w.Logged());
+    const auto lines = Logger::TakeCapturedLines();
+    ASSERT_EQ(lines.size(), 1u) << "only the shape that is gone is told";
+    EXPECT_NE(lines[0].find("\"Gone\""), std::string::npos) << lines[0];
 
     w.spawner->SaveBlocks();
     EXPECT_EQ(Json::parse(w.Saved())["blocks"][1]["id"], "Gone");
+}
+
+// However long, an id that no shape has restores as the first shape under its own id, neither
+// dealing nor counting a deal, and what is saved from it loads back the same pieces, even when
+// the ids as read would make the saved text longer than a tray is read.
+TEST_F(TraySaveTest, AnIdNoShapeHasRestoresAsTheFirstShapeWhateverItsLength) {
+    const size_t kCap = 64 * 1024;
+    auto tray = [](const std::string& id) {
+        const std::string record = R"({"id":")" + id + R"(","type":1,"blockAngle":90})";
+        return R"({"blocks":[{"id":"One","type":1},)" + record + "," + record +
+               R"(],"spawnedCount":7})";
+    };
+    const struct {
+        const char* name;
+        std::string id;
+        bool keptOnSave;
+    } cases[] = {
+        {"short", "Gone", true},
+        {"longer than any shape's", std::string(5000, 'L'), true},
+        // The text fills the cap; the first piece saved whole, with its turn, would pass it.
+        {"filling the cap", std::string((kCap - tray("").size()) / 2, 'L'), false},
+    };
+    for (const auto& c : cases) {
+        const std::string text = tray(c.id);
+        ASSERT_LE(text.size(), kCap) << c.name;
+        LoadText(text);
+        for (int slot : {1, 2}) {
+            ASSERT_NE(w.At(slot), nullptr) << c.name;
+            EXPECT_EQ(w.At(slot)->Id(), c.id) << c.name;
+            EXPECT_EQ(w.At(slot)->relativeGridCoordinates(), (Cells{{0, 0}})) << c.name;
+            EXPECT_EQ(w.At(slot)->blockAngle(), A::ANGLE_90) << c.name;
+        }
+        EXPECT_EQ(w.spawner->spawnedCount(), 7) << c.name << ": nothing dealt";
+        EXPECT_EQ(Logger::TakeCapturedLines().size(), 2u) << c.name << ": one line a slot";
+
+        w.spawner->SaveBlocks();
+        const std::string saved = w.Saved();
+        EXPECT_LE(saved.size(), kCap) << c.name;
+        const Json blocks = Json::parse(saved)["blocks"];
+        EXPECT_EQ(blocks[1]["id"], c.keptOnSave ? c.id : "One") << c.name;
+        w.Reconfigure();
+        w.spawner->LoadSavedBlocks();
+        w.spawner->SaveBlocks();
+        EXPECT_EQ(Json::parse(w.Saved())["blocks"], blocks) << c.name;
+        Logger::TakeCapturedLines();
+    }
 }
 
 TEST_F(TraySaveTest, MissingRecordsAreDealtFreshAndCounted) {
@@ -250,8 +298,8 @@ std::vector<BadTray> BadTrays() {
         {"IdLongerThanAnyShapes",
          R"({"blocks":[{"id":")" + std::string(5000, 'L') + R"(","type":1},)" + kOne + "," +
              kEmptyRecord + "]}",
-         {"*", "One", ""},
-         1,
+         {std::string(5000, 'L'), "One", ""},
+         0,
          true},
         // No shape has more than three cells: a star after the third is not read.
         {"TooManyStars",

@@ -3,13 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <functional>
+#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "boosters/BoosterWorld.h"
 #include "engine/Random.h"
+#include "foundation/Logger.h"
 
 using engine::Node;
 using engine::Vec3;
@@ -121,6 +124,65 @@ TEST(BoosterCounts, EveryChangeIsStoredAndShownAndNeverGoesBelowZero) {
         for (BoosterType other : kTypes) {
             if (other != c.type) {
                 EXPECT_FALSE(w.store.HasKey(Inventory::KeyFor(other))) << c.name;
+            }
+        }
+    }
+}
+
+// A count the game never stores: below zero it reads as 0, and counting on from the top of the
+// range stays there, by a video or by a chest, held and stored.
+TEST(BoosterCounts, BadStoredCountsReadAsTheNearestSoundOneAndAddWithoutWrapping) {
+    constexpr int kMax = std::numeric_limits<int32_t>::max();
+    const struct {
+        const char* name;
+        BoosterType type;
+        std::function<void(engine::Store&, const char*)> store;
+        int read;
+        bool logged;
+        std::function<void(Inventory&)> add;
+        int added;
+    } cases[] = {
+        {"negative, then a video", BoosterType::ROTATE,
+         [](engine::Store& s, const char* key) { s.SetInt(key, -2); }, 0, true,
+         [](Inventory& w) { w.controller->RewardRotateByWatchingVideo(); }, 1},
+        {"text, then a video", BoosterType::BOMB,
+         [](engine::Store& s, const char* key) { s.SetString(key, "2"); }, 1, true,
+         [](Inventory& w) { w.controller->RewardBombByWatchingVideo(); }, 2},
+        {"the most, then a video", BoosterType::SWITCH,
+         [](engine::Store& s, const char* key) { s.SetInt(key, kMax); }, kMax, false,
+         [](Inventory& w) { w.controller->RewardSwitchByWatchingVideo(); }, kMax},
+        {"the most, then a chest", BoosterType::BOMB,
+         [](engine::Store& s, const char* key) { s.SetInt(key, kMax); }, kMax, false,
+         [](Inventory& w) { w.controller->HandleOnRewardingBooster(BoosterType::BOMB); }, kMax},
+    };
+    for (const auto& c : cases) {
+        Inventory w;
+        const char* key = Inventory::KeyFor(c.type);
+        c.store(w.store, key);
+        Logger::SetCapture(true);
+        Logger::TakeCapturedLines();
+        w.Init();
+        // The bare row has no offer popup, which Init also says.
+        std::vector<std::string> lines;
+        for (const std::string& line : Logger::TakeCapturedLines())
+            if (line.find("prefs_") != std::string::npos) lines.push_back(line);
+        Logger::SetCapture(false);
+        ASSERT_EQ(lines.size(), c.logged ? 1u : 0u) << c.name;
+        if (c.logged) {
+            EXPECT_NE(lines[0].find(key), std::string::npos) << lines[0];
+        }
+        EXPECT_EQ(w.Count(c.type), c.read) << c.name;
+        EXPECT_EQ(w.ButtonFor(c.type).count->text, std::to_string(c.read)) << c.name;
+
+        c.add(w);
+        EXPECT_EQ(w.store.GetInt(key), c.added) << c.name << ": stored at once";
+        w.Frames(300);
+        EXPECT_EQ(w.Count(c.type), c.added) << c.name;
+        EXPECT_EQ(w.store.GetInt(key), c.added) << c.name;
+        EXPECT_EQ(w.ButtonFor(c.type).count->text, std::to_string(c.added)) << c.name;
+        for (BoosterType other : kTypes) {
+            if (other != c.type) {
+                EXPECT_EQ(w.Count(other), other == BoosterType::BOMB ? 1 : 3) << c.name;
             }
         }
     }

@@ -4,12 +4,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "boosters/BoosterWorld.h"
 #include "engine/Random.h"
+#include "foundation/Logger.h"
 
 using engine::Vec3;
 
@@ -133,6 +136,57 @@ TEST(StarProgressInit, TheStoredCountShowsOnTheBarAtOnce) {
         EXPECT_NEAR(w.Fill(), c.fill, 1e-5f) << c.stars;
         ExpectMarker(w, c.marker, c.fill);
         EXPECT_FALSE(w.bar->isAnimating());
+    }
+}
+
+// Stored values the game never writes: the bar stays on the bar and the chest still opens.
+TEST(StarProgressInit, AStoredCountOutsideAChestReadsAsTheNearestAndTheNextChestOpens) {
+    const struct {
+        int stored;
+        int read;
+        int starsToOpen;
+    } cases[] = {{40, 6, 1}, {-3, 0, 6}, {std::numeric_limits<int32_t>::max(), 6, 1}};
+    for (const auto& c : cases) {
+        StarBar w;
+        Logger::SetCapture(true);
+        Logger::TakeCapturedLines();
+        w.Init(c.stored, BoosterType::BOMB);
+        const auto lines = Logger::TakeCapturedLines();
+        Logger::SetCapture(false);
+        ASSERT_EQ(lines.size(), 1u) << c.stored;
+        EXPECT_NE(lines[0].find(kStars), std::string::npos) << lines[0];
+        EXPECT_EQ(w.bar->chestCollectedStars(), c.read) << c.stored;
+        EXPECT_NEAR(w.Fill(), 3.6f / 6 * static_cast<float>(c.read), 1e-5f) << c.stored;
+
+        w.bar->CollectedStars(c.starsToOpen);
+        w.CountUntilIdle();
+        ASSERT_EQ(w.openings.size(), 1u) << c.stored;
+        EXPECT_EQ(w.openings[0].granted, BoosterType::BOMB) << c.stored;
+        EXPECT_EQ(w.store.GetInt(kStars), 0) << c.stored;
+    }
+}
+
+TEST(StarProgressInit, AStoredBoosterThatIsNoneOfTheThreeIsDrawnAfresh) {
+    for (int stored : {3, 7, -2, std::numeric_limits<int32_t>::min()}) {
+        StarBar w;
+        constexpr uint64_t kSeed = 5;
+        engine::Random::FixClockSeed(true, kSeed);
+        Logger::SetCapture(true);
+        Logger::TakeCapturedLines();
+        w.store.SetInt(kBooster, stored);
+        w.bar->Init();
+        const auto lines = Logger::TakeCapturedLines();
+        Logger::SetCapture(false);
+        ASSERT_EQ(lines.size(), 1u) << stored;
+        EXPECT_NE(lines[0].find(kBooster), std::string::npos) << lines[0];
+        const int drawn = StarBar::FirstDraw(kSeed);
+        EXPECT_EQ(static_cast<int>(w.bar->currentBoosterType()), drawn) << stored;
+        EXPECT_EQ(w.store.GetInt(kBooster), drawn) << "stored at once, over " << stored;
+
+        w.bar->CollectedStars(6);
+        w.CountUntilIdle();
+        ASSERT_EQ(w.openings.size(), 1u) << stored;
+        EXPECT_EQ(static_cast<int>(w.openings[0].granted), drawn) << "the chest grants the draw";
     }
 }
 

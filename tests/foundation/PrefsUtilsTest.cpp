@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <limits>
+#include <string>
+
 #include "foundation/Consts.h"
+#include "foundation/Logger.h"
 
 namespace {
 
@@ -79,4 +84,37 @@ TEST_F(PrefsUtilsTest, WithoutAStoreValuesLiveInMemory) {
     EXPECT_NE(&PrefsUtils::GetStore(), &m_store);
     EXPECT_FALSE(m_store.HasKey("fallback"));
     PrefsUtils::DeleteAll();
+}
+
+TEST_F(PrefsUtilsTest, GetIntInRangeReadsTheNearestEndAndLogsTheKeyOfABadValue) {
+    struct Case {
+        const char* name;
+        std::function<void()> store;
+        int32_t expected;
+        bool logged;
+    };
+    constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
+    const Case cases[] = {
+        {"absent", [] {}, 4, false},
+        {"inside", [this] { m_store.SetInt("count", 6); }, 6, false},
+        {"at the low end", [this] { m_store.SetInt("count", 0); }, 0, false},
+        {"below", [this] { m_store.SetInt("count", -3); }, 0, true},
+        {"above", [this] { m_store.SetInt("count", 40); }, 6, true},
+        {"far above", [this] { m_store.SetInt("count", kMax); }, 6, true},
+        {"text", [this] { m_store.SetString("count", "5"); }, 4, true},
+        {"real", [this] { m_store.SetFloat("count", 2.0f); }, 4, true},
+    };
+    Logger::SetCapture(true);
+    for (const Case& c : cases) {
+        m_store.DeleteAll();
+        c.store();
+        Logger::TakeCapturedLines();
+        EXPECT_EQ(PrefsUtils::GetIntInRange("count", 4, 0, 6), c.expected) << c.name;
+        const auto lines = Logger::TakeCapturedLines();
+        ASSERT_EQ(lines.size(), c.logged ? 1u : 0u) << c.name;
+        if (c.logged) {
+            EXPECT_NE(lines[0].find("\"count\""), std::string::npos) << lines[0];
+        }
+    }
+    Logger::SetCapture(false);
 }

@@ -4,10 +4,12 @@
 
 #include <cstdint>
 #include <limits>
+#include <string>
 
 #include "engine/Animator.h"
 #include "engine/Store.h"
 #include "engine/Text.h"
+#include "foundation/Logger.h"
 #include "screens/GUIMenu.h"
 #include "support/GameFixture.h"
 
@@ -64,6 +66,43 @@ TEST_F(ScoreTest, AResumedGameThatHoldsTheRecordShowsNoBanner) {
     EXPECT_EQ(Banners(), 0);
 }
 
+// A replay from the pause popup starts the once-a-game banner afresh, against the stored best.
+struct ScoreReplayTest : ScoreTest {
+    void Replay() {
+        // Once the start's fade has cleared the header.
+        ASSERT_EQ(Script("seconds 0.5\nclick PauseButton\nseconds 0.3\nclick PauseReplayButton\n"
+                         "until-state Playing\n"),
+                  0)
+            << err.str();
+    }
+    // A drop in the middle of the board, where any piece fits once it is wiped, once the tray
+    // has grown in.
+    void Drop() { ASSERT_EQ(Script("seconds 0.5\ndrag 0 4 4\n"), 0) << err.str(); }
+};
+
+TEST_F(ScoreReplayTest, AReplayInAFirstGameHasNoStoredBestToPass) {
+    ASSERT_EQ(Script("until-state Playing\n"), 0) << err.str();
+    Drop();
+    Replay();
+    ASSERT_FALSE(runtime->Store().HasKey("prefs_high_score"));
+    Drop();
+    EXPECT_GT(score().currentScore(), 0);
+    EXPECT_EQ(Banners(), 0);
+}
+
+TEST_F(ScoreReplayTest, AReplayShowsTheBannerOnceMoreWhenTheStoredBestIsPassed) {
+    Start(0, 2);
+    score().AddScore(3);
+    ASSERT_EQ(Banners(), 1);
+    Replay();
+    EXPECT_EQ(score().highScore(), 2) << "the stored best again";
+    Drop();
+    score().AddScore(3);
+    EXPECT_EQ(Banners(), 2);
+    score().AddScore(3);
+    EXPECT_EQ(Banners(), 2);
+}
+
 TEST_F(ScoreTest, LoseStoresBothAndLeavesTheHeaderUntilTheNextReset) {
     Start(0, 10);
     score().AddScore(30);
@@ -84,6 +123,28 @@ TEST_F(ScoreTest, FocusLossWritesBothScores) {
     runtime->SetFocus(false);
     EXPECT_EQ(runtime->Store().GetInt("prefs_last_score"), 77);
     EXPECT_EQ(runtime->Store().GetInt("prefs_high_score"), 77);
+}
+
+TEST_F(ScoreTest, AStoredScoreOfAnotherKindReadsAsZeroAndSaysWhich) {
+    Start(0, 0);
+    for (const char* key : {"prefs_high_score", "prefs_last_score"}) {
+        runtime->Store().SetInt("prefs_last_score", 40);
+        runtime->Store().SetInt("prefs_high_score", 90);
+        runtime->Store().SetString(key, "1200");
+        Logger::TakeCapturedLines();
+        score().LoadSavedData();
+        const auto lines = Logger::TakeCapturedLines();
+        ASSERT_EQ(lines.size(), 1u) << key;
+        EXPECT_NE(lines[0].find(std::string("\"") + key + "\""), std::string::npos) << lines[0];
+        const bool high = std::string(key) == "prefs_high_score";
+        EXPECT_EQ(score().highScore(), high ? 0 : 90);
+        EXPECT_EQ(score().currentScore(), high ? 40 : 0);
+        if (high) {
+            score().Reset();
+            EXPECT_EQ(Logger::TakeCapturedLines().size(), 1u) << "a replay reads the best again";
+            EXPECT_EQ(score().highScore(), 0);
+        }
+    }
 }
 
 TEST_F(ScoreTest, ScoresNearTheTopSaturateAtInt32Max) {

@@ -171,6 +171,21 @@ TEST_F(HeaderTest, BestCountsAlongOnlyWhenTheScoreIsTheBest) {
     EXPECT_EQ(best->text, "900");
 }
 
+// The count starts below the best it passes: the best must not drop to the counted score.
+TEST_F(HeaderTest, TheBestNeverShowsLessThanBeforeTheCountBegan) {
+    menu->UpdateScore(4950, 5000, true);
+    menu->UpdateScore(5053, 5053, false);
+    int lastBest = 5000;
+    while (menu->IsCounting()) {
+        world.Frame();
+        const int shown = std::stoi(best->text);
+        EXPECT_GE(shown, lastBest) << "score shown " << score->text;
+        lastBest = shown;
+    }
+    EXPECT_EQ(best->text, "5053");
+    EXPECT_EQ(score->text, "5053");
+}
+
 TEST_F(HeaderTest, CountEndsOnTheExactNumberEvenPastWhatAFloatHolds) {
     for (int target : {16777217, 2147483647}) {
         menu->UpdateScore(target - 3000, target, true);
@@ -227,6 +242,29 @@ TEST_F(PopupTest, WithoutContentsItLogsAndStaysUnconfigured) {
     EXPECT_FALSE(popup->HasConfigured());
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0], "Can not find Contents or Canvas Group!!!");
+}
+
+// A popup left without its parts answers Show and Hide with a log line and nothing on screen;
+// whoever waits on it still hears back.
+TEST_F(PopupTest, ShowAndHideOfAPopupThatFailedToConfigureOnlyLogAndCallBack) {
+    Build(false);
+    Logger::SetCapture(true);
+    popup->Configure();
+    ASSERT_FALSE(popup->HasConfigured());
+    Logger::TakeCapturedLines();
+    const bool canvasOn = canvas->enabled, shadowOn = shadow->enabled;
+    int calls = 0;
+    popup->Show([&] { ++calls; });
+    popup->Hide([&] { ++calls; });
+    popup->Show();
+    popup->Hide();
+    world.Frames(30);
+    const auto lines = Logger::TakeCapturedLines();
+    Logger::SetCapture(false);
+    EXPECT_EQ(calls, 2);
+    EXPECT_EQ(lines.size(), 4u);
+    EXPECT_EQ(canvas->enabled, canvasOn) << "left as it was";
+    EXPECT_EQ(shadow->enabled, shadowOn);
 }
 
 TEST_F(PopupTest, ShowAndHideCallbacksComeAfterTheirHooks) {

@@ -29,9 +29,18 @@ using SceneKit::SpriteNamed;
 namespace {
 
 constexpr float kButtonSize = 1.1f;
-constexpr float kBarLength = 3.6f;  // the frame sprite is 360 px wide at 100 px a unit
-constexpr float kBarLeft = -0.8f;
-constexpr Vec3 kChestAt{4.15f, 0.02f, 0};
+constexpr float kFirstButtonX = -4.55f;
+// Room between two buttons for the left one's "+" and its fingertip.
+constexpr float kButtonStep = 1.7f;
+// The "+" beside a button's top right shoulder, and the box that takes its presses: a
+// fingertip (44 px at 450 x 800), reaching the button's face only right of its middle.
+constexpr Vec3 kPlusAt{0.6f, 0.43f, 0};
+constexpr float kFingertip = 1.15f;
+// The button's own box is no wider than its face, clear of the left neighbour's "+".
+constexpr Vec2 kButtonBox{1.0f, 1.3f};
+constexpr float kBarLength = 2.9f;  // the frame sprite is 290 px wide at 100 px a unit
+constexpr float kBarLeft = 0.25f;
+constexpr Vec3 kChestAt{4.4f, 0.02f, 0};
 
 struct ButtonLook {
     const char* name;
@@ -51,7 +60,7 @@ void AddTag(Node& n, std::string_view tag, Vec2 size, int order) {
 ButtonBooster& BuildButton(Node& row, const ButtonLook& look) {
     Node& n = row.AddChild(look.name);
     n.localPosition = {look.x, 0, 0};
-    AddTag(n, look.useTag, {kButtonSize + 0.15f, kButtonSize + 0.2f}, 1);
+    AddTag(n, look.useTag, kButtonBox, 1);
     auto& button = n.AddComponent<ButtonBooster>();
     button.m_Collider = n.GetComponent<BoxCollider2D>();
 
@@ -88,9 +97,9 @@ ButtonBooster& BuildButton(Node& row, const ButtonLook& look) {
 
     // The "+" takes its own presses, over the button's.
     Node& plus = n.AddChild("Plus");
-    plus.localPosition = {0.4f, 0.38f, 0};
+    plus.localPosition = kPlusAt;
     AddSprite(plus, "Face", "booster_plus", {0.42f, 0.42f}, DrawOrder::BOOSTER + 4);
-    AddTag(plus, look.buyTag, {0.56f, 0.56f}, 2);
+    AddTag(plus, look.buyTag, {kFingertip, kFingertip}, 2);
     button.m_PlusObject = &plus;
 
     SpriteRenderer& received =
@@ -244,16 +253,15 @@ BoosterController& BuildBoosterRow(Node& bonusGroup, Pool& pool) {
 
     auto& boosters = bonusGroup.AddComponent<BoosterController>();
     boosters._definition = &definition;
-    constexpr float kStep = 1.38f;
     boosters._boosterRotateButton = &BuildButton(
         bonusGroup,
-        {"RotateButton", "icon_rotate", Tags::USE_ROTATE, Tags::BUY_ROTATE, -4.6f, false});
-    boosters._boosterSwitchButton = &BuildButton(
-        bonusGroup,
-        {"SwitchButton", "icon_switch", Tags::USE_SWITCH, Tags::BUY_SWITCH, -4.6f + kStep, false});
-    boosters._boosterBombButton = &BuildButton(
-        bonusGroup,
-        {"BombButton", "icon_bomb", Tags::USE_BOMB, Tags::BUY_BOMB, -4.6f + 2 * kStep, true});
+        {"RotateButton", "icon_rotate", Tags::USE_ROTATE, Tags::BUY_ROTATE, kFirstButtonX, false});
+    boosters._boosterSwitchButton =
+        &BuildButton(bonusGroup, {"SwitchButton", "icon_switch", Tags::USE_SWITCH, Tags::BUY_SWITCH,
+                                  kFirstButtonX + kButtonStep, false});
+    boosters._boosterBombButton =
+        &BuildButton(bonusGroup, {"BombButton", "icon_bomb", Tags::USE_BOMB, Tags::BUY_BOMB,
+                                  kFirstButtonX + 2 * kButtonStep, true});
     boosters._starProgress = &BuildStarBar(bonusGroup);
     boosters._chestAnimator = &BuildChest(bonusGroup);
     Node& point = bonusGroup.AddChild("ChestRewardingPoint");

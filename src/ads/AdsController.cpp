@@ -205,7 +205,7 @@ void AdsController::ShowInterstitial() {
     }
 }
 
-void AdsController::ShowRewardBasedVideo(std::function<void()> completeMethod) {
+void AdsController::ShowRewardBasedVideo(std::function<void()> completeMethod, AdReward reward) {
     AdNetwork& network = Network();
     AdId chosen = 0;
     Slot slot = REWARDED;
@@ -227,6 +227,7 @@ void AdsController::ShowRewardBasedVideo(std::function<void()> completeMethod) {
     }
     // The reward waits for the video's own word that it was watched to its end.
     m_Reward[slot] = std::move(completeMethod);
+    network.SetReward(chosen, reward);
     network.Show(chosen);
 }
 

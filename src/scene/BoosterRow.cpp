@@ -38,8 +38,12 @@ constexpr Vec3 kPlusAt{0.6f, 0.43f, 0};
 constexpr float kFingertip = 1.15f;
 // The button's own box is no wider than its face, clear of the left neighbour's "+".
 constexpr Vec2 kButtonBox{1.0f, 1.3f};
-constexpr float kBarLength = 2.9f;  // the frame sprite is 290 px wide at 100 px a unit
-constexpr float kBarLeft = 0.25f;
+// The bar runs along its frame's well, 278 of the frame's 290 px at 100 px a unit; the frame
+// reaches 6 px past it at each end.
+constexpr float kBarLength = 2.78f;
+constexpr float kFrameLength = 2.9f;
+constexpr float kRimWidth = 0.06f;
+constexpr float kBarLeft = 0.31f;
 constexpr Vec3 kChestAt{4.4f, 0.02f, 0};
 
 struct ButtonLook {
@@ -114,12 +118,20 @@ StarProgress& BuildStarBar(Node& row) {
     bar.localPosition = {kBarLeft, 0, 0};
     auto& progress = bar.AddComponent<StarProgress>();
 
-    SpriteRenderer& frame =
-        AddSprite(bar, "Frame", "star_bar_frame", {kBarLength, 0.48f}, DrawOrder::BOOSTER);
+    SpriteRenderer& frame = AddSprite(bar, "Frame", "star_bar_frame", {kFrameLength, 0.48f},
+                                      DrawOrder::BOOSTER, {-kRimWidth, 0, 0});
     frame.pivot = {0, 0.5f};
+    SpriteRenderer& well =
+        AddSprite(bar, "Well", "star_bar_well", {kBarLength, 0.36f}, DrawOrder::BOOSTER);
+    well.pivot = {0, 0.5f};
     SpriteRenderer& fill =
         AddSprite(bar, "Fill", "star_bar_fill", {0, 0.3f}, DrawOrder::BOOSTER + 1);
     fill.pivot = {0, 0.5f};
+    // The frame's rim again over the fill, which thus ends as the well does, rounded, and never
+    // past the frame.
+    SpriteRenderer& rim = AddSprite(bar, "Rim", "star_bar_rim", {kFrameLength, 0.48f},
+                                    DrawOrder::BOOSTER + 2, {-kRimWidth, 0, 0});
+    rim.pivot = {0, 0.5f};
     Node& dividers = bar.AddChild("Dividers");
     AddSprite(dividers, "Divider", "star_bar_divider", {0.07f, 0.36f}, DrawOrder::BOOSTER + 2);
 
@@ -127,7 +139,7 @@ StarProgress& BuildStarBar(Node& row) {
                                      DrawOrder::BOOSTER + 3, {kBarLength, 0, 0});
     SpriteRenderer& star = AddSprite(bar, "Star", "star", {0.62f, 0.62f}, DrawOrder::BOOSTER + 4);
 
-    progress._containerRenderer = &frame;
+    progress._containerRenderer = &well;
     progress._containerPixelsPerUnit = 100;
     progress._progressRenderer = &fill;
     progress._starTransform = &star.GetNode();

@@ -89,11 +89,12 @@ ButtonBooster& BuildButton(Node& row, const ButtonLook& look) {
 
     Node& info = n.AddChild("Info");
     info.localPosition = {0.36f, -0.34f, 0};
-    AddSprite(info, "Badge", "booster_badge", {0.44f, 0.44f}, DrawOrder::BOOSTER + 4);
+    // Big enough that the count reads at 10 px in the smallest window.
+    AddSprite(info, "Badge", "booster_badge", {0.48f, 0.48f}, DrawOrder::BOOSTER + 4);
     Node& count = info.AddChild("Count");
     count.localPosition = {0, -0.005f, 0};
     auto& text = count.AddComponent<TextRenderer>();
-    text.fontSize = 0.28f;
+    text.fontSize = 0.34f;
     text.color = Palette::CREAM;
     text.sortingOrder = DrawOrder::BOOSTER + 5;
     button.m_InfoGroupObject = &info;

@@ -6,9 +6,13 @@
 #include <string>
 #include <string_view>
 
+#include "app/WindowGeometry.h"
+#include "boosters/BoosterController.h"
+#include "boosters/ButtonBooster.h"
 #include "engine/BoxCollider2D.h"
 #include "engine/Camera.h"
 #include "engine/Node.h"
+#include "engine/TextRenderer.h"
 #include "foundation/SceneNames.h"
 #include "support/GameFixture.h"
 
@@ -74,5 +78,40 @@ TEST_F(BoosterRowHits, ANearMissOnTheSwitchPlusOffersAVideoAndSpendsNothing) {
     EXPECT_EQ(after["boosters"]["switch"], before["boosters"]["switch"]);
     EXPECT_EQ(after["tray"], before["tray"]);
 }
+
+struct Shape {
+    const char* name;
+    int width, height;
+};
+
+void PrintTo(const Shape& s, std::ostream* os) {
+    *os << s.name;
+}
+
+struct SmallestWindow : ::testing::TestWithParam<Shape> {};
+
+// However the smallest window is shaped, the counts on the buttons are drawn at a size that
+// reads: 10 px.
+TEST_P(SmallestWindow, TheBoosterCountsStayReadable) {
+    const Shape s = GetParam();
+    GameFixture g(s.width, s.height);
+    ASSERT_TRUE(g.RunUntil(GameState::Playing));
+    const float unit = g.game().m_Camera->PixelsPerUnit();
+    const BoosterController& boosters = g.game().pBoosterController();
+    for (const ButtonBooster* button :
+         {boosters._boosterRotateButton, boosters._boosterSwitchButton,
+          boosters._boosterBombButton}) {
+        const engine::TextRenderer& count = *button->_rotateCountText;
+        EXPECT_GE(count.fontSize * count.GetNode().LossyScale().y * unit, 10.f)
+            << button->GetNode().Name();
+    }
+}
+
+constexpr int kW = WindowGeometry::MINIMUM.w, kH = WindowGeometry::MINIMUM.h;
+INSTANTIATE_TEST_SUITE_P(Shapes, SmallestWindow,
+                         ::testing::Values(Shape{"Minimum", kW, kH},
+                                           Shape{"JustNarrowerThanMinimumShape", kW, kH + 15},
+                                           Shape{"Tall", kW, kH * 2}, Shape{"Wide", kW * 3, kH}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

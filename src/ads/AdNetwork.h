@@ -49,10 +49,7 @@ public:
     virtual bool IsLoaded(AdId ad) const = 0;
     // What the rewarded ad about to be shown pays, for a network that says so on its card. An
     // SDK's ads speak for their advertisers and need not hear it.
-    virtual void SetReward(AdId ad, AdReward reward) {
-        (void)ad;
-        (void)reward;
-    }
+    virtual void SetReward(AdId /*ad*/, AdReward /*reward*/) {}
     virtual void Show(AdId ad) = 0;
     // Banners only.
     virtual void Hide(AdId ad) = 0;

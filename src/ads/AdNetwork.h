@@ -7,6 +7,10 @@
 // The kinds of ad the game shows.
 enum class AdKind { Banner, Interstitial, Rewarded };
 
+// What a rewarded video pays when it is watched to its end: the continue's three pieces, or one
+// more of a booster.
+enum class AdReward { Continue, Rotate, Switch, Bomb };
+
 // Where a banner sits; the game only ever puts it at the bottom, under the tray.
 enum class AdPosition { Bottom, Top };
 
@@ -45,6 +49,9 @@ public:
     virtual void Subscribe(AdId ad, AdEvents events) = 0;
     virtual void Load(AdId ad, const AdRequest& request) = 0;
     virtual bool IsLoaded(AdId ad) const = 0;
+    // What the rewarded ad about to be shown pays, for a network that says so on its card. An
+    // SDK's ads speak for their advertisers and need not hear it.
+    virtual void SetReward(AdId /*ad*/, AdReward /*reward*/) {}
     virtual void Show(AdId ad) = 0;
     // Banners only.
     virtual void Hide(AdId ad) = 0;

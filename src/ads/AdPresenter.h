@@ -7,8 +7,8 @@
 class AdPresenter {
 public:
     virtual ~AdPresenter() = default;
-    // A full-screen card for an interstitial or a rewarded video.
-    virtual void ShowCard(AdKind kind) = 0;
+    // A full-screen card for an interstitial, or for a rewarded video saying what it pays.
+    virtual void ShowCard(AdKind kind, AdReward reward) = 0;
     // A rewarded video's seconds still to watch; 0 once it has been watched to its end.
     virtual void SetCountdown(double secondsLeft) = 0;
     virtual void HideCard() = 0;

@@ -230,7 +230,7 @@ void AdsController::ShowInterstitial() {
     }
 }
 
-void AdsController::ShowRewardBasedVideo(std::function<void()> completeMethod) {
+void AdsController::ShowRewardBasedVideo(std::function<void()> completeMethod, AdReward reward) {
     AdNetwork& network = Network();
     AdId chosen = 0;
     Slot slot = REWARDED;
@@ -253,6 +253,7 @@ void AdsController::ShowRewardBasedVideo(std::function<void()> completeMethod) {
     // The reward waits for the video's own word that it was watched to its end.
     m_Reward[slot] = std::move(completeMethod);
     m_Showing.push_back(chosen);
+    network.SetReward(chosen, reward);
     network.Show(chosen);
 }
 

@@ -49,8 +49,10 @@ public:
 
     void ShowInterstitial();
     // Shows the first loaded rewarded video; completeMethod runs when it is watched to its end,
-    // never when it is closed early or when none is loaded.
-    void ShowRewardBasedVideo(std::function<void()> completeMethod);
+    // never when it is closed early or when none is loaded. `reward` is what completeMethod
+    // gives, for the card to say.
+    void ShowRewardBasedVideo(std::function<void()> completeMethod,
+                              AdReward reward = AdReward::Continue);
     bool CheckRewardBasedVideo() const;
     void VisbileBanner(bool visible);
 

@@ -10,9 +10,9 @@ void LocalAdNetwork::SetPresenter(AdPresenter* presenter) {
     m_Presenter = presenter;
     if (!m_Presenter) return;
     UpdateBanner();
-    if (auto kind = OnScreen()) {
-        m_Presenter->ShowCard(*kind);
-        if (*kind == AdKind::Rewarded) m_Presenter->SetCountdown(m_Countdown);
+    if (auto it = m_Ads.find(m_OnScreen); it != m_Ads.end()) {
+        m_Presenter->ShowCard(it->second.kind, it->second.reward);
+        if (it->second.kind == AdKind::Rewarded) m_Presenter->SetCountdown(m_Countdown);
     }
 }
 
@@ -22,7 +22,7 @@ void LocalAdNetwork::Initialize(std::function<void()> done) {
 
 AdId LocalAdNetwork::Create(AdKind kind, const std::string& unitId) {
     const AdId id = m_NextId++;
-    m_Ads[id] = Ad{kind, unitId, {}, Stage::Idle, 0, false};
+    m_Ads[id] = Ad{kind, unitId, {}, Stage::Idle, 0, false, AdReward::Continue};
     return id;
 }
 
@@ -56,6 +56,10 @@ bool LocalAdNetwork::IsLoaded(AdId ad) const {
     return it != m_Ads.end() && it->second.stage == Stage::Loaded;
 }
 
+void LocalAdNetwork::SetReward(AdId ad, AdReward reward) {
+    if (auto it = m_Ads.find(ad); it != m_Ads.end()) it->second.reward = reward;
+}
+
 void LocalAdNetwork::Raise(AdId ad, Event event) {
     m_Queue.emplace_back(ad, std::move(event));
 }
@@ -81,7 +85,7 @@ void LocalAdNetwork::Show(AdId ad) {
     m_Countdown = a.kind == AdKind::Rewarded ? REWARDED_LENGTH : 0;
     m_Earned = false;
     if (m_Presenter) {
-        m_Presenter->ShowCard(a.kind);
+        m_Presenter->ShowCard(a.kind, a.reward);
         if (a.kind == AdKind::Rewarded) m_Presenter->SetCountdown(m_Countdown);
     }
     Raise(ad, [](const AdEvents& e) {

@@ -51,6 +51,7 @@ public:
     void Subscribe(AdId ad, AdEvents events) override;
     void Load(AdId ad, const AdRequest& request) override;
     bool IsLoaded(AdId ad) const override;
+    void SetReward(AdId ad, AdReward reward) override;
     void Show(AdId ad) override;
     void Hide(AdId ad) override;
     void Destroy(AdId ad) override;
@@ -63,7 +64,8 @@ private:
         AdEvents events;
         Stage stage = Stage::Idle;
         double due = 0;
-        bool hidden = false;  // banners
+        bool hidden = false;                   // banners
+        AdReward reward = AdReward::Continue;  // rewarded videos
     };
     using Event = std::function<void(const AdEvents&)>;
     AdId Create(AdKind kind, const std::string& unitId);

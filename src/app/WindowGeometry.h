@@ -25,9 +25,9 @@ struct WindowSize {
 // screens there are now, and the smallest window that keeps the board readable.
 namespace WindowGeometry {
 
-// 3/8 of the 720 x 1280 layout: the booster counts and the pause popup's labels are still
-// legible there, and in a wide window the height alone sets how big the board is drawn.
-inline constexpr WindowSize MINIMUM{270, 480};
+// Half the 720 x 1280 layout: the booster counts and the pause popup's labels are still legible
+// there, and in a wide window the height alone sets how big the board is drawn.
+inline constexpr WindowSize MINIMUM{360, 640};
 
 // "450x800@120,-40": the size, then the top-left corner (negative on a display left of or
 // above the first).

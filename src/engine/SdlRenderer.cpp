@@ -288,8 +288,13 @@ void SdlRenderer::Draw(const SpriteDraw& draw) {
     DrawOp op;
     Tint(op, draw.color);
     if (draw.angle == 0) {
+        // Each edge rounded to the pixel grid once: SDL's software renderer truncates a corner
+        // and a size apart, which leaves a gap or a doubled row where two boxes share an edge.
+        const float left = std::round(draw.x), top = std::round(draw.y);
+        const float right = std::max(std::round(draw.x + visibleW), left + 1);
+        const float bottom = std::max(std::round(draw.y + draw.h), top + 1);
         op.kind = DrawOp::Kind::Fill;
-        op.dst = {draw.x, draw.y, visibleW, draw.h};
+        op.dst = {left, top, right - left, bottom - top};
         Emit(op);
         return;
     }

@@ -1,5 +1,11 @@
 #include "engine/Tweening.h"
 
+#include <algorithm>
+#include <memory>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
 #include "engine/CanvasGroup.h"
 #include "engine/Image.h"
 #include "engine/Node.h"
@@ -9,6 +15,67 @@
 #include "engine/TextRenderer.h"
 
 namespace engine {
+
+namespace {
+
+// The shakes running on one node: each one's offset, added up around where the node stood before
+// the first of them began. A shake that began during another would otherwise take the other's
+// offset for its rest, and put the node back there.
+struct NodeShakes {
+    Life life;  // an entry outliving its node is stale
+    Vec3 rest;
+    std::vector<std::pair<const void*, Vec3>> offsets;  // by shake, in the order they began
+};
+
+// Never destroyed: tweens freed at exit still take their shakes out of it.
+std::unordered_map<const Node*, NodeShakes>& Shaking() {
+    static auto* shaking = new std::unordered_map<const Node*, NodeShakes>();
+    return *shaking;
+}
+
+// One shake's place among its node's shakes, from its first step until the tween is freed,
+// whether it finished or was killed.
+class ShakeSlot {
+public:
+    explicit ShakeSlot(Node& node) : m_node(&node) {}
+    ShakeSlot(const ShakeSlot&) = delete;
+    ShakeSlot& operator=(const ShakeSlot&) = delete;
+    ~ShakeSlot() {
+        auto it = Shaking().find(m_node);
+        if (it == Shaking().end()) return;
+        std::erase_if(it->second.offsets, [this](const auto& o) { return o.first == this; });
+        if (it->second.offsets.empty()) Shaking().erase(it);
+    }
+
+    // Called as the shake begins, while the node is alive.
+    void Begin() {
+        NodeShakes& shakes = Shaking()[m_node];
+        if (shakes.offsets.empty() || shakes.life.expired()) {
+            shakes.life = m_node->GetLife();
+            shakes.rest = m_node->localPosition;
+            shakes.offsets.clear();
+        }
+        shakes.offsets.emplace_back(this, Vec3{});
+    }
+
+    void Set(Vec3 offset) {
+        auto it = Shaking().find(m_node);
+        if (it == Shaking().end()) return;
+        NodeShakes& shakes = it->second;
+        Vec3 sum;
+        for (auto& [slot, o] : shakes.offsets) {
+            if (slot == this) o = offset;
+            sum = sum + o;
+        }
+        // Every offset back at zero gives the rest exactly.
+        m_node->localPosition = shakes.rest + sum;
+    }
+
+private:
+    Node* m_node;
+};
+
+}  // namespace
 
 Tween& TweenLocalMove(Node& n, Vec3 to, float d) {
     Node* p = &n;
@@ -100,9 +167,15 @@ Tween& TweenAnchorPosition(RectTransform& r, Vec2 to, float d) {
 
 Tween& ShakePosition(Node& n, float duration, Vec3 strength, int vibrato, float randomness,
                      bool fadeOut) {
-    Node* p = &n;
-    return Tweens::Shake([p] { return p->localPosition; }, [p](Vec3 v) { p->localPosition = v; },
-                         duration, strength, vibrato, randomness, fadeOut)
+    // The shake itself runs in offsets from zero; the slot places them around the rest.
+    auto slot = std::make_shared<ShakeSlot>(n);
+    return Tweens::Shake(
+               [slot] {
+                   slot->Begin();
+                   return Vec3{};
+               },
+               [slot](Vec3 offset) { slot->Set(offset); }, duration, strength, vibrato, randomness,
+               fadeOut)
         .SetTarget(n.GetLife());
 }
 

@@ -28,6 +28,9 @@ Tween& TweenAlpha(TextRenderer& text, float alpha, float duration);
 Tween& TweenColor(Text& text, Color to, float duration);
 Tween& TweenFill(Image& image, float fill, float duration);
 Tween& TweenAnchorPosition(RectTransform& rect, Vec2 to, float duration);
+// Shakes of one node add up around the local position it had before the first of them began,
+// and the last one to end puts it back there exactly. A killed shake leaves its part out from
+// the next step of the others; the last one killed leaves the node where it stands.
 Tween& ShakePosition(Node& node, float duration, Vec3 strength, int vibrato = 10,
                      float randomness = 90, bool fadeOut = true);
 

@@ -10,6 +10,7 @@
 #include "foundation/SceneNames.h"
 #include "game/GameManager.h"
 #include "screens/BasePopup.h"
+#include "screens/GUIContinue.h"
 #include "screens/GUIQuit.h"
 
 using engine::TouchPhase;
@@ -18,11 +19,14 @@ using engine::Vec3;
 
 namespace {
 
-// Whether an open popup or the quit panel takes a touch at this point: its shade covers play,
-// and only its own buttons answer, through the UI.
+// Whether an open popup, the quit panel or the continue offer takes a touch at this point: its
+// shade covers play, and only its own buttons answer, through the UI. The booster row's "+"
+// boxes reach up under the continue offer's buttons.
 bool PopupTakes(Vec2 screen) {
     for (const engine::Node* n = engine::EventSystem::Raycast(screen); n; n = n->Parent())
-        if (n->GetComponent<BasePopup>() || n->GetComponent<GUIQuit>()) return true;
+        if (n->GetComponent<BasePopup>() || n->GetComponent<GUIQuit>() ||
+            n->GetComponent<GUIContinue>())
+            return true;
     return false;
 }
 

@@ -37,13 +37,22 @@ void AdScreens::OnDestroy() {
         network->SetPresenter(nullptr);
 }
 
-void AdScreens::ShowCard(AdKind kind) {
-    // Each card sells what the game gives away: boosters and the chest between games, the
-    // continue for a rewarded video.
+void AdScreens::ShowCard(AdKind kind, AdReward reward) {
+    // Each card sells what the game gives away: boosters and the chest between games, and for a
+    // rewarded video what watching it pays.
     if (kind == AdKind::Rewarded) {
-        m_Title->text = "ONE MORE CHANCE";
+        struct Card {
+            const char* title;
+            const char* line;
+        };
+        const Card card =
+            reward == AdReward::Rotate   ? Card{"SPIN BONUS", "and get one more Spin"}
+            : reward == AdReward::Switch ? Card{"SWITCH BONUS", "and get one more Switch"}
+            : reward == AdReward::Bomb   ? Card{"BOMB BONUS", "and get one more Bomb"}
+                                         : Card{"ONE MORE CHANCE", "and play on with three pieces"};
+        m_Title->text = card.title;
         m_Body->text = "Watch it to the end";
-        m_Body2->text = "and play on with three pieces";
+        m_Body2->text = card.line;
     } else {
         m_Title->text = "BOOSTERS & CHEST";
         m_Body->text = "Rotate, switch and bomb your way";

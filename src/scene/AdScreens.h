@@ -26,7 +26,7 @@ public:
     void Awake() override;
     void OnDestroy() override;
 
-    void ShowCard(AdKind kind) override;
+    void ShowCard(AdKind kind, AdReward reward) override;
     void SetCountdown(double secondsLeft) override;
     void HideCard() override;
     void SetBannerVisible(bool visible) override;

@@ -29,9 +29,22 @@ using SceneKit::SpriteNamed;
 namespace {
 
 constexpr float kButtonSize = 1.1f;
-constexpr float kBarLength = 3.6f;  // the frame sprite is 360 px wide at 100 px a unit
-constexpr float kBarLeft = -0.8f;
-constexpr Vec3 kChestAt{4.15f, 0.02f, 0};
+constexpr float kFirstButtonX = -4.55f;
+// Room between two buttons for the left one's "+" and its fingertip.
+constexpr float kButtonStep = 1.7f;
+// The "+" beside a button's top right shoulder, and the box that takes its presses: a
+// fingertip (44 px at 450 x 800), reaching the button's face only right of its middle.
+constexpr Vec3 kPlusAt{0.6f, 0.43f, 0};
+constexpr float kFingertip = 1.15f;
+// The button's own box is no wider than its face, clear of the left neighbour's "+".
+constexpr Vec2 kButtonBox{1.0f, 1.3f};
+// The bar runs along its frame's well, 278 of the frame's 290 px at 100 px a unit; the frame
+// reaches 6 px past it at each end.
+constexpr float kBarLength = 2.78f;
+constexpr float kFrameLength = 2.9f;
+constexpr float kRimWidth = 0.06f;
+constexpr float kBarLeft = 0.31f;
+constexpr Vec3 kChestAt{4.4f, 0.02f, 0};
 
 struct ButtonLook {
     const char* name;
@@ -51,7 +64,7 @@ void AddTag(Node& n, std::string_view tag, Vec2 size, int order) {
 ButtonBooster& BuildButton(Node& row, const ButtonLook& look) {
     Node& n = row.AddChild(look.name);
     n.localPosition = {look.x, 0, 0};
-    AddTag(n, look.useTag, {kButtonSize + 0.15f, kButtonSize + 0.2f}, 1);
+    AddTag(n, look.useTag, kButtonBox, 1);
     auto& button = n.AddComponent<ButtonBooster>();
     button.m_Collider = n.GetComponent<BoxCollider2D>();
 
@@ -76,11 +89,12 @@ ButtonBooster& BuildButton(Node& row, const ButtonLook& look) {
 
     Node& info = n.AddChild("Info");
     info.localPosition = {0.36f, -0.34f, 0};
-    AddSprite(info, "Badge", "booster_badge", {0.44f, 0.44f}, DrawOrder::BOOSTER + 4);
+    // Big enough that the count reads at 10 px in the smallest window.
+    AddSprite(info, "Badge", "booster_badge", {0.48f, 0.48f}, DrawOrder::BOOSTER + 4);
     Node& count = info.AddChild("Count");
     count.localPosition = {0, -0.005f, 0};
     auto& text = count.AddComponent<TextRenderer>();
-    text.fontSize = 0.28f;
+    text.fontSize = 0.34f;
     text.color = Palette::CREAM;
     text.sortingOrder = DrawOrder::BOOSTER + 5;
     button.m_InfoGroupObject = &info;
@@ -88,9 +102,9 @@ ButtonBooster& BuildButton(Node& row, const ButtonLook& look) {
 
     // The "+" takes its own presses, over the button's.
     Node& plus = n.AddChild("Plus");
-    plus.localPosition = {0.4f, 0.38f, 0};
+    plus.localPosition = kPlusAt;
     AddSprite(plus, "Face", "booster_plus", {0.42f, 0.42f}, DrawOrder::BOOSTER + 4);
-    AddTag(plus, look.buyTag, {0.56f, 0.56f}, 2);
+    AddTag(plus, look.buyTag, {kFingertip, kFingertip}, 2);
     button.m_PlusObject = &plus;
 
     SpriteRenderer& received =
@@ -105,12 +119,20 @@ StarProgress& BuildStarBar(Node& row) {
     bar.localPosition = {kBarLeft, 0, 0};
     auto& progress = bar.AddComponent<StarProgress>();
 
-    SpriteRenderer& frame =
-        AddSprite(bar, "Frame", "star_bar_frame", {kBarLength, 0.48f}, DrawOrder::BOOSTER);
+    SpriteRenderer& frame = AddSprite(bar, "Frame", "star_bar_frame", {kFrameLength, 0.48f},
+                                      DrawOrder::BOOSTER, {-kRimWidth, 0, 0});
     frame.pivot = {0, 0.5f};
+    SpriteRenderer& well =
+        AddSprite(bar, "Well", "star_bar_well", {kBarLength, 0.36f}, DrawOrder::BOOSTER);
+    well.pivot = {0, 0.5f};
     SpriteRenderer& fill =
         AddSprite(bar, "Fill", "star_bar_fill", {0, 0.3f}, DrawOrder::BOOSTER + 1);
     fill.pivot = {0, 0.5f};
+    // The frame's rim again over the fill, which thus ends as the well does, rounded, and never
+    // past the frame.
+    SpriteRenderer& rim = AddSprite(bar, "Rim", "star_bar_rim", {kFrameLength, 0.48f},
+                                    DrawOrder::BOOSTER + 2, {-kRimWidth, 0, 0});
+    rim.pivot = {0, 0.5f};
     Node& dividers = bar.AddChild("Dividers");
     AddSprite(dividers, "Divider", "star_bar_divider", {0.07f, 0.36f}, DrawOrder::BOOSTER + 2);
 
@@ -118,7 +140,7 @@ StarProgress& BuildStarBar(Node& row) {
                                      DrawOrder::BOOSTER + 3, {kBarLength, 0, 0});
     SpriteRenderer& star = AddSprite(bar, "Star", "star", {0.62f, 0.62f}, DrawOrder::BOOSTER + 4);
 
-    progress._containerRenderer = &frame;
+    progress._containerRenderer = &well;
     progress._containerPixelsPerUnit = 100;
     progress._progressRenderer = &fill;
     progress._starTransform = &star.GetNode();
@@ -244,16 +266,15 @@ BoosterController& BuildBoosterRow(Node& bonusGroup, Pool& pool) {
 
     auto& boosters = bonusGroup.AddComponent<BoosterController>();
     boosters._definition = &definition;
-    constexpr float kStep = 1.38f;
     boosters._boosterRotateButton = &BuildButton(
         bonusGroup,
-        {"RotateButton", "icon_rotate", Tags::USE_ROTATE, Tags::BUY_ROTATE, -4.6f, false});
-    boosters._boosterSwitchButton = &BuildButton(
-        bonusGroup,
-        {"SwitchButton", "icon_switch", Tags::USE_SWITCH, Tags::BUY_SWITCH, -4.6f + kStep, false});
-    boosters._boosterBombButton = &BuildButton(
-        bonusGroup,
-        {"BombButton", "icon_bomb", Tags::USE_BOMB, Tags::BUY_BOMB, -4.6f + 2 * kStep, true});
+        {"RotateButton", "icon_rotate", Tags::USE_ROTATE, Tags::BUY_ROTATE, kFirstButtonX, false});
+    boosters._boosterSwitchButton =
+        &BuildButton(bonusGroup, {"SwitchButton", "icon_switch", Tags::USE_SWITCH, Tags::BUY_SWITCH,
+                                  kFirstButtonX + kButtonStep, false});
+    boosters._boosterBombButton =
+        &BuildButton(bonusGroup, {"BombButton", "icon_bomb", Tags::USE_BOMB, Tags::BUY_BOMB,
+                                  kFirstButtonX + 2 * kButtonStep, true});
     boosters._starProgress = &BuildStarBar(bonusGroup);
     boosters._chestAnimator = &BuildChest(bonusGroup);
     Node& point = bonusGroup.AddChild("ChestRewardingPoint");

@@ -32,7 +32,8 @@ GUIContinue& BuildContinueScreen(Node& root, Camera& camera) {
         AddText(contents, "Score", {0, 272}, {440, 56}, 40, Palette::DIM_CREAM, "Score 0");
     AddImage(contents, "TimeInset", "gameover_inset", {0, 130}, {240, 200});
     Text& time = AddText(contents, "TimeCount", {0, 130}, {220, 190}, 150, Palette::GOLD, "8");
-    AddText(contents, "Hint", {0, -5}, {480, 44}, 30, Palette::DIM_CREAM,
+    // Small enough to keep off the panel's rim.
+    AddText(contents, "Hint", {0, -5}, {480, 44}, 26, Palette::DIM_CREAM,
             "Watch a video for three pieces");
 
     auto& watchButton =

@@ -53,6 +53,8 @@ constexpr std::string_view kRequiredSprites[] = {
     "booster_cancel",
     "booster_received",
     "star_bar_frame",
+    "star_bar_rim",
+    "star_bar_well",
     "star_bar_fill",
     "star_bar_divider",
     "star",

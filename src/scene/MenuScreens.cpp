@@ -175,19 +175,20 @@ GUIQuit& BuildQuitPanel(Node& root, GUIRating& rating) {
     n.GetComponent<Canvas>()->enabled = true;
     Image& shade = AddMenuShade(n);
 
-    Node& panel = AddPanel(AddSafeArea(n), "PanelFrame", {560, 700}, "QUIT?");
-    AddText(panel, "Question", {0, 236}, {500, 60}, 42, Palette::CREAM, "Leave the game?");
-    AddText(panel, "Saved", {0, 184}, {500, 44}, 30, Palette::DIM_CREAM, "Your game will be kept");
+    // Tall enough that the buttons at rest stand clear of the rim under them.
+    Node& panel = AddPanel(AddSafeArea(n), "PanelFrame", {560, 740}, "QUIT?");
+    AddText(panel, "Question", {0, 256}, {500, 60}, 42, Palette::CREAM, "Leave the game?");
+    AddText(panel, "Saved", {0, 204}, {500, 44}, 30, Palette::DIM_CREAM, "Your game will be kept");
 
     auto& quit = n.AddComponent<GUIQuit>();
     // At rest the buttons stand at three quarters of their size: drawn larger, they end as
     // large as the other popups' buttons.
     constexpr float kLarger = 1.3f;
-    Button& resume = AddWideButton(panel, NodeNames::QUIT_RESUME_BUTTON, "button_replay", {0, 60},
+    Button& resume = AddWideButton(panel, NodeNames::QUIT_RESUME_BUTTON, "button_replay", {0, 70},
                                    "RESUME", Palette::BUTTON_SHADOW, "icon_play", kLarger);
-    Button& rate = AddWideButton(panel, NodeNames::QUIT_RATE_BUTTON, "button_wood", {0, -95},
+    Button& rate = AddWideButton(panel, NodeNames::QUIT_RATE_BUTTON, "button_wood", {0, -85},
                                  "RATE US", Palette::WOOD_BUTTON_SHADOW, "icon_rate", kLarger);
-    Button& leave = AddWideButton(panel, NodeNames::QUIT_BUTTON, "button_red", {0, -250}, "QUIT",
+    Button& leave = AddWideButton(panel, NodeNames::QUIT_BUTTON, "button_red", {0, -240}, "QUIT",
                                   Palette::RED_BUTTON_SHADOW, nullptr, kLarger);
     resume.onClick = [&quit] { quit.Resume(); };
     rate.onClick = [&rating] { rating.Show(); };

@@ -16,7 +16,7 @@ engine::Timeline& FloatingScore::PopUp(engine::Node& node) {
     t.Append(engine::TweenScale(node, engine::Vec3{1, 1, node.localScale.z}, 0.7f)
                  .SetEase(engine::Ease::OutElastic));
     t.AppendInterval(0.5f);
-    t.AppendCallback([n] { n->localRotation = 7; });
+    t.AppendCallback([n] { n->localRotation = TILT; });
     t.Append(engine::TweenMoveY(node, y0 + 1.5f, 0.2f));
     t.Append(engine::TweenMoveY(node, y0 - 10, 0.5f));
     t.SetTarget(node.GetLife());

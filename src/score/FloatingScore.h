@@ -26,6 +26,7 @@ public:
     // The timeline both kinds of feedback share, from scale 0 at the node's height now: the
     // pop, the wait, the tilt, the hop and the fall. The fade, from FADE_START, is the caller's.
     static engine::Timeline& PopUp(engine::Node& node);
+    static constexpr float TILT = 7;  // degrees, before the hop
     static constexpr float FADE_START = 1.2f;
     static constexpr float FADE_DURATION = 0.5f;
 

@@ -16,6 +16,9 @@ public:
     // After the scene has set the values: a missing renderer is the object's own.
     void OnValidate();
     void Show(const engine::Sprite* sprite);
+    // On a narrow screen the edge of the board lies near the screen's: the word moves in so
+    // that it shows whole.
+    void KeepInsideTheSafeArea();
 
     const engine::Sprite* sprite() const;
 };

@@ -1,5 +1,8 @@
 #include "screens/GUIRewardedVideoPopup.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "ads/AdsController.h"
 #include "boosters/BoosterController.h"
 #include "engine/Animator.h"
@@ -13,12 +16,16 @@ struct Offer {
     BoosterType type;
     const char* message;
     const char* state;
+    AdReward reward;  // what the video's card says it pays
 };
 
 constexpr Offer kOffers[] = {
-    {BoosterType::ROTATE, "Watch a video to get a Spin Bonus!", "rewards_tutorial_idle"},
-    {BoosterType::SWITCH, "Watch a video to get a Switch Bonus!", "rewards_tutorial_switch"},
-    {BoosterType::BOMB, "Watch a video to get a Bomb Bonus!", "rewards_tutorial_bomb"},
+    {BoosterType::ROTATE, "Watch a video to get a Spin Bonus!", "rewards_tutorial_idle",
+     AdReward::Rotate},
+    {BoosterType::SWITCH, "Watch a video to get a Switch Bonus!", "rewards_tutorial_switch",
+     AdReward::Switch},
+    {BoosterType::BOMB, "Watch a video to get a Bomb Bonus!", "rewards_tutorial_bomb",
+     AdReward::Bomb},
 };
 
 }  // namespace
@@ -36,10 +43,14 @@ void GUIRewardedVideoPopup::InitBoosterType(BoosterType type) {
 void GUIRewardedVideoPopup::WatchVideo() {
     SoundManager::Instance().PlayClick();
     if (!AdsController::instance) return;
+    const auto offer = std::find_if(std::begin(kOffers), std::end(kOffers),
+                                    [this](const Offer& o) { return o.type == _boosterType; });
     // The video may end after this popup is gone.
-    AdsController::instance->ShowRewardBasedVideo([life = GetLife(), this] {
-        if (!life.expired()) HandleOnWatchVideoReward(true);
-    });
+    AdsController::instance->ShowRewardBasedVideo(
+        [life = GetLife(), this] {
+            if (!life.expired()) HandleOnWatchVideoReward(true);
+        },
+        offer != std::end(kOffers) ? offer->reward : AdReward::Continue);
 }
 
 void GUIRewardedVideoPopup::HandleOnWatchVideoReward(bool succeed) {

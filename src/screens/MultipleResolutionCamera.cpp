@@ -4,7 +4,9 @@
 #include "engine/Node.h"
 
 float MultipleResolutionCamera::OrthographicSizeFor(float a) {
-    if (a >= 0.55f) return 9.84f;
+    // Wide screens: the tray's rim ends 9.16 under the middle, and the banner takes 60 of the
+    // 1280 reference pixels along the bottom; this leaves it room under the tray.
+    if (a >= 0.55f) return 10.3f;
     if (a >= 0.47f) return 11.08f;
     if (a >= 0.44f) return 11.75f;
     // Narrower still: keep the view as wide as at 0.44 so that the board stays whole.

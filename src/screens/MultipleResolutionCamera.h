@@ -7,7 +7,7 @@ class Camera;
 }
 
 // Chooses the camera's orthographic size from the screen's aspect ratio so that the board and
-// the tray fit. Refits when the window changes shape.
+// the tray fit, with the banner's strip under the tray. Refits when the window changes shape.
 class MultipleResolutionCamera : public BaseBehaviour {
 public:
     void Awake() override;

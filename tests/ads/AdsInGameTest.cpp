@@ -4,7 +4,13 @@
 #include <string>
 
 #include "ads/AdsController.h"
+#include "engine/Node.h"
+#include "engine/Scene.h"
+#include "engine/SceneManager.h"
 #include "engine/Store.h"
+#include "engine/Text.h"
+#include "scene/AdScreens.h"
+#include "screens/GUIContinue.h"
 #include "support/GameFixture.h"
 
 namespace {
@@ -94,6 +100,52 @@ TEST_F(AdsInGame, ARewardedVideoSavesTheGameAndPaysOnlyAtItsEnd) {
     State("frames 1\nads close\n");
     EXPECT_EQ(rewards, 1);
 }
+
+struct VideoCard {
+    const char* name;
+    const char* open;  // the script that brings up the screen offering the video
+    const char* watch;
+    const char* title;
+    const char* line;
+};
+
+void PrintTo(const VideoCard& c, std::ostream* os) {
+    *os << c.name;
+}
+
+struct RewardedCard : AdsInGame, ::testing::WithParamInterface<VideoCard> {};
+
+// The video's card says what watching it pays: the booster it was offered for, or the continue.
+TEST_P(RewardedCard, SaysWhatTheVideoPays) {
+    const VideoCard c = GetParam();
+    StartPlaying("ads rewarded ready\n");
+    if (c.open[0]) {
+        State(c.open);
+    } else {
+        g.game().m_Continue->Show(0, [](bool) {});
+        State("frames 2\n");
+    }
+    const auto up = State(std::string("click ") + c.watch + "\nframes 1\n");
+    ASSERT_EQ(up["ads"]["onScreen"], "rewarded");
+    engine::Node* holder = engine::SceneManager::Active()->Root().FindDeep("AdScreens");
+    ASSERT_NE(holder, nullptr);
+    const AdScreens& card = *holder->GetComponent<AdScreens>();
+    EXPECT_EQ(card.m_Title->text, c.title);
+    EXPECT_EQ(card.m_Body->text, "Watch it to the end");
+    EXPECT_EQ(card.m_Body2->text, c.line);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Videos, RewardedCard,
+    ::testing::Values(VideoCard{"Spin", "press-tag \"Buy Rotate\"\nseconds 0.5\n",
+                                "OfferWatchButton", "SPIN BONUS", "and get one more Spin"},
+                      VideoCard{"Switch", "press-tag \"Buy Switch\"\nseconds 0.5\n",
+                                "OfferWatchButton", "SWITCH BONUS", "and get one more Switch"},
+                      VideoCard{"Bomb", "press-tag \"Buy Bomb\"\nseconds 0.5\n", "OfferWatchButton",
+                                "BOMB BONUS", "and get one more Bomb"},
+                      VideoCard{"Continue", "", "WatchVideoButton", "ONE MORE CHANCE",
+                                "and play on with three pieces"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(AdsInGame, WatchOrCloseWithNoAdOnScreenStopsTheScript) {
     for (const char* command : {"ads watch\n", "ads close\n", "ads rewarded maybe\n"}) {

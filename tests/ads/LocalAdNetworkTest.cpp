@@ -15,7 +15,7 @@ using Lines = std::vector<std::string>;
 struct CardLog : AdPresenter {
     Lines calls;
     bool banner = false;
-    void ShowCard(AdKind kind) override {
+    void ShowCard(AdKind kind, AdReward) override {
         calls.push_back(kind == AdKind::Rewarded ? "card rewarded" : "card interstitial");
     }
     void SetCountdown(double) override {}

@@ -103,7 +103,7 @@ protected:
 };
 
 TEST_F(WindowRun, ItsPlaceIsStoredAsItClosesAndComesBackOnTheNextStart) {
-    const WindowRect moved{30, 40, 400, 600};
+    const WindowRect moved{30, 40, 400, 700};
     {
         auto runtime = Start();
         EXPECT_EQ(PlaceOf(runtime->Window()), DefaultPlace()) << "a first start";
@@ -112,7 +112,7 @@ TEST_F(WindowRun, ItsPlaceIsStoredAsItClosesAndComesBackOnTheNextStart) {
         PushWindowEvent(runtime->Window(), SDL_WINDOWEVENT_MOVED);
         Close(*runtime);
     }
-    EXPECT_EQ(Stored(), "400x600@30,40");
+    EXPECT_EQ(Stored(), "400x700@30,40");
     auto runtime = Start();
     EXPECT_EQ(PlaceOf(runtime->Window()), moved);
 }
@@ -129,12 +129,12 @@ TEST_F(WindowRun, AStoredPlaceIsBroughtOnScreenAndGarbageGivesTheDefault) {
         return [value](engine::Store& s) { s.SetString(DesktopWindow::PREFS_WINDOW_PLACE, value); };
     };
     const Case cases[] = {
-        {"on screen", text("300x500@10,20"), {10, 20, 300, 500}},
+        {"on screen", text("380x660@10,20"), {10, 20, 380, 660}},
         {"off every display", text("450x800@20000,20000"), DefaultPlace()},
         {"larger than the display", text("8000x8000@0,0"), d},
         {"half off the right edge",
-         text("300x500@" + std::to_string(d.x + d.w - 100) + ",0"),
-         {d.x + d.w - 300, d.y, 300, 500}},
+         text("380x660@" + std::to_string(d.x + d.w - 100) + ",0"),
+         {d.x + d.w - 380, d.y, 380, 660}},
         {"garbage", text("a window, please"), DefaultPlace(), true},
         {"garbage over lines", text("450x800@1,1\n" + std::string(5000, 'x')), DefaultPlace(),
          true},
@@ -165,19 +165,19 @@ TEST_F(WindowRun, AStoredPlaceIsBroughtOnScreenAndGarbageGivesTheDefault) {
 
 TEST_F(WindowRun, TheCommandLinesSizeWinsForThisRunAlone) {
     Store(
-        [](engine::Store& s) { s.SetString(DesktopWindow::PREFS_WINDOW_PLACE, "400x600@30,40"); });
+        [](engine::Store& s) { s.SetString(DesktopWindow::PREFS_WINDOW_PLACE, "400x700@30,40"); });
     Options o;
-    o.width = 300;
-    o.height = 500;
+    o.width = 380;
+    o.height = 660;
     o.sizeGiven = true;
     {
         auto runtime = Start(o);
-        EXPECT_EQ(PlaceOf(runtime->Window()), (WindowRect{30, 40, 300, 500}));
+        EXPECT_EQ(PlaceOf(runtime->Window()), (WindowRect{30, 40, 380, 660}));
         SDL_SetWindowPosition(runtime->Window(), 50, 60);
         PushWindowEvent(runtime->Window(), SDL_WINDOWEVENT_MOVED);
         Close(*runtime);
     }
-    EXPECT_EQ(Stored(), "400x600@50,60") << "the move is kept, the stored size too";
+    EXPECT_EQ(Stored(), "400x700@50,60") << "the move is kept, the stored size too";
 }
 
 TEST_F(WindowRun, F11TakesTheWindowToTheWholeScreenAndBackAndItsPlaceIsTheWindowedOne) {

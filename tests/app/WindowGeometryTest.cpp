@@ -94,7 +94,7 @@ TEST(WindowGeometry, APlaceIsKeptWithinTheScreenItIsMostlyOn) {
         {"below the minimum, brought up to it",
          {100, 100, 100, 100},
          kTwoScreens,
-         {100, 100, 270, 480}},
+         {100, 100, 360, 640}},
         {"a screen smaller than the minimum", {0, 0, 450, 800}, small, {0, 0, 200, 300}},
         {"no screens known, left alone", {-9000, 5, 40, 40}, {}, {-9000, 5, 40, 40}},
     };
@@ -108,7 +108,7 @@ TEST(WindowGeometry, APlaceIsKeptWithinTheScreenItIsMostlyOn) {
 TEST(WindowGeometry, TheOpeningPlaceTakesTheStoredOneAndTheCommandLinesSize) {
     const WindowRect stored{2000, 100, 500, 900};
     EXPECT_EQ(Opening(stored, {450, 800}, false, kTwoScreens), stored);
-    EXPECT_EQ(Opening(stored, {300, 600}, true, kTwoScreens), (WindowRect{2000, 100, 300, 600}))
+    EXPECT_EQ(Opening(stored, {400, 700}, true, kTwoScreens), (WindowRect{2000, 100, 400, 700}))
         << "--size wins over the stored size, at the stored corner";
     EXPECT_EQ(Opening(stored, {3000, 3000}, true, kTwoScreens), (WindowRect{1920, 0, 1280, 1400}))
         << "and is fitted too";

@@ -305,6 +305,25 @@ TEST_F(SoftwareRendererTest, SolidRectangleAndSpriteCoverExactlyTheirRectangle) 
     }
 }
 
+// Translucent boxes that share an edge off the pixel grid, as a dark layer's strips do: the
+// edge shows neither a gap nor a doubled row.
+TEST_F(SoftwareRendererTest, TranslucentBoxesSharingAnEdgeMeetWithoutASeam) {
+    for (const float edge : {20.3f, 20.5f, 20.7f, 21.f}) {
+        NewFrame();
+        const Color shade{1, 1, 1, 0.5f};
+        m_renderer->Draw({.x = -3.6f, .y = -9.2f, .w = 70.1f, .h = edge + 9.2f, .color = shade});
+        m_renderer->Draw({.x = 0.4f, .y = edge, .w = 30.3f, .h = 13.35f, .color = shade});
+        m_renderer->Draw({.x = 30.7f, .y = edge, .w = 40.2f, .h = 13.35f, .color = shade});
+        m_renderer->Draw({.x = -3.6f, .y = edge + 13.35f, .w = 70.1f, .h = 40, .color = shade});
+        SDL_Surface* s = Finish();
+        for (int y = 0; y < 64; ++y)
+            for (int x = 0; x < 64; ++x)
+                ExpectColor(s, x, y, {128, 128, 128, 255},
+                            "edge at " + std::to_string(edge) + ", x " + std::to_string(x));
+        if (HasFailure()) return;
+    }
+}
+
 TEST_F(SoftwareRendererTest, ColourTintsAndAlphaBlends) {
     m_renderer->Draw({.x = 0, .y = 0, .w = 32, .h = 32, .color = {1, 1, 1, 0.5f}});
     m_renderer->Draw(

@@ -90,6 +90,18 @@ TEST_F(Bomb, OneFilledCellScoresFourHundredWithTwoShakes) {
     EXPECT_EQ(game().state(), GameState::Playing);
 }
 
+TEST_F(Bomb, TheCameraComesBackExactlyWhereItStoodAfterEachBomb) {
+    const engine::Vec3 rest = game().m_Camera->GetNode().localPosition;
+    boosters().RewardBombByWatchingVideo();
+    for (int cell : {4, 6}) {
+        Fill(cell, cell);
+        Arm();
+        Run("drag 1 " + std::to_string(cell) + " " + std::to_string(cell) + "\nseconds 1\n");
+        ASSERT_FALSE(Filled(cell, cell));
+        EXPECT_EQ(game().m_Camera->GetNode().localPosition, rest) << "after the bomb on " << cell;
+    }
+}
+
 TEST_F(Bomb, ACornerBombHitsAtMostNineCells) {
     for (int x = 0; x < 10; ++x)
         for (int y = 0; y < 10; ++y)

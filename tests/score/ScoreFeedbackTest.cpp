@@ -9,9 +9,11 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/Camera.h"
 #include "engine/Node.h"
 #include "engine/Pool.h"
 #include "engine/SceneManager.h"
+#include "engine/Screen.h"
 #include "engine/SpriteRenderer.h"
 #include "engine/TextRenderer.h"
 #include "score/FloatingScore.h"
@@ -219,5 +221,63 @@ TEST_F(Drop, TwoClearsWithinTheirTimelineEachHaveTheirOwnObjects) {
     EXPECT_EQ(Praise().front()->GetNode().localRotation, 0);
     EXPECT_EQ(Praise().front()->GetNode().localScale.x, 0);
 }
+
+struct PhoneScreen {
+    const char* name;
+    int width, height;
+    engine::Rect safe;  // empty: the whole screen
+};
+
+void PrintTo(const PhoneScreen& s, std::ostream* os) {
+    *os << s.name;
+}
+
+struct PraiseInView : ::testing::TestWithParam<PhoneScreen> {
+    ~PraiseInView() override { engine::Screen::ClearSafeArea(); }
+};
+
+// A clear at the board's edge on a narrow screen: the whole word stays inside the safe area
+// while it shows at its full size, upright or tilted.
+TEST_P(PraiseInView, AClearAtTheBoardsEdgeShowsTheWholeWord) {
+    const PhoneScreen s = GetParam();
+    GameFixture g(s.width, s.height);
+    if (s.safe.width > 0) engine::Screen::SetSafeArea(s.safe);
+    ASSERT_TRUE(g.RunUntil(GameState::Playing));
+    const engine::Camera& camera = *g.game().m_Camera;
+    const engine::Rect safe = engine::Screen::SafeArea();
+    const float left = camera.ScreenToWorldPoint({safe.x, 0, 0}).x;
+    const float right = camera.ScreenToWorldPoint({safe.x + safe.width, 0, 0}).x;
+    ScoreController& score = g.game().scoreController();
+    for (const float x : {4.5f, -4.5f}) {
+        score.AddHighlightText(4, {x, -3, 0});
+        HighlightText* praise = nullptr;
+        for (engine::Behaviour* b : engine::SceneManager::Active()->Behaviours())
+            if (auto* h = dynamic_cast<HighlightText*>(b); h && h->GetNode().ActiveInHierarchy())
+                praise = h;
+        ASSERT_NE(praise, nullptr);
+        const engine::Node& n = praise->GetNode();
+        const engine::Vec2 half = praise->m_Renderer->size * 0.5f;
+        int checked = 0;
+        for (int frame = 0; frame < 114 && n.ActiveInHierarchy(); ++frame, g.Frame()) {
+            if (std::abs(n.localScale.x - 1) > 0.01f) continue;  // popping up
+            const float a = n.localRotation * 3.14159265f / 180;
+            const float reach = half.x * std::cos(a) + half.y * std::abs(std::sin(a));
+            EXPECT_GE(n.Position().x - reach, left) << x << " at frame " << frame;
+            EXPECT_LE(n.Position().x + reach, right) << x << " at frame " << frame;
+            ++checked;
+        }
+        EXPECT_GT(checked, 60) << x;
+        g.Frames(30);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, PraiseInView,
+                         ::testing::Values(PhoneScreen{"TwentyByNine", 1080, 2400, {}},
+                                           PhoneScreen{"NineteenAndAHalfByNine", 1080, 2340, {}},
+                                           PhoneScreen{"NarrowWindow", 450, 1000, {}},
+                                           PhoneScreen{"SixteenByNine", 450, 800, {}},
+                                           PhoneScreen{
+                                               "RoundedCorners", 1080, 2400, {40, 60, 1000, 2280}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "engine/Camera.h"
+#include "engine/Canvas.h"
 #include "engine/Node.h"
 #include "engine/RectTransform.h"
 #include "engine/Scene.h"
@@ -80,10 +81,39 @@ TEST_P(FitsTheScreen, HeaderEndScreensAndTrayLieInsideTheScreen) {
                          "the tray");
 }
 
+// The house banner along the bottom leaves the play area clear: its top stays under the tray's
+// bottom rim.
+TEST_P(FitsTheScreen, TheBannerLeavesTheTrayClear) {
+    GameFixture g(GetParam().width, GetParam().height);
+    ASSERT_EQ(g.Script("ads banner ready\nprefs-set prefs_shown_tutorial int 1\n"
+                       "until-state Playing\nseconds 1\n"),
+              0)
+        << g.err.str();
+    const engine::Node& root = engine::SceneManager::Active()->Root();
+    const engine::Node* banner = FindUnder(root, "AdBanner");
+    ASSERT_NE(banner, nullptr);
+    ASSERT_TRUE(banner->GetComponent<engine::Canvas>()->enabled) << "the banner is up";
+    const engine::Node* strip = FindUnder(*banner, "Strip");
+    ASSERT_NE(strip, nullptr);
+    const auto* rect = strip->GetComponent<engine::RectTransform>();
+    const float bannerTop = rect->ToCanvasOutput().Apply(rect->LocalMax()).y;
+
+    const engine::Node* tray = FindUnder(root, "TrayPanel");
+    ASSERT_NE(tray, nullptr);
+    const auto* sprite = tray->GetComponent<engine::SpriteRenderer>();
+    // The panel's art ends 8 of its 230 px above the bottom of its box.
+    const float rim = tray->Position().y - sprite->size.y * (0.5f - 8.f / 230);
+    const float trayBottom = g.game().m_Camera->WorldToScreenPoint({0, rim, 0}).y;
+    EXPECT_LE(bannerTop, trayBottom)
+        << "the banner covers " << bannerTop - trayBottom << " px of the tray";
+}
+
 INSTANTIATE_TEST_SUITE_P(Sizes, FitsTheScreen,
                          ::testing::Values(Size{450, 800}, Size{540, 1170}, Size{1080, 2400},
                                            Size{1080, 2340}, Size{450, 1000}, Size{720, 1280},
-                                           Size{1280, 720}, Size{1920, 1080}, Size{800, 800}),
+                                           Size{1280, 720}, Size{1920, 1080}, Size{800, 800},
+                                           Size{270, 480}, Size{1000, 1800}, Size{520, 1000},
+                                           Size{720, 1440}),
                          [](const auto& info) {
                              return std::to_string(info.param.width) + "x" +
                                     std::to_string(info.param.height);

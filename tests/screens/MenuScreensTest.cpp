@@ -5,14 +5,19 @@
 #include <functional>
 #include <string>
 
+#include "engine/Camera.h"
+#include "engine/Canvas.h"
 #include "engine/Platform.h"
 #include "engine/RectTransform.h"
 #include "engine/SceneManager.h"
+#include "engine/SdlRenderer.h"
 #include "engine/Store.h"
+#include "engine/Text.h"
 #include "foundation/Consts.h"
 #include "foundation/Links.h"
 #include "foundation/SceneNames.h"
 #include "game/PlayerInput.h"
+#include "screens/GUIContinue.h"
 #include "screens/GUIPausePopup.h"
 #include "screens/GUIQuit.h"
 #include "screens/GUIRating.h"
@@ -346,6 +351,87 @@ TEST_P(MenusFit, EveryPanelAndRibbonLiesInsideTheScreen) {
         }
     }
 }
+
+// A rectangle on the screen, in pixels from the bottom-left, whatever its canvas.
+struct ScreenBox {
+    float left, bottom, right, top;
+};
+ScreenBox BoxOf(const engine::RectTransform& rect) {
+    const engine::Affine2D toOutput = rect.ToCanvasOutput();
+    const bool world = rect.OwningCanvas()->renderMode == engine::RenderMode::WorldSpace;
+    ScreenBox box{1e9f, 1e9f, -1e9f, -1e9f};
+    const engine::Vec2 lo = rect.LocalMin(), hi = rect.LocalMax();
+    for (engine::Vec2 corner : {lo, hi, engine::Vec2{lo.x, hi.y}, engine::Vec2{hi.x, lo.y}}) {
+        engine::Vec2 p = toOutput.Apply(corner);
+        if (world) p = engine::Camera::Main()->WorldToScreenPoint({p.x, p.y, 0});
+        box = {std::min(box.left, p.x), std::min(box.bottom, p.y), std::max(box.right, p.x),
+               std::max(box.top, p.y)};
+    }
+    return box;
+}
+
+// The face of a wooden panel: inside the rim that its art draws 22 of 560 px wide at the sides
+// and, of 820 px, 22 at the top and 34 at the bottom.
+ScreenBox FaceOf(const engine::Node& panel) {
+    const ScreenBox b = BoxOf(*panel.GetComponent<engine::RectTransform>());
+    const float x = (b.right - b.left) / 560, y = (b.top - b.bottom) / 820;
+    return {b.left + 22 * x, b.bottom + 34 * y, b.right - 22 * x, b.top - 22 * y};
+}
+
+void ExpectWithin(const ScreenBox& inner, const ScreenBox& face, const std::string& what) {
+    EXPECT_GE(inner.left, face.left) << what;
+    EXPECT_LE(inner.right, face.right) << what;
+    EXPECT_GE(inner.bottom, face.bottom) << what;
+    EXPECT_LE(inner.top, face.top) << what;
+}
+
+struct PanelsRim : ::testing::TestWithParam<Size> {};
+
+// Buttons at rest, and lines of text as wide as they are drawn, stay on their panel's face,
+// clear of its rim.
+TEST_P(PanelsRim, NothingPressesOnIt) {
+    const Size size = GetParam();
+    GameFixture g(size.width, size.height);
+    ASSERT_TRUE(g.RunUntil(GameState::Playing));
+    engine::Scene& scene = *engine::SceneManager::Active();
+    scene.FindComponent<GUIQuit>()->Show();
+    g.game().m_Continue->Show(0, [](bool) {});
+    g.Frames(90);
+    engine::Node& root = scene.Root();
+
+    engine::Node* quit = root.Find("QuitPanel")->FindDeep("PanelFrame");
+    const ScreenBox quitFace = FaceOf(*quit->Find("Panel"));
+    for (std::string_view name :
+         {NodeNames::QUIT_RESUME_BUTTON, NodeNames::QUIT_RATE_BUTTON, NodeNames::QUIT_BUTTON})
+        ExpectWithin(BoxOf(*quit->FindDeep(name)->GetComponent<engine::RectTransform>()), quitFace,
+                     std::string(name));
+
+    std::string error;
+    auto renderer = engine::SdlRenderer::CreateSoftware(size.width, size.height, &error);
+    ASSERT_TRUE(renderer) << error;
+    engine::Node* contents = root.Find("ContinueCanvas")->Find("Contents");
+    const ScreenBox continueFace = FaceOf(*contents->Find("Panel"));
+    for (const char* line : {"Hint", "Score"}) {
+        engine::Node* n = contents->Find(line);
+        const auto& text = *n->GetComponent<engine::Text>();
+        const ScreenBox box = BoxOf(*n->GetComponent<engine::RectTransform>());
+        const float pixelsPerUnit =
+            (box.top - box.bottom) / n->GetComponent<engine::RectTransform>()->Size().y;
+        const float width =
+            renderer->MeasureText(text.text, text.fontSize * pixelsPerUnit, text.bold).x;
+        const float middle = (box.left + box.right) / 2;
+        ExpectWithin({middle - width / 2, box.bottom, middle + width / 2, box.top}, continueFace,
+                     text.text);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, PanelsRim,
+                         ::testing::Values(Size{450, 800}, Size{540, 1170}, Size{1080, 2400},
+                                           Size{1280, 720}, Size{800, 800}, Size{360, 640}),
+                         [](const auto& info) {
+                             return std::to_string(info.param.width) + "x" +
+                                    std::to_string(info.param.height);
+                         });
 
 INSTANTIATE_TEST_SUITE_P(Sizes, MenusFit,
                          ::testing::Values(Size{450, 800}, Size{540, 1170}, Size{1080, 2400},

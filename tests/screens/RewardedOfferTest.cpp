@@ -197,15 +197,37 @@ TEST_F(RewardedOffer, ASwitchOfferAfterARotateOneChangesTheMessageAndTheDemonstr
 }
 
 // A press on each of the controls in play, which shows in the snapshot once the offer is gone.
-struct UnderTheOffer : RewardedOffer, ::testing::WithParamInterface<const char*> {};
+struct UnderTheOffer : RewardedOffer, ::testing::WithParamInterface<const char*> {
+    // A press on the control where only the offer's shade lies over it: its middle, or else a
+    // point nearby, for a press on one of the offer's buttons is that button's.
+    std::string PressOnTheShade(const engine::BoxCollider2D& control) {
+        const engine::Vec2 middle = control.WorldCenter();
+        for (engine::Vec2 d : {engine::Vec2{0, 0},
+                               {-0.3f, 0},
+                               {0.3f, 0},
+                               {0, -0.3f},
+                               {0, 0.3f},
+                               {-0.3f, -0.3f},
+                               {0.3f, -0.3f}}) {
+            const engine::Vec2 at = middle + d;
+            if (engine::BoxCollider2D::OverlapPoint(at) != &control ||
+                engine::EventSystem::ButtonAt(
+                    engine::Camera::Main()->WorldToScreenPoint({at.x, at.y, 0})) != nullptr)
+                continue;
+            return "touch-down " + std::to_string(at.x) + " " + std::to_string(at.y) +
+                   "\ntouch-up\nseconds 0.5\n";
+        }
+        ADD_FAILURE() << "the offer's buttons cover " << GetParam();
+        return "";
+    }
+};
 
 TEST_P(UnderTheOffer, APressReachesNothingWhileTheOfferShowsAndLandsOnceItIsGone) {
     OpenBombOffer();
-    // Only the shade there: a press on one of the offer's buttons is that button's.
     const engine::BoxCollider2D* control = engine::BoxCollider2D::FindByTag(GetParam());
     ASSERT_NE(control, nullptr);
-    const engine::Vec2 at = engine::Camera::Main()->WorldToScreenPoint(control->WorldCenter());
-    ASSERT_EQ(engine::EventSystem::ButtonAt(at), nullptr);
+    const std::string press = PressOnTheShade(*control);
+    ASSERT_FALSE(press.empty());
     // The snapshot without what changes with time alone.
     auto still = [](nlohmann::json state) {
         for (const char* moving : {"frame", "time", "sounds", "log"})
@@ -213,7 +235,7 @@ TEST_P(UnderTheOffer, APressReachesNothingWhileTheOfferShowsAndLandsOnceItIsGone
         return state;
     };
     const auto before = State();
-    const auto after = State(std::string("press-tag \"") + GetParam() + "\"\nseconds 0.5\n");
+    const auto after = State(press);
     EXPECT_TRUE(after["sounds"].empty()) << after["sounds"];
     EXPECT_EQ(still(after), still(before));
     EXPECT_EQ(demo().CurrentState(), "rewards_tutorial_bomb");
@@ -223,7 +245,7 @@ TEST_P(UnderTheOffer, APressReachesNothingWhileTheOfferShowsAndLandsOnceItIsGone
 
     // The offer's own buttons still answer, and then the same press lands: a sound, or a change.
     const auto gone = State("click OfferCloseButton\nseconds 0.5\n");
-    const auto landed = State(std::string("press-tag \"") + GetParam() + "\"\nseconds 0.5\n");
+    const auto landed = State(press);
     EXPECT_TRUE(!landed["sounds"].empty() || still(landed) != still(gone));
 }
 

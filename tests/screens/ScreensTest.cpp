@@ -35,10 +35,10 @@ TEST_P(CameraSize, ByAspectRatio) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, CameraSize,
-                         ::testing::Values(CameraCase{9.f / 16, 9.84f}, CameraCase{0.55f, 9.84f},
+                         ::testing::Values(CameraCase{9.f / 16, 10.3f}, CameraCase{0.55f, 10.3f},
                                            CameraCase{0.5f, 11.08f}, CameraCase{0.47f, 11.08f},
                                            CameraCase{9 / 19.5f, 11.75f}, CameraCase{0.45f, 11.75f},
-                                           CameraCase{0.44f, 11.75f}, CameraCase{0.75f, 9.84f}),
+                                           CameraCase{0.44f, 11.75f}, CameraCase{0.75f, 10.3f}),
                          [](const auto& info) {
                              const int tenThousandths =
                                  static_cast<int>(info.param.aspect * 10000 + 0.5f);

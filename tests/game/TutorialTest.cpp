@@ -36,6 +36,17 @@ std::string RowBoard(int angle = 0) {
     return text;
 }
 
+// An empty board, a lying Line3 in the middle slot, and targets given as "[x,y],[x,y],...".
+std::string LyingLine3Over(const std::string& targets) {
+    nlohmann::json cells = nlohmann::json::parse("[" + targets + "]");
+    nlohmann::json board = nlohmann::json::parse(
+        R"({"board":{"grid":[]},"blocks":{"blocks":[{"id":""},
+            {"id":"Line3","type":1,"blockAngle":0},{"id":""}]},"targetPositions":[]})");
+    for (const auto& c : cells)
+        board["targetPositions"].push_back({{"coordX", c[0]}, {"coordY", c[1]}});
+    return board.dump();
+}
+
 // A new player's game; `files` stands in for the tutorial's data files when given.
 struct Tutorial : ::testing::Test, GameFixture {
     explicit Tutorial(std::optional<std::map<std::string, std::string>> files = std::nullopt)
@@ -198,11 +209,7 @@ TEST_F(TurnOnceTutorial, RotateModeEndsWithTheBoardThatAskedForIt) {
 // always be refused.
 struct ColumnTargetsTutorial : TutorialFiles {
     ColumnTargetsTutorial()
-        : TutorialFiles({{"Board_Tutorial_1",
-                          R"({"board":{"grid":[]},"blocks":{"blocks":[{"id":""},
-                              {"id":"Line3","type":1,"blockAngle":0},{"id":""}]},
-                              "targetPositions":[{"coordX":4,"coordY":3},{"coordX":4,"coordY":4},
-                              {"coordX":4,"coordY":5}]})"}}) {}
+        : TutorialFiles({{"Board_Tutorial_1", LyingLine3Over("[4,3],[4,4],[4,5]")}}) {}
 };
 
 TEST_F(ColumnTargetsTutorial, AskForTheTurnThePieceNeedsToCoverThem) {
@@ -214,11 +221,7 @@ TEST_F(ColumnTargetsTutorial, AskForTheTurnThePieceNeedsToCoverThem) {
 // line in the log, and the next one is played.
 struct UncoverableTutorial : TutorialFiles {
     UncoverableTutorial()
-        : TutorialFiles({{"Board_Tutorial_1",
-                          R"({"board":{"grid":[]},"blocks":{"blocks":[{"id":""},
-                              {"id":"Line3","type":1,"blockAngle":0},{"id":""}]},
-                              "targetPositions":[{"coordX":4,"coordY":4},{"coordX":5,"coordY":4},
-                              {"coordX":5,"coordY":5}]})"},
+        : TutorialFiles({{"Board_Tutorial_1", LyingLine3Over("[4,4],[5,4],[5,5]")},
                          {"Board_Tutorial_3", RowBoard()}}) {}
 };
 

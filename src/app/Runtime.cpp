@@ -21,6 +21,7 @@
 #include "engine/FramePacer.h"
 #include "engine/Input.h"
 #include "engine/Platform.h"
+#include "engine/QuitSignals.h"
 #include "engine/Random.h"
 #include "engine/SceneManager.h"
 #include "engine/Screen.h"
@@ -77,6 +78,7 @@ void Runtime::Shutdown() {
     m_WindowRenderer.reset();
     SoundLibrary::Unload();
     engine::Audio::Close();
+    m_QuitForwarder.reset();
     if (m_Desktop) {
         m_Desktop.reset();
         m_Window = nullptr;
@@ -196,7 +198,8 @@ void Runtime::PressKey(engine::Key key) {
 }
 
 bool Runtime::QuitRequested() const {
-    return m_WindowClosed || engine::Platform::QuitRequested();
+    return m_WindowClosed || engine::Platform::QuitRequested() ||
+           engine::QuitSignals::Received() != 0;
 }
 
 void Runtime::SyncAdPause() {
@@ -287,6 +290,8 @@ bool Runtime::OpenWindow(std::string& error) {
     // Touches come as finger events and the mouse as mouse events; take each once.
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "1");
+    // SDL leaves the signals to our handlers; a loop asleep in SDL_WaitEvent still wakes.
+    m_QuitForwarder = std::make_unique<engine::QuitEventForwarder>();
     m_Desktop = std::make_unique<DesktopWindow>();
     if (!m_Desktop->Open(m_Options, GameAssets::Dir(), error)) return false;
     m_Window = m_Desktop->Get();

@@ -26,6 +26,7 @@
 #include "engine/Camera.h"
 #include "engine/EventSystem.h"
 #include "engine/Input.h"
+#include "engine/QuitSignals.h"
 #include "engine/Random.h"
 #include "engine/RectTransform.h"
 #include "engine/SceneManager.h"
@@ -206,22 +207,35 @@ int ScriptRunner::RunText(const std::string& text, const std::string& name) {
     std::istringstream lines(text);
     std::string line;
     int number = 0;
-    while (std::getline(lines, line)) {
+    while (!EndAsAQuit(name, number) && std::getline(lines, line)) {
         ++number;
         std::string error;
         if (!Execute(line, error)) {
+            // A command that a quit cut short has not failed: the run ends as the quit says.
+            if (EndAsAQuit(name, number)) break;
             m_Err << name << ":" << number << ": " << error << "\n";
             m_Out.flush();
             return 2;
         }
-        // The game has ended itself, as the program does: it saves, and nothing more runs.
-        if (m_Runtime.QuitRequested()) {
-            m_Runtime.SetFocus(false);
-            break;
-        }
     }
     m_Out.flush();
     return 0;
+}
+
+bool ScriptRunner::EndAsAQuit(const std::string& name, int number) {
+    // The game has ended itself (its quit button), as the program does: nothing more runs.
+    const int signal = engine::QuitSignals::Received();
+    const bool outGone = !m_Out;
+    if (!m_Runtime.QuitRequested() && !outGone) return false;
+    // A signal, or output nobody reads any more, end the run as the quit button does.
+    if (signal != 0 || outGone) {
+        m_Err << name << (number > 0 ? ":" + std::to_string(number) : std::string()) << ": "
+              << (signal != 0 ? std::string("SIG") + engine::QuitSignals::Name(signal)
+                              : std::string("standard output is closed"))
+              << ": the run ends here, as at a quit\n";
+    }
+    m_Runtime.SetFocus(false);
+    return true;
 }
 
 void ScriptRunner::Frames(int count) {

@@ -52,6 +52,9 @@ private:
     };
     static std::span<const Command> Commands();
     static bool ArgumentCount(const Call& call, size_t count, std::string& error);
+    // True once the run is to end as at a quit: the game's own quit, a quit signal, or standard
+    // output gone. Saves as a focus loss does, and says why unless the game asked for it.
+    bool EndAsAQuit(const std::string& name, int number);
 
     bool Execute(const std::string& line, std::string& error);
     // The commands' handlers, one a row of the table.

@@ -1,8 +1,14 @@
 #include "app/Runtime.h"
 
 #include <SDL.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -43,15 +49,43 @@ constexpr float kFrame = 1.f / 60.f;
 constexpr int64_t kMouseFinger = -1;  // the mouse's left button is finger 0 on a desktop
 
 // A window run is started from a desktop, where the terminal that would show stderr is often not
-// there; without a display there is nobody to show the box to.
-void ShowAlreadyRunning() {
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return;
-    const char* driver = SDL_GetCurrentVideoDriver();
-    if (driver && std::strcmp(driver, "dummy") != 0 && std::strcmp(driver, "offscreen") != 0) {
-        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, "Tenfold",
-                                 "Tenfold is already running.", nullptr);
+// there; without a display there is nobody to show the box to. SDL's box runs a loop of its own
+// that no signal ends, so a child of ours shows it, and a quit signal takes it away with the
+// child's whole group (SDL may fork once more for it).
+void ShowStartRefusal(const char* text) {
+    const char* driver = std::getenv("SDL_VIDEODRIVER");
+    if (driver && (std::strcmp(driver, "dummy") == 0 || std::strcmp(driver, "offscreen") == 0))
+        return;
+    int done[2];
+    if (pipe2(done, O_CLOEXEC) != 0) return;
+    const pid_t child = fork();
+    if (child == 0) {
+        setpgid(0, 0);
+        close(done[0]);
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
+            const char* current = SDL_GetCurrentVideoDriver();
+            if (current && std::strcmp(current, "dummy") != 0 &&
+                std::strcmp(current, "offscreen") != 0)
+                SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, "Tenfold", text, nullptr);
+        }
+        _exit(0);
     }
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    close(done[1]);
+    if (child < 0) {
+        close(done[0]);
+        return;
+    }
+    // On both sides, so that the group is there whichever runs first.
+    setpgid(child, child);
+    // The child's end closes as it exits, whatever ends it.
+    pollfd fds[2] = {{done[0], POLLIN, 0}, {engine::QuitSignals::WakeFd(), POLLIN, 0}};
+    const nfds_t count = fds[1].fd >= 0 ? 2 : 1;
+    while (poll(fds, count, -1) < 0 && errno == EINTR) {
+    }
+    if (count == 2 && fds[1].revents != 0) kill(-child, SIGKILL);
+    close(done[0]);
+    while (waitpid(child, nullptr, 0) < 0 && errno == EINTR) {
+    }
 }
 
 // Where the program's file is, links resolved; empty when the system cannot tell.
@@ -149,7 +183,7 @@ bool Runtime::OpenSettingsIn(const std::string& folder, std::string& error) {
             break;
         case engine::FolderLock::Result::Busy:
             error = "Tenfold is already running (its data folder " + folder + " is in use)";
-            if (!m_Options.headless) ShowAlreadyRunning();
+            if (!m_Options.headless) ShowStartRefusal("Tenfold is already running.");
             return false;
         case engine::FolderLock::Result::Unavailable:
             Logger::e("Settings: " + lockError + "; a second game on this folder is not stopped");

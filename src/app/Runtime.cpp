@@ -185,6 +185,11 @@ bool Runtime::OpenSettingsIn(const std::string& folder, std::string& error) {
             error = "Tenfold is already running (its data folder " + folder + " is in use)";
             if (!m_Options.headless) ShowStartRefusal("Tenfold is already running.");
             return false;
+        case engine::FolderLock::Result::Linked:
+            // Someone else has been writing in the folder: nothing of ours goes there.
+            error = lockError + "; the data folder is not the game's to write, remove the link";
+            if (!m_Options.headless) ShowStartRefusal(error.c_str());
+            return false;
         case engine::FolderLock::Result::Unavailable:
             Logger::e("Settings: " + lockError + "; a second game on this folder is not stopped");
             break;

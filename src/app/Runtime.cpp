@@ -88,6 +88,19 @@ void ShowStartRefusal(const char* text) {
     }
 }
 
+// The user's data folder. SDL takes XDG_DATA_HOME as it finds it, so a relative one would put
+// the save under whatever folder the game was started from, and an empty one at the root; the
+// XDG rules make both invalid, to be ignored.
+char* PreferenceFolder() {
+    const char* xdg = std::getenv("XDG_DATA_HOME");
+    if (!xdg || xdg[0] == '/') return SDL_GetPrefPath("tenfold", "tenfold");
+    const std::string ignored = xdg;
+    unsetenv("XDG_DATA_HOME");
+    char* pref = SDL_GetPrefPath("tenfold", "tenfold");
+    setenv("XDG_DATA_HOME", ignored.c_str(), 1);
+    return pref;
+}
+
 // Where the program's file is, links resolved; empty when the system cannot tell.
 std::string ProgramFolder() {
     char* base = SDL_GetBasePath();
@@ -163,7 +176,7 @@ bool Runtime::OpenSettings(std::string& error) {
         m_Store = std::make_unique<engine::MemoryStore>();
         return true;
     }
-    char* pref = SDL_GetPrefPath("tenfold", "tenfold");
+    char* pref = PreferenceFolder();
     if (!pref) {
         const std::string reason = SDL_GetError();
         Logger::e("No folder for the settings: " + reason + "; playing without saving");

@@ -18,6 +18,7 @@
 #include "engine/EventSystem.h"
 #include "engine/Input.h"
 #include "engine/Node.h"
+#include "engine/QuitSignals.h"
 #include "engine/RectTransform.h"
 #include "engine/SceneManager.h"
 #include "engine/Store.h"
@@ -93,6 +94,11 @@ int Autoplay::Run() {
         SoundManager::TakePlayedNames();
         if (m_Settings.printGames) WriteGameLine(m_Out, game);
         if (!ended) break;  // no next game can start after this one
+        // A signal asked the program to end: the next game is saved as a quit saves it.
+        if (engine::QuitSignals::Received() != 0) {
+            m_Runtime.SetFocus(false);
+            break;
+        }
         if (m_Settings.keepGoing && !m_Settings.keepGoing(m_Totals)) break;
     }
     const double wall =

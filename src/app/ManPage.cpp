@@ -126,13 +126,16 @@ std::string ManPage(const UsageHelp& help, const std::vector<ScriptRunner::Comma
         m << "\n" << RoffText(command.effect) << "\n";
     }
     m << ".SH EXIT STATUS\n"
-      << ".TP\n0\nthe game or the run ended normally\n"
-      << ".TP\n1\nthe game could not start (its assets are missing, or another game uses its "
-         "data folder), or the autoplay met a fault\n"
+      << ".TP\n0\nthe game or the run ended normally, or a signal ended it (SIGTERM, SIGINT, "
+         "SIGHUP, SIGQUIT, SIGPIPE) once it had saved, as at a quit\n"
+      << ".TP\n1\nthe game could not start (its assets are missing, another game uses its "
+         "data folder, or the folder's lock file is a symbolic link), or the autoplay met a "
+         "fault\n"
       << ".TP\n2\na wrong command line, or a script command that could not be done\n"
       << ".SH FILES\n"
       << ".TP\n\\fI~/.local/share/tenfold/tenfold/settings.db\\fR\n"
-         "the settings and the saved game (another folder with \\fB\\-\\-data\\fR)\n"
+         "the settings and the saved game (under \\fI$XDG_DATA_HOME\\fR when it is an "
+         "absolute path; another folder with \\fB\\-\\-data\\fR)\n"
       << ".TP\n\\fI../share/tenfold/\\fR\n"
          "the game's assets, looked for beside the program first\n";
     return m.str();

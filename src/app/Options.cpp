@@ -81,6 +81,11 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
             o.sizeGiven = true;
         } else if (a == "--data") {
             if (!value(v)) return false;
+            // The system would take an empty name for the current folder.
+            if (v.empty()) {
+                error = "--data takes a folder, not an empty name";
+                return false;
+            }
             o.dataDir = v;
         } else if (a == "--script") {
             if (!value(v)) return false;

@@ -1,8 +1,14 @@
 #include "app/Runtime.h"
 
 #include <SDL.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -21,6 +27,7 @@
 #include "engine/FramePacer.h"
 #include "engine/Input.h"
 #include "engine/Platform.h"
+#include "engine/QuitSignals.h"
 #include "engine/Random.h"
 #include "engine/SceneManager.h"
 #include "engine/Screen.h"
@@ -42,15 +49,56 @@ constexpr float kFrame = 1.f / 60.f;
 constexpr int64_t kMouseFinger = -1;  // the mouse's left button is finger 0 on a desktop
 
 // A window run is started from a desktop, where the terminal that would show stderr is often not
-// there; without a display there is nobody to show the box to.
-void ShowAlreadyRunning() {
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return;
-    const char* driver = SDL_GetCurrentVideoDriver();
-    if (driver && std::strcmp(driver, "dummy") != 0 && std::strcmp(driver, "offscreen") != 0) {
-        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, "Tenfold",
-                                 "Tenfold is already running.", nullptr);
+// there; without a display there is nobody to show the box to. SDL's box runs a loop of its own
+// that no signal ends, so a child of ours shows it, and a quit signal takes it away with the
+// child's whole group (SDL may fork once more for it).
+void ShowStartRefusal(const char* text) {
+    const char* driver = std::getenv("SDL_VIDEODRIVER");
+    if (driver && (std::strcmp(driver, "dummy") == 0 || std::strcmp(driver, "offscreen") == 0))
+        return;
+    int done[2];
+    if (pipe2(done, O_CLOEXEC) != 0) return;
+    const pid_t child = fork();
+    if (child == 0) {
+        setpgid(0, 0);
+        close(done[0]);
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
+            const char* current = SDL_GetCurrentVideoDriver();
+            if (current && std::strcmp(current, "dummy") != 0 &&
+                std::strcmp(current, "offscreen") != 0)
+                SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, "Tenfold", text, nullptr);
+        }
+        _exit(0);
     }
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    close(done[1]);
+    if (child < 0) {
+        close(done[0]);
+        return;
+    }
+    // On both sides, so that the group is there whichever runs first.
+    setpgid(child, child);
+    // The child's end closes as it exits, whatever ends it.
+    pollfd fds[2] = {{done[0], POLLIN, 0}, {engine::QuitSignals::WakeFd(), POLLIN, 0}};
+    const nfds_t count = fds[1].fd >= 0 ? 2 : 1;
+    while (poll(fds, count, -1) < 0 && errno == EINTR) {
+    }
+    if (count == 2 && fds[1].revents != 0) kill(-child, SIGKILL);
+    close(done[0]);
+    while (waitpid(child, nullptr, 0) < 0 && errno == EINTR) {
+    }
+}
+
+// The user's data folder. SDL takes XDG_DATA_HOME as it finds it, so a relative one would put
+// the save under whatever folder the game was started from, and an empty one at the root; the
+// XDG rules make both invalid, to be ignored.
+char* PreferenceFolder() {
+    const char* xdg = std::getenv("XDG_DATA_HOME");
+    if (!xdg || xdg[0] == '/') return SDL_GetPrefPath("tenfold", "tenfold");
+    const std::string ignored = xdg;
+    unsetenv("XDG_DATA_HOME");
+    char* pref = SDL_GetPrefPath("tenfold", "tenfold");
+    setenv("XDG_DATA_HOME", ignored.c_str(), 1);
+    return pref;
 }
 
 // Where the program's file is, links resolved; empty when the system cannot tell.
@@ -77,6 +125,7 @@ void Runtime::Shutdown() {
     m_WindowRenderer.reset();
     SoundLibrary::Unload();
     engine::Audio::Close();
+    m_QuitForwarder.reset();
     if (m_Desktop) {
         m_Desktop.reset();
         m_Window = nullptr;
@@ -127,7 +176,7 @@ bool Runtime::OpenSettings(std::string& error) {
         m_Store = std::make_unique<engine::MemoryStore>();
         return true;
     }
-    char* pref = SDL_GetPrefPath("tenfold", "tenfold");
+    char* pref = PreferenceFolder();
     if (!pref) {
         const std::string reason = SDL_GetError();
         Logger::e("No folder for the settings: " + reason + "; playing without saving");
@@ -147,7 +196,12 @@ bool Runtime::OpenSettingsIn(const std::string& folder, std::string& error) {
             break;
         case engine::FolderLock::Result::Busy:
             error = "Tenfold is already running (its data folder " + folder + " is in use)";
-            if (!m_Options.headless) ShowAlreadyRunning();
+            if (!m_Options.headless) ShowStartRefusal("Tenfold is already running.");
+            return false;
+        case engine::FolderLock::Result::Linked:
+            // Someone else has been writing in the folder: nothing of ours goes there.
+            error = lockError + "; the data folder is not the game's to write, remove the link";
+            if (!m_Options.headless) ShowStartRefusal(error.c_str());
             return false;
         case engine::FolderLock::Result::Unavailable:
             Logger::e("Settings: " + lockError + "; a second game on this folder is not stopped");
@@ -196,7 +250,8 @@ void Runtime::PressKey(engine::Key key) {
 }
 
 bool Runtime::QuitRequested() const {
-    return m_WindowClosed || engine::Platform::QuitRequested();
+    return m_WindowClosed || engine::Platform::QuitRequested() ||
+           engine::QuitSignals::Received() != 0;
 }
 
 void Runtime::SyncAdPause() {
@@ -287,6 +342,8 @@ bool Runtime::OpenWindow(std::string& error) {
     // Touches come as finger events and the mouse as mouse events; take each once.
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "1");
+    // SDL leaves the signals to our handlers; a loop asleep in SDL_WaitEvent still wakes.
+    m_QuitForwarder = std::make_unique<engine::QuitEventForwarder>();
     m_Desktop = std::make_unique<DesktopWindow>();
     if (!m_Desktop->Open(m_Options, GameAssets::Dir(), error)) return false;
     m_Window = m_Desktop->Get();

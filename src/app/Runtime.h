@@ -15,6 +15,7 @@ struct SDL_Window;
 union SDL_Event;
 namespace engine {
 class FolderLock;
+class QuitEventForwarder;
 class Renderer;
 class Scene;
 class SdlRenderer;
@@ -44,8 +45,9 @@ public:
     // A key pressed and let go, from the window or a script alike. F11 also takes the window to
     // the whole screen and back.
     void PressKey(engine::Key key);
-    // The game has asked to end (its quit panel), or its window was closed: the window loop, or
-    // a script, stops after the frame and saves as a focus loss does.
+    // The game has asked to end (its quit panel), its window was closed, or a signal asked the
+    // program to end: the window loop, or a script, stops after the frame and saves as a focus
+    // loss does.
     bool QuitRequested() const;
     // The house ad network that the game's controller uses.
     LocalAdNetwork& Ads() { return *m_Ads; }
@@ -104,6 +106,7 @@ private:
     engine::SceneRenderer m_SceneRenderer;
     std::unique_ptr<engine::SdlRenderer> m_WindowRenderer;
     std::unique_ptr<engine::SdlRenderer> m_ShotRenderer;
+    std::unique_ptr<engine::QuitEventForwarder> m_QuitForwarder;
     std::unique_ptr<DesktopWindow> m_Desktop;
     SDL_Window* m_Window = nullptr;  // the desktop window's, while it is open
     std::unique_ptr<LocalAdNetwork> m_Ads;

@@ -1,6 +1,12 @@
 #include "app/ScriptRunner.h"
 
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <chrono>
 #include <cmath>
@@ -8,7 +14,6 @@
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
-#include <fstream>
 #include <limits>
 #include <span>
 #include <sstream>
@@ -26,6 +31,7 @@
 #include "engine/Camera.h"
 #include "engine/EventSystem.h"
 #include "engine/Input.h"
+#include "engine/QuitSignals.h"
 #include "engine/Random.h"
 #include "engine/RectTransform.h"
 #include "engine/SceneManager.h"
@@ -181,47 +187,106 @@ int ScriptRunner::RunFile(const std::string& path) {
               << (fs::is_directory(status) ? " but a directory" : "") << "\n";
         return 2;
     }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        m_Err << path << ": cannot read the script\n";
-        return 2;
-    }
-    // Read one byte past the cap: the size seen above may have changed since.
-    std::string text(kMaxScriptSize + 1, '\0');
-    in.read(text.data(), static_cast<std::streamsize>(text.size()));
-    if (in.bad()) {
-        m_Err << path << ": cannot read the script\n";
-        return 2;
-    }
-    text.resize(static_cast<size_t>(in.gcount()));
-    if (text.size() > kMaxScriptSize) {
-        m_Err << path << ": the script is longer than " << kMaxScriptSize / 1024
-              << " KB; no script is that long\n";
-        return 2;
+    std::string text;
+    switch (ReadScript(path, text)) {
+        case ReadResult::Read:
+            break;
+        case ReadResult::Failed:
+            m_Err << path << ": cannot read the script\n";
+            return 2;
+        case ReadResult::TooLong:
+            m_Err << path << ": the script is longer than " << kMaxScriptSize / 1024
+                  << " KB; no script is that long\n";
+            return 2;
+        case ReadResult::Ended:
+            EndAsAQuit(path, 0);
+            return 0;
     }
     return RunText(text, path);
+}
+
+ScriptRunner::ReadResult ScriptRunner::ReadScript(const std::string& path, std::string& text) {
+    // Not blocking, so that a named pipe with no writer yet opens at once: the wait for its
+    // script is then one that a quit signal ends.
+    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return ReadResult::Failed;
+    struct stat st {};
+    // The name may have been given to something else since it was looked at.
+    if (fstat(fd, &st) != 0 || !(S_ISREG(st.st_mode) || S_ISFIFO(st.st_mode))) {
+        close(fd);
+        return ReadResult::Failed;
+    }
+    ReadResult result = ReadResult::Read;
+    char buffer[64 * 1024];
+    for (bool first = true;; first = false) {
+        // A pipe reads as ended until its writer comes: wait for one first. A file is always
+        // ready.
+        pollfd fds[2] = {{fd, POLLIN, 0}, {engine::QuitSignals::WakeFd(), POLLIN, 0}};
+        const nfds_t count = fds[1].fd >= 0 ? 2 : 1;
+        if (first && poll(fds, 1, 0) == 0) {
+            m_Err << path << ": waiting for the script to be written to this named pipe\n";
+            m_Err.flush();
+        }
+        if (poll(fds, count, -1) < 0 && errno != EINTR) {
+            result = ReadResult::Failed;
+            break;
+        }
+        if (m_Runtime.QuitRequested()) {
+            result = ReadResult::Ended;
+            break;
+        }
+        if (fds[0].revents == 0) continue;
+        const ssize_t n = read(fd, buffer, sizeof buffer);
+        if (n == 0) break;
+        if (n < 0) {
+            if (errno == EINTR || errno == EAGAIN) continue;
+            result = ReadResult::Failed;
+            break;
+        }
+        // One byte past the cap is enough to tell: the size seen above may have changed.
+        text.append(buffer, static_cast<size_t>(n));
+        if (text.size() > kMaxScriptSize) {
+            result = ReadResult::TooLong;
+            break;
+        }
+    }
+    close(fd);
+    return result;
 }
 
 int ScriptRunner::RunText(const std::string& text, const std::string& name) {
     std::istringstream lines(text);
     std::string line;
     int number = 0;
-    while (std::getline(lines, line)) {
+    while (!EndAsAQuit(name, number) && std::getline(lines, line)) {
         ++number;
         std::string error;
         if (!Execute(line, error)) {
+            // A command that a quit cut short has not failed: the run ends as the quit says.
+            if (EndAsAQuit(name, number)) break;
             m_Err << name << ":" << number << ": " << error << "\n";
             m_Out.flush();
             return 2;
         }
-        // The game has ended itself, as the program does: it saves, and nothing more runs.
-        if (m_Runtime.QuitRequested()) {
-            m_Runtime.SetFocus(false);
-            break;
-        }
     }
     m_Out.flush();
     return 0;
+}
+
+bool ScriptRunner::EndAsAQuit(const std::string& name, int number) {
+    // The game has ended itself (its quit button), as the program does: nothing more runs.
+    const int signal = engine::QuitSignals::Received();
+    const bool outGone = !m_Out;
+    if (!m_Runtime.QuitRequested() && !outGone) return false;
+    // A signal, or output nobody reads any more, end the run as the quit button does.
+    if (signal != 0 || outGone) {
+        m_Err << name << (number > 0 ? ":" + std::to_string(number) : std::string()) << ": "
+              << (signal != 0 ? std::string("SIG") + engine::QuitSignals::Name(signal)
+                              : std::string("standard output is closed"))
+              << ": the run ends here, as at a quit\n";
+    }
+    m_Runtime.SetFocus(false);
+    return true;
 }
 
 void ScriptRunner::Frames(int count) {

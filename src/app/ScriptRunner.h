@@ -53,6 +53,13 @@ private:
     static std::span<const Command> Commands();
     static bool ArgumentCount(const Call& call, size_t count, std::string& error);
 
+    enum class ReadResult { Read, Failed, TooLong, Ended };
+    // The whole script; a named pipe is waited on until its writer is done, or a quit comes.
+    ReadResult ReadScript(const std::string& path, std::string& text);
+    // True once the run is to end as at a quit: the game's own quit, a quit signal, or standard
+    // output gone. Saves as a focus loss does, and says why unless the game asked for it.
+    bool EndAsAQuit(const std::string& name, int number);
+
     bool Execute(const std::string& line, std::string& error);
     // The commands' handlers, one a row of the table.
     bool RunSeed(const Call& call, std::string& error);

@@ -139,16 +139,22 @@ ordered_json Praise(const engine::Scene& scene, const ScoreController& score) {
 
 ordered_json Prefs() {
     ordered_json prefs = ordered_json::object();
-    for (const auto& entry : PrefsUtils::GetStore().Entries()) {
+    // The store hands its keys out sorted and each once, so they go straight to the end: the
+    // object's own insert looks for the key first, through every key before it.
+    auto& keys =
+        static_cast<ordered_json::object_t::Container&>(prefs.get_ref<ordered_json::object_t&>());
+    const std::vector<engine::StoreEntry> entries = PrefsUtils::GetStore().Entries();
+    keys.reserve(entries.size());
+    for (const auto& entry : entries) {
         switch (entry.kind) {
             case engine::StoreKind::Int:
-                prefs[entry.key] = entry.intValue;
+                keys.emplace_back(entry.key, entry.intValue);
                 break;
             case engine::StoreKind::Float:
-                prefs[entry.key] = entry.floatValue;
+                keys.emplace_back(entry.key, entry.floatValue);
                 break;
             case engine::StoreKind::String:
-                prefs[entry.key] = entry.stringValue;
+                keys.emplace_back(entry.key, entry.stringValue);
                 break;
         }
     }

@@ -4,10 +4,13 @@
 #include "app/Options.h"
 #include "app/Runtime.h"
 #include "app/ScriptRunner.h"
+#include "engine/QuitSignals.h"
 #include "engine/Random.h"
 #include "engine/Store.h"
 
 int main(int argc, char** argv) {
+    // Before SDL starts: a signal that ends the program is a quit, with its save.
+    engine::QuitSignals::Install();
     Options options;
     std::string error;
     if (!ParseOptions(argc, argv, options, error)) {

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -25,11 +26,18 @@ FolderLock::Result FolderLock::Acquire(const std::string& folder, std::unique_pt
     fs::create_directories(dir, ec);
     const std::string path = (dir / kLockName).string();
 
-    int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    // Followed, a link would have the game make or lock whatever file it names.
+    int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
     // A read-only folder may still hold the lock file of an earlier run; flock needs no writes.
-    if (fd < 0) fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0 && errno != ELOOP) fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
     if (fd < 0) {
-        error = "cannot open " + path + ": " + std::strerror(errno);
+        const int cause = errno;
+        struct stat st {};
+        if (cause == ELOOP && lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+            error = path + " is a symbolic link";
+            return Result::Linked;
+        }
+        error = "cannot open " + path + ": " + std::strerror(cause);
         return Result::Unwritable;
     }
     int rc;

@@ -18,6 +18,9 @@ public:
         Unwritable,
         // The folder cannot be locked (a file system without locks, say); `error` says why.
         Unavailable,
+        // The lock file is a symbolic link, which is never followed: someone has put it there,
+        // so the folder is not the game's to write. `error` names it.
+        Linked,
     };
 
     // Creates the folder when missing. Puts the lock in `lock` when it answers Taken.

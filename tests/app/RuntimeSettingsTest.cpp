@@ -70,4 +70,16 @@ TEST_F(RuntimeSettingsTest, TakenFolderStopsTheStartAndAFreedOneDoesNot) {
     EXPECT_TRUE(Start(std::nullopt, error)) << error;
 }
 
+TEST_F(RuntimeSettingsTest, ALinkedLockStopsTheStartWithoutWritingInTheFolder) {
+    namespace fs = std::filesystem;
+    const std::string data = m_root + "/data";
+    fs::create_directories(data);
+    fs::create_symlink(m_root + "/planted", data + "/tenfold.lock");
+    std::string error;
+    EXPECT_FALSE(Start(data, error));
+    EXPECT_NE(error.find("tenfold.lock is a symbolic link"), std::string::npos) << error;
+    EXPECT_FALSE(fs::exists(data + "/settings.db"));
+    EXPECT_FALSE(fs::exists(m_root + "/planted"));
+}
+
 }  // namespace

@@ -207,4 +207,37 @@ TEST_F(ScriptTest, MarkPrintsFramesProcessTimeAndClock) {
     }
 }
 
+TEST_F(ScriptTest, TheSnapshotHoldsEveryStoredKeyInTheStoresOrderWithItsValue) {
+    engine::Store& store = runtime->Store();
+    // Written in no order, of every kind.
+    for (int i = 2999; i >= 0; --i) {
+        const std::string key = "key " + std::to_string(i * 7919 % 3000);
+        if (i % 3 == 0) store.SetInt(key, i);
+        if (i % 3 == 1) store.SetFloat(key, static_cast<float>(i) + 0.25f);
+        if (i % 3 == 2) store.SetString(key, "value " + std::to_string(i));
+    }
+    ASSERT_EQ(Script("state\n"), 0) << err.str();
+    std::string line;
+    std::getline(std::istringstream(out.str()) >> std::ws, line);
+    const auto prefs = nlohmann::ordered_json::parse(line)["prefs"];
+    const std::vector<engine::StoreEntry> entries = store.Entries();
+    ASSERT_EQ(prefs.size(), entries.size());
+    auto it = prefs.items().begin();
+    for (const engine::StoreEntry& entry : entries) {
+        ASSERT_EQ(it.key(), entry.key);
+        switch (entry.kind) {
+            case engine::StoreKind::Int:
+                EXPECT_EQ(it.value(), entry.intValue) << entry.key;
+                break;
+            case engine::StoreKind::Float:
+                EXPECT_EQ(it.value(), entry.floatValue) << entry.key;
+                break;
+            case engine::StoreKind::String:
+                EXPECT_EQ(it.value(), entry.stringValue) << entry.key;
+                break;
+        }
+        ++it;
+    }
+}
+
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -14,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "support/ProgramRun.h"
 #include "support/TempFolder.h"
 
 extern char** environ;
@@ -93,6 +95,25 @@ TEST_F(SecondRunTest, SecondGameOnTheFolderExitsWithTheMessage) {
     pid_t third = Spawn(m_script, m_root + "/third.err");
     ASSERT_GT(third, 0);
     EXPECT_EQ(Wait(third), 0) << Read(m_root + "/third.err");
+}
+
+TEST_F(SecondRunTest, AScriptPipeWithNoWriterSaysSoAndASignalEndsTheWait) {
+    const std::string fifo = m_root + "/never-written.tfs";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    ProgramRun::Setup setup;
+    setup.args = {"--headless", "--data", m_data, "--script", fifo};
+    setup.errFile = m_root + "/waiting.err";
+    ProgramRun waiting(setup);
+    ASSERT_TRUE(waiting.Started());
+    EXPECT_TRUE(ProgramRun::WaitForText(setup.errFile, "waiting for the script", 60))
+        << ProgramRun::Read(setup.errFile);
+    ASSERT_TRUE(waiting.Signal(SIGTERM));
+    EXPECT_EQ(waiting.Wait(60), 0) << ProgramRun::Read(setup.errFile);
+    EXPECT_NE(ProgramRun::Read(setup.errFile).find("SIGTERM"), std::string::npos);
+
+    pid_t next = Spawn(m_script, m_root + "/next.err");
+    ASSERT_GT(next, 0);
+    EXPECT_EQ(Wait(next), 0) << Read(m_root + "/next.err");
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 
@@ -55,6 +56,36 @@ TEST_F(FolderLockTest, TwoHoldersInOneProcessAreRefusedTooAndTheLockEndsWithItsH
     EXPECT_EQ(Acquire(second), Result::Busy);
     first.reset();
     EXPECT_EQ(Acquire(second), Result::Taken);
+}
+
+TEST_F(FolderLockTest, ALockThatIsASymbolicLinkIsRefusedAndWhatItNamesIsLeftAlone) {
+    namespace fs = std::filesystem;
+    const std::string elsewhere = m_root + "/elsewhere";
+    fs::create_directories(elsewhere);
+    struct Case {
+        const char* name;
+        std::string target;
+        bool targetExists;
+    };
+    const Case cases[] = {
+        // Followed, the link would make its target.
+        {"a link to nothing", elsewhere + "/made-by-the-game", false},
+        // Followed, the lock would be taken on a file that is not the game's.
+        {"a link to a file", elsewhere + "/someone-elses", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(m_folder);
+        fs::create_directories(m_folder);
+        if (c.targetExists) std::ofstream(c.target) << "theirs";
+        fs::create_symlink(c.target, m_folder + "/tenfold.lock");
+        std::unique_ptr<FolderLock> lock;
+        std::string error;
+        EXPECT_EQ(FolderLock::Acquire(m_folder, lock, error), Result::Linked);
+        EXPECT_EQ(lock, nullptr);
+        EXPECT_NE(error.find("tenfold.lock is a symbolic link"), std::string::npos) << error;
+        EXPECT_EQ(fs::exists(c.target), c.targetExists);
+    }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -54,16 +55,28 @@ public:
     void RollbackTransaction();
     bool InTransaction() const { return m_TransactionDepth > 0; }
 
+    // The last save could not reach the disk (full, locked, failing): what it held waits in
+    // memory and goes with the next save that can be made.
+    bool WritesFailing() const { return m_WritesFailing; }
+    // Told when writes begin to fail, and when they reach the disk again. One listener; an
+    // empty function removes it.
+    void SetWritesListener(std::function<void(bool failing)> listener) {
+        m_WritesListener = std::move(listener);
+    }
+
 protected:
     // What a store does for the outermost transaction. OnCommit answers whether every write
     // since OnBegin reached the disk; a doomed transaction is rolled back instead.
     virtual void OnBegin() {}
     virtual bool OnCommit() { return true; }
     virtual void OnRollback() {}
+    void SetWritesFailing(bool failing);
 
 private:
     int m_TransactionDepth = 0;
     bool m_TransactionDoomed = false;
+    bool m_WritesFailing = false;
+    std::function<void(bool)> m_WritesListener;
 };
 
 // Everything written while it lives is stored together: a kill, a full disk or a failed write
@@ -105,6 +118,14 @@ public:
     void DeleteAll() override;
     void Flush() override {}
     std::vector<StoreEntry> Entries() const override;
+    // The entry under `key`, of whatever kind; null when there is none.
+    const StoreEntry* Entry(std::string_view key) const;
+    // Each entry in key order, without copying them.
+    template <typename F>
+    void ForEach(F&& visit) const {
+        for (const auto& item : m_entries)
+            visit(item.second);
+    }
 
 private:
     const StoreEntry* Find(std::string_view key, StoreKind kind) const;
@@ -127,7 +148,9 @@ private:
 };
 
 // SQLite-backed store. Reads come from a memory mirror; each write commits to disk before it
-// returns, and a failed write still lands in the mirror so the game keeps its state.
+// returns. A write that cannot reach the disk still lands in the mirror, so the game keeps its
+// state, and waits there: the next commit that can be made carries it, in the same transaction
+// as whatever follows it, so the disk never holds a later state without an earlier one.
 class SqliteStore : public Store {
 public:
     using ErrorLog = std::function<void(const std::string&)>;
@@ -159,8 +182,24 @@ private:
     friend struct SqliteOpener;
     SqliteStore(sqlite3* db, std::string path, ErrorLog logError);
 
-    void RunWrite(sqlite3_stmt* statement, std::string_view what, std::string_view key);
-    bool Exec(const char* sql);
+    using KeySet = std::set<std::string, std::less<>>;
+
+    // The mirror changed at `key` (or everywhere): inside a transaction it is written now,
+    // outside it commits at once with whatever waits.
+    void Changed(std::string_view key);
+    void ChangedEverywhere();
+    // Commits what waits, in one transaction when there is more than one change. `what` names
+    // the change for the log.
+    bool CommitPending(const std::string& what);
+    // Inside an open SQLite transaction: brings the disk to the mirror for what waits.
+    int WritePending();
+    // The disk made to hold what the mirror holds for `key`: its value, or nothing.
+    int WriteKey(std::string_view key);
+    int WriteEntry(const StoreEntry& entry);
+    bool Storable(std::string_view key, std::string_view value) const;
+    void WriteFailedInTransaction(std::string_view key);
+    int Step(sqlite3_stmt* statement);
+    int Exec(const char* sql);
     void Checkpoint();
 
     sqlite3* m_db = nullptr;
@@ -170,11 +209,20 @@ private:
     std::string m_path;
     ErrorLog m_logError;
     MemoryStore m_mirror;
+    // Keys whose value (or absence) in the mirror has not reached the disk; with m_pendingAll,
+    // the disk is to hold exactly the mirror.
+    KeySet m_pending;
+    bool m_pendingAll = false;
     // The outermost transaction holds SQLite's; once broken its other writes stay in memory, so
-    // that none of them commits on its own.
+    // that none of them commits on its own. What it wrote waits if it does not commit.
     bool m_txOpen = false;
     bool m_txFailed = false;
+    KeySet m_txKeys;
+    bool m_txAll = false;
+    std::string m_txFailure;
     bool m_checkpointAfterCommit = false;
+    // SQLite's message for the last statement that failed.
+    std::string m_lastError;
 };
 
 // Opens or creates folder/settings.db. A damaged file is moved aside and replaced; when nothing

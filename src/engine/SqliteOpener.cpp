@@ -65,6 +65,13 @@ public:
         return text ? std::string(reinterpret_cast<const char*>(text), bytes) : std::string();
     }
     sqlite3_stmt* Get() const { return m_stmt; }
+    // Ready to be stepped again, with new bindings.
+    void Reset() {
+        if (!m_stmt) return;
+        sqlite3_reset(m_stmt);
+        sqlite3_clear_bindings(m_stmt);
+        m_rc = SQLITE_OK;
+    }
 
 private:
     sqlite3_stmt* m_stmt = nullptr;
@@ -135,6 +142,57 @@ std::string FileUri(const std::string& path) {
     return uri;
 }
 
+// A text value, read by its row once the row's kind and type say it is one.
+class TextReader {
+public:
+    explicit TextReader(sqlite3* db) : m_value(db, "SELECT value FROM settings WHERE rowid = ?1") {}
+
+    int Read(sqlite3_int64 rowid, std::string& text) {
+        sqlite3_bind_int64(m_value.Get(), 1, rowid);
+        int rc = m_value.Step();
+        if (rc == SQLITE_ROW) text = m_value.Text(0);
+        m_value.Reset();
+        return rc == SQLITE_ROW ? SQLITE_OK : rc == SQLITE_DONE ? SQLITE_CORRUPT : rc;
+    }
+
+private:
+    Statement m_value;
+};
+
+// Names for the log: 'a', 'b' and 'c', and past a dozen how many more.
+std::string NameList(const std::vector<std::string>& names) {
+    constexpr size_t kShown = 12;
+    std::string list;
+    for (size_t i = 0; i < names.size() && i < kShown; ++i) {
+        if (i > 0) list += i + 1 == names.size() ? " and " : ", ";
+        list += names[i];
+    }
+    if (names.size() > kShown) list += " and " + std::to_string(names.size() - kShown) + " more";
+    return list;
+}
+
+// SQLite's integrity report comes in lines; the log takes one, of a sensible length.
+std::string OneLine(std::string text) {
+    constexpr const char* kHeading = "*** in database main ***\n";
+    if (text.rfind(kHeading, 0) == 0) text.erase(0, std::strlen(kHeading));
+    for (char& c : text)
+        if (c == '\n') c = ' ';
+    if (text.size() > 160) text = text.substr(0, 160) + "...";
+    return text;
+}
+
+std::vector<std::string> KeysOf(const MemoryStore& rows) {
+    std::vector<std::string> keys;
+    rows.ForEach([&](const StoreEntry& entry) { keys.push_back(Quoted(entry.key.substr(0, 64))); });
+    return keys;
+}
+
+std::string Settings(size_t count) {
+    return std::to_string(count) + (count == 1 ? " setting" : " settings");
+}
+
+const std::string kNotSaved = "; settings will not be saved until the next start";
+
 }  // namespace
 
 void SafeLog(const SqliteStore::ErrorLog& logError, const std::string& message) {
@@ -150,268 +208,365 @@ std::string Quoted(std::string_view text) {
     return "'" + std::string(text) + "'";
 }
 
-struct SqliteOpener {
-    struct Failure {
-        bool damaged = false;
-        // The rows were read before the failure, so the saved values are in the seed.
-        bool loaded = false;
-        std::string reason;
+// ---------------------------------------------------------------------------------------------
+// SqliteOpener
+
+bool SqliteOpener::Read(sqlite3* db, Reading& reading) {
+    reading.rows = MemoryStore();
+    reading.ignored.clear();
+    reading.everyRow = false;
+    auto fail = [&](int code, std::string reason, bool damaged = false) {
+        reading.damaged = damaged || IsDamageCode(code);
+        reading.reason = std::move(reason);
+        return false;
     };
-
-    // Checks the file and reads its rows into `into`, writing nothing. False with `failure`
-    // filled when the file cannot be read or is not ours.
-    static bool Read(sqlite3* db, const std::string& path, const SqliteStore::ErrorLog& logError,
-                     Failure& failure, MemoryStore& into) {
-        auto fail = [&](int code, std::string reason, bool damaged = false) {
-            failure.damaged = damaged || IsDamageCode(code);
-            failure.reason = std::move(reason);
-            return false;
-        };
-        bool hasTable = false;
-        std::string shapeProblem;
-        int rc = CheckShape(db, hasTable, shapeProblem);
-        if (rc != SQLITE_OK) return fail(rc, sqlite3_errmsg(db));
-        if (!shapeProblem.empty()) return fail(SQLITE_OK, shapeProblem, true);
-        {
-            // Damage elsewhere in the file does not touch the settings, so only they are checked.
-            Statement check(db, hasTable ? "PRAGMA quick_check(settings)" : "PRAGMA quick_check");
-            rc = check.Step();
-            if (rc != SQLITE_ROW) return fail(rc, sqlite3_errmsg(db));
-            std::string verdict = check.Text(0);
-            if (verdict != "ok") return fail(SQLITE_CORRUPT, "integrity check: " + verdict, true);
-        }
-        MemoryStore rows;
-        if (hasTable) {
-            int skipped = 0;
-            rc = LoadRows(db, rows, skipped);
-            if (rc != SQLITE_OK) return fail(rc, sqlite3_errmsg(db));
-            if (skipped > 0) {
-                SafeLog(logError, "Settings: ignored " + std::to_string(skipped) +
-                                      " unreadable entries in " + Quoted(path));
-            }
-        }
-        into = std::move(rows);
-        failure.loaded = true;
-        return true;
-    }
-
-    // Reads the rows of a file that takes no writes: a read-only folder, a full disk.
-    static bool ReadWithoutWriting(const std::string& path, const SqliteStore::ErrorLog& logError,
-                                   Failure& failure, MemoryStore& into) {
-        const std::string uri = FileUri(path);
-        // mode=ro reads through the log when SQLite can share its index (-shm) with others.
-        if (ReadUri(uri + "?mode=ro", path, logError, failure, into)) return true;
-        if (failure.damaged) return false;
-        std::error_code ec;
-        const auto logSize = fs::file_size(path + "-wal", ec);
-        if (!ec && logSize > 0) {
-            if (ReadCopy(path, logError, failure, into)) return true;
-            if (failure.damaged) return false;
-        }
-        // Without -wal and -shm files SQLite can only read the file as immutable. That is whole
-        // when no log lies beside it; with one it is the save of the last checkpoint.
-        return ReadUri(uri + "?immutable=1", path, logError, failure, into);
-    }
-
-    static bool ReadUri(const std::string& uri, const std::string& path,
-                        const SqliteStore::ErrorLog& logError, Failure& failure,
-                        MemoryStore& into) {
-        sqlite3* db = nullptr;
-        int rc = sqlite3_open_v2(uri.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
-        bool read = false;
-        if (rc == SQLITE_OK) {
-            sqlite3_extended_result_codes(db, 1);
-            sqlite3_busy_timeout(db, kOpenWaitMs);
-            read = Read(db, path, logError, failure, into);
+    bool hasTable = false;
+    std::string shapeProblem;
+    int rc = CheckShape(db, hasTable, shapeProblem);
+    if (rc != SQLITE_OK) return fail(rc, sqlite3_errmsg(db));
+    if (!shapeProblem.empty()) return fail(SQLITE_OK, shapeProblem, true);
+    std::string verdict;
+    {
+        // Damage elsewhere in the file does not touch the settings, so only they are checked.
+        Statement check(db, hasTable ? "PRAGMA quick_check(settings)" : "PRAGMA quick_check");
+        rc = check.Step();
+        if (rc == SQLITE_ROW) {
+            verdict = OneLine(check.Text(0));
+        } else if (IsDamageCode(rc)) {
+            verdict = sqlite3_errmsg(db);
         } else {
-            failure.reason = db ? sqlite3_errmsg(db) : "out of memory";
+            return fail(rc, sqlite3_errmsg(db));
         }
-        sqlite3_close_v2(db);
-        return read;
     }
-
-    // Replays the log in a copy elsewhere, for a log that SQLite cannot read in place.
-    static bool ReadCopy(const std::string& path, const SqliteStore::ErrorLog& logError,
-                         Failure& failure, MemoryStore& into) {
-        std::error_code ec;
-        std::string pattern = (fs::temp_directory_path(ec) / "tenfold-read-XXXXXX").string();
-        if (ec || !mkdtemp(pattern.data())) return false;
-        const std::string copy = pattern + "/" + kFileName;
-        bool read = false;
-        if (fs::copy_file(path, copy, ec) && fs::copy_file(path + "-wal", copy + "-wal", ec)) {
-            sqlite3* db = nullptr;
-            if (sqlite3_open_v2(copy.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
-                sqlite3_extended_result_codes(db, 1);
-                read = Read(db, path, logError, failure, into);
-            }
-            sqlite3_close_v2(db);
-        }
-        // Only the copy goes; the files in the folder were never touched.
-        fs::remove_all(pattern, ec);
-        return read;
+    rc = SQLITE_OK;
+    if (hasTable) {
+        rc = LoadRows(db, reading);
+    } else {
+        reading.everyRow = true;
     }
+    // The rows read all the same are what the damage spared: a damaged index hides none of them.
+    if (verdict != "ok") return fail(SQLITE_CORRUPT, "integrity check: " + verdict, true);
+    if (rc != SQLITE_OK) {
+        if (!IsDamageCode(rc)) reading.rows = MemoryStore();
+        return fail(rc, reading.reason);
+    }
+    reading.loaded = true;
+    return true;
+}
 
-    // Opens and checks the file. On failure answers null with `failure` filled; `seed` receives
-    // whatever could be read, so a read-only setup still starts from the saved values.
-    static std::unique_ptr<SqliteStore> Open(const std::string& path,
-                                             const SqliteStore::ErrorLog& logError,
-                                             Failure& failure, MemoryStore& seed) {
-        // SQLite would recover or truncate a -wal beside a garbage file before noticing the
-        // garbage, so such a file is turned away before SQLite sees it.
-        if (!LooksLikeSqlite(path)) {
-            failure.damaged = true;
-            failure.reason = "file is not a database";
-            return nullptr;
-        }
-        sqlite3* db = nullptr;
-        int rc =
-            sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-        auto fail = [&](int code, std::string reason, bool damaged = false) {
-            failure.damaged = damaged || IsDamageCode(code);
-            failure.reason = std::move(reason);
-            // close_v2 waits for any statement still in scope to be finalized.
-            sqlite3_close_v2(db);
-            return std::unique_ptr<SqliteStore>();
-        };
-        if (rc != SQLITE_OK) return fail(rc, db ? sqlite3_errmsg(db) : "out of memory");
+bool SqliteOpener::ReadWithoutWriting(const std::string& path, Reading& reading) {
+    const std::string uri = FileUri(path);
+    // mode=ro reads through the log when SQLite can share its index (-shm) with others.
+    if (ReadUri(uri + "?mode=ro", reading)) return true;
+    if (reading.damaged) return false;
+    std::error_code ec;
+    const auto logSize = fs::file_size(path + "-wal", ec);
+    if (!ec && logSize > 0) {
+        if (ReadCopy(path, reading)) return true;
+        if (reading.damaged) return false;
+    }
+    // Without -wal and -shm files SQLite can only read the file as immutable. That is whole
+    // when no log lies beside it; with one it is the save of the last checkpoint.
+    return ReadUri(uri + "?immutable=1", reading);
+}
+
+bool SqliteOpener::ReadUri(const std::string& uri, Reading& reading) {
+    sqlite3* db = nullptr;
+    int rc = sqlite3_open_v2(uri.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+    bool read = false;
+    if (rc == SQLITE_OK) {
         sqlite3_extended_result_codes(db, 1);
         sqlite3_busy_timeout(db, kOpenWaitMs);
+        read = Read(db, reading);
+    } else {
+        reading.reason = db ? sqlite3_errmsg(db) : "out of memory";
+    }
+    sqlite3_close_v2(db);
+    return read;
+}
 
-        if (!Read(db, path, logError, failure, seed)) {
-            sqlite3_close_v2(db);
-            return nullptr;
+// Replays the log in a copy elsewhere, for a log that SQLite cannot read in place.
+bool SqliteOpener::ReadCopy(const std::string& path, Reading& reading) {
+    std::error_code ec;
+    std::string pattern = (fs::temp_directory_path(ec) / "tenfold-read-XXXXXX").string();
+    if (ec || !mkdtemp(pattern.data())) return false;
+    const std::string copy = pattern + "/" + kFileName;
+    bool read = false;
+    if (fs::copy_file(path, copy, ec) && fs::copy_file(path + "-wal", copy + "-wal", ec)) {
+        sqlite3* db = nullptr;
+        if (sqlite3_open_v2(copy.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
+            sqlite3_extended_result_codes(db, 1);
+            read = Read(db, reading);
         }
+        sqlite3_close_v2(db);
+    }
+    // Only the copy goes; the files in the folder were never touched.
+    fs::remove_all(pattern, ec);
+    return read;
+}
 
-        if (sqlite3_db_readonly(db, "main") == 1) return fail(SQLITE_READONLY, "file is read-only");
-        {
-            Statement mode(db, "PRAGMA journal_mode=WAL");
-            rc = mode.Step();
-            if (rc != SQLITE_ROW) return fail(rc, sqlite3_errmsg(db));
-            std::string journal = mode.Text(0);
-            if (journal != "wal") {
-                SafeLog(logError, "Settings: " + Quoted(path) + " runs in journal mode " + journal +
-                                      " instead of wal");
-            }
-        }
-        rc = sqlite3_exec(db, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
-        if (rc != SQLITE_OK) return fail(rc, sqlite3_errmsg(db));
-        rc = sqlite3_exec(db, kCreateTable, nullptr, nullptr, nullptr);
-        if (rc != SQLITE_OK) return fail(rc, sqlite3_errmsg(db));
+std::unique_ptr<SqliteStore> SqliteOpener::Open(const std::string& path, const ErrorLog& logError,
+                                                Reading& reading) {
+    // SQLite would recover or truncate a -wal beside a garbage file before noticing the
+    // garbage, so such a file is turned away before SQLite sees it.
+    if (!LooksLikeSqlite(path)) {
+        reading.damaged = true;
+        reading.reason = "file is not a database";
+        return nullptr;
+    }
+    sqlite3* db = nullptr;
+    int rc =
+        sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    auto fail = [&](int code, std::string reason, bool damaged = false) {
+        reading.damaged = damaged || IsDamageCode(code);
+        reading.reason = std::move(reason);
+        // close_v2 waits for any statement still in scope to be finalized.
+        sqlite3_close_v2(db);
+        return std::unique_ptr<SqliteStore>();
+    };
+    if (rc != SQLITE_OK) return fail(rc, db ? sqlite3_errmsg(db) : "out of memory");
+    sqlite3_extended_result_codes(db, 1);
+    sqlite3_busy_timeout(db, kOpenWaitMs);
 
-        std::unique_ptr<SqliteStore> store(new SqliteStore(db, path, logError));
-        db = nullptr;  // the store owns it now
-        for (auto [sql, slot] :
-             {std::pair{kUpsert, &store->m_upsert}, std::pair{kDelete, &store->m_delete},
-              std::pair{kDeleteAll, &store->m_deleteAll}}) {
-            rc = sqlite3_prepare_v3(store->m_db, sql, -1, SQLITE_PREPARE_PERSISTENT, slot, nullptr);
-            if (rc != SQLITE_OK) {
-                failure.damaged = IsDamageCode(rc);
-                failure.reason = sqlite3_errmsg(store->m_db);
-                return nullptr;
-            }
-        }
-        store->m_mirror = std::move(seed);
-        seed = MemoryStore();
-        sqlite3_busy_timeout(store->m_db, kSaveWaitMs);
-        return store;
+    if (!Read(db, reading)) {
+        sqlite3_close_v2(db);
+        return nullptr;
     }
 
-    // Only our table is ours to judge: an index, view, trigger or table someone added beside it
-    // is left alone. A file that holds things but no settings table is not ours, though.
-    static int CheckShape(sqlite3* db, bool& hasTable, std::string& problem) {
-        Statement schema(db,
-                         "SELECT type, name FROM sqlite_schema WHERE substr(name, 1, 7) <> "
-                         "'sqlite_'");
-        int rc;
-        bool hasOthers = false;
-        while ((rc = schema.Step()) == SQLITE_ROW) {
-            std::string type = schema.Text(0);
-            std::string name = schema.Text(1);
-            // Table names ignore case, and indexes and views share their names.
-            if (sqlite3_stricmp(name.c_str(), "settings") != 0 || type == "trigger") {
-                hasOthers = true;
-            } else if (type == "table") {
-                hasTable = true;
-            } else if (problem.empty()) {
-                problem = "found " + type + " 'settings' where the table should be";
-            }
+    if (sqlite3_db_readonly(db, "main") == 1) return fail(SQLITE_READONLY, "file is read-only");
+    {
+        Statement mode(db, "PRAGMA journal_mode=WAL");
+        rc = mode.Step();
+        if (rc != SQLITE_ROW) return fail(rc, sqlite3_errmsg(db));
+        std::string journal = mode.Text(0);
+        if (journal != "wal") {
+            SafeLog(logError, "Settings: " + Quoted(path) + " runs in journal mode " + journal +
+                                  " instead of wal");
         }
-        if (rc != SQLITE_DONE) return rc;
-        if (!problem.empty()) return SQLITE_OK;
-        if (!hasTable) {
-            if (hasOthers) problem = "no table 'settings'";
-            return SQLITE_OK;
-        }
+    }
+    rc = sqlite3_exec(db, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) return fail(rc, sqlite3_errmsg(db));
+    rc = sqlite3_exec(db, kCreateTable, nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) return fail(rc, sqlite3_errmsg(db));
 
-        struct Column {
-            const char* name;
-            const char* type;
-            bool primaryKey;
-        };
-        static constexpr Column kColumns[] = {
-            {"key", "TEXT", true}, {"kind", "INTEGER", false}, {"value", "", false}};
-        Statement info(db, "PRAGMA table_info(settings)");
-        size_t count = 0;
-        while ((rc = info.Step()) == SQLITE_ROW) {
-            bool matches = count < std::size(kColumns) && info.Text(1) == kColumns[count].name &&
-                           sqlite3_stricmp(info.Text(2).c_str(), kColumns[count].type) == 0 &&
-                           (sqlite3_column_int(info.Get(), 5) != 0) == kColumns[count].primaryKey;
-            if (!matches && problem.empty()) problem = "table 'settings' has foreign columns";
-            ++count;
+    std::unique_ptr<SqliteStore> store(new SqliteStore(db, path, logError));
+    db = nullptr;  // the store owns it now
+    for (auto [sql, slot] :
+         {std::pair{kUpsert, &store->m_upsert}, std::pair{kDelete, &store->m_delete},
+          std::pair{kDeleteAll, &store->m_deleteAll}}) {
+        rc = sqlite3_prepare_v3(store->m_db, sql, -1, SQLITE_PREPARE_PERSISTENT, slot, nullptr);
+        if (rc != SQLITE_OK) {
+            reading.damaged = IsDamageCode(rc);
+            reading.reason = sqlite3_errmsg(store->m_db);
+            return nullptr;
         }
-        if (rc != SQLITE_DONE) return rc;
-        if (count != std::size(kColumns) && problem.empty()) {
-            problem = "table 'settings' has foreign columns";
+    }
+    store->m_mirror = std::move(reading.rows);
+    reading.rows = MemoryStore();
+    sqlite3_busy_timeout(store->m_db, kSaveWaitMs);
+    return store;
+}
+
+std::unique_ptr<Store> SqliteOpener::Replace(const std::string& path, const ErrorLog& logError,
+                                             Reading damaged) {
+    const std::vector<std::string> kept = KeysOf(damaged.rows);
+    std::string found;
+    if (damaged.everyRow) {
+        found = kept.empty()
+                    ? "it held no settings"
+                    : "all " + Settings(kept.size()) + " it held were read: " + NameList(kept);
+    } else {
+        found = kept.empty() ? "nothing could be read from it"
+                             : Settings(kept.size()) + " could still be read (" + NameList(kept) +
+                                   "), the rest of it is lost";
+    }
+    if (!damaged.ignored.empty()) {
+        found += "; left out " + std::to_string(damaged.ignored.size()) +
+                 " unreadable entries: " + NameList(damaged.ignored);
+    }
+    const std::string what = "Settings: " + Quoted(path) + " is damaged (" + damaged.reason + ")";
+
+    std::string moveError;
+    const std::string aside = MoveAside(path, moveError);
+    if (aside.empty()) {
+        SafeLog(logError, what + " and could not be moved aside (" + moveError + "); " + found +
+                              "; playing on with that" + kNotSaved);
+        return std::make_unique<ReadOnlyStore>(std::move(damaged.rows), damaged.reason);
+    }
+    Reading fresh;
+    auto store = Open(path, logError, fresh);
+    if (!store) {
+        SafeLog(logError, what + "; moved it to " + Quoted(aside) +
+                              ", but a new one cannot be made (" + fresh.reason + "); " + found +
+                              "; playing on with that" + kNotSaved);
+        return std::make_unique<ReadOnlyStore>(std::move(damaged.rows), fresh.reason);
+    }
+    {
+        // What could be read goes into the new file as one save.
+        StoreTransaction carried(*store);
+        damaged.rows.ForEach([&](const StoreEntry& entry) {
+            switch (entry.kind) {
+                case StoreKind::Int:
+                    store->SetInt(entry.key, entry.intValue);
+                    break;
+                case StoreKind::Float:
+                    store->SetFloat(entry.key, entry.floatValue);
+                    break;
+                case StoreKind::String:
+                    store->SetString(entry.key, entry.stringValue);
+                    break;
+            }
+        });
+        carried.Commit();
+    }
+    SafeLog(logError, what + "; moved it to " + Quoted(aside) + " and started a new one: " + found);
+    store->SetRepair(damaged.everyRow ? StoreRepair::EveryRowKept
+                     : kept.empty()   ? StoreRepair::NothingKept
+                                      : StoreRepair::SomeRowsKept);
+    return store;
+}
+
+// Only our table is ours to judge: an index, view, trigger or table someone added beside it
+// is left alone. A file that holds things but no settings table is not ours, though.
+int SqliteOpener::CheckShape(sqlite3* db, bool& hasTable, std::string& problem) {
+    Statement schema(db,
+                     "SELECT type, name FROM sqlite_schema WHERE substr(name, 1, 7) <> "
+                     "'sqlite_'");
+    int rc;
+    bool hasOthers = false;
+    while ((rc = schema.Step()) == SQLITE_ROW) {
+        std::string type = schema.Text(0);
+        std::string name = schema.Text(1);
+        // Table names ignore case, and indexes and views share their names.
+        if (sqlite3_stricmp(name.c_str(), "settings") != 0 || type == "trigger") {
+            hasOthers = true;
+        } else if (type == "table") {
+            hasTable = true;
+        } else if (problem.empty()) {
+            problem = "found " + type + " 'settings' where the table should be";
         }
+    }
+    if (rc != SQLITE_DONE) return rc;
+    if (!problem.empty()) return SQLITE_OK;
+    if (!hasTable) {
+        if (hasOthers) problem = "no table 'settings'";
         return SQLITE_OK;
     }
 
-    static int LoadRows(sqlite3* db, MemoryStore& into, int& skipped) {
-        Statement rows(db, "SELECT key, kind, value FROM settings");
-        int rc;
-        while ((rc = rows.Step()) == SQLITE_ROW) {
-            sqlite3_stmt* row = rows.Get();
-            std::string key = rows.Text(0);
-            int valueType = sqlite3_column_type(row, 2);
-            switch (sqlite3_column_int(row, 1)) {
-                case static_cast<int>(StoreKind::Int): {
-                    sqlite3_int64 value = sqlite3_column_int64(row, 2);
-                    if (valueType != SQLITE_INTEGER || value < INT32_MIN || value > INT32_MAX) {
-                        ++skipped;
-                    } else {
-                        into.SetInt(key, static_cast<int32_t>(value));
-                    }
-                    break;
-                }
-                case static_cast<int>(StoreKind::Float):
-                    if (valueType != SQLITE_FLOAT && valueType != SQLITE_INTEGER) {
-                        ++skipped;
-                    } else {
-                        into.SetFloat(key, static_cast<float>(sqlite3_column_double(row, 2)));
-                    }
-                    break;
-                case static_cast<int>(StoreKind::String):
-                    if (valueType != SQLITE_TEXT) {
-                        ++skipped;
-                    } else {
-                        into.SetString(key, rows.Text(2));
-                    }
-                    break;
-                default:
-                    ++skipped;
-                    break;
-            }
+    // Read by name: a newer version may have added columns of its own, which are left alone.
+    bool key = false, kind = false, value = false, otherKey = false;
+    Statement info(db, "PRAGMA table_info(settings)");
+    while ((rc = info.Step()) == SQLITE_ROW) {
+        const std::string name = info.Text(1);
+        const int primaryKey = sqlite3_column_int(info.Get(), 5);
+        if (sqlite3_stricmp(name.c_str(), "key") == 0) {
+            key = primaryKey == 1 && sqlite3_stricmp(info.Text(2).c_str(), "TEXT") == 0;
+        } else if (sqlite3_stricmp(name.c_str(), "kind") == 0) {
+            kind = primaryKey == 0;
+        } else if (sqlite3_stricmp(name.c_str(), "value") == 0) {
+            value = primaryKey == 0;
+        } else if (primaryKey != 0) {
+            otherKey = true;
         }
-        return rc == SQLITE_DONE ? SQLITE_OK : rc;
     }
-};
+    if (rc != SQLITE_DONE) return rc;
+    if (!key || !kind || !value || otherKey) problem = "table 'settings' has foreign columns";
+    return SQLITE_OK;
+}
+
+namespace {
+
+// One row into `reading`, or into its list of what was left out.
+void TakeRow(sqlite3_stmt* row, TextReader& texts, SqliteOpener::Reading& reading) {
+    auto text = [row](int column) {
+        const unsigned char* value = sqlite3_column_text(row, column);
+        return value ? std::string(reinterpret_cast<const char*>(value),
+                                   static_cast<size_t>(sqlite3_column_bytes(row, column)))
+                     : std::string();
+    };
+    const sqlite3_int64 rowid = sqlite3_column_int64(row, 0);
+    const std::string key = text(1);
+    const std::string type = text(3);
+    auto ignore = [&](const std::string& why) {
+        reading.ignored.push_back(Quoted(key.substr(0, 64)) + " (" + why + ")");
+    };
+    switch (sqlite3_column_int(row, 2)) {
+        case static_cast<int>(StoreKind::Int): {
+            const sqlite3_int64 value = sqlite3_column_int64(row, 4);
+            if (type != "integer") return ignore("a whole number stored as " + type);
+            if (value < INT32_MIN || value > INT32_MAX) return ignore("out of range");
+            reading.rows.SetInt(key, static_cast<int32_t>(value));
+            return;
+        }
+        case static_cast<int>(StoreKind::Float):
+            if (type != "real" && type != "integer") return ignore("a number stored as " + type);
+            reading.rows.SetFloat(key, static_cast<float>(sqlite3_column_double(row, 4)));
+            return;
+        case static_cast<int>(StoreKind::String): {
+            if (type != "text") return ignore("a text stored as " + type);
+            std::string value;
+            if (int rc = texts.Read(rowid, value); rc != SQLITE_OK)
+                return ignore(sqlite3_errstr(rc));
+            reading.rows.SetString(key, value);
+            return;
+        }
+        default:
+            return ignore("of unknown kind " + text(2));
+    }
+}
+
+}  // namespace
+
+int SqliteOpener::LoadRows(sqlite3* db, Reading& reading) {
+    // Row by row, straight from the table and never through an index, which may be what is
+    // damaged. Values are read only once their kind and type are known to be sound.
+    constexpr const char* kRows =
+        "SELECT rowid, key, kind, typeof(value), "
+        "CASE WHEN typeof(value) IN ('integer', 'real') THEN value END "
+        "FROM settings NOT INDEXED";
+    const std::string forward = std::string(kRows) + " ORDER BY rowid";
+    const std::string backward = std::string(kRows) + " WHERE rowid > ?1 ORDER BY rowid DESC";
+    TextReader texts(db);
+    sqlite3_int64 last = INT64_MIN;
+    int rc;
+    {
+        Statement rows(db, forward.c_str());
+        while ((rc = rows.Step()) == SQLITE_ROW) {
+            last = sqlite3_column_int64(rows.Get(), 0);
+            TakeRow(rows.Get(), texts, reading);
+        }
+    }
+    if (rc == SQLITE_DONE) {
+        reading.everyRow = true;
+        return SQLITE_OK;
+    }
+    reading.reason = sqlite3_errmsg(db);
+    if (!IsDamageCode(rc)) return rc;
+    // Where damage stops the reading, the rows past it are read from the other end.
+    Statement rows(db, backward.c_str());
+    sqlite3_bind_int64(rows.Get(), 1, last);
+    while (rows.Step() == SQLITE_ROW)
+        TakeRow(rows.Get(), texts, reading);
+    return rc;
+}
 
 // ---------------------------------------------------------------------------------------------
 // OpenStore
 
+namespace {
+
+void LogIgnored(const std::string& path, const SqliteStore::ErrorLog& logError,
+                const SqliteOpener::Reading& reading) {
+    if (reading.ignored.empty()) return;
+    SafeLog(logError, "Settings: ignored " + std::to_string(reading.ignored.size()) +
+                          " unreadable entries in " + Quoted(path) + ": " +
+                          NameList(reading.ignored));
+}
+
+}  // namespace
+
 std::unique_ptr<Store> OpenStore(const std::string& folder,
                                  const std::function<void(const std::string&)>& logError) {
-    const std::string notSaved = "; settings will not be saved until the next start";
     try {
         const std::string dir = folder.empty() ? std::string(".") : folder;
         std::error_code ec;
@@ -419,53 +574,39 @@ std::unique_ptr<Store> OpenStore(const std::string& folder,
         if (ec || !fs::is_directory(dir, ec)) {
             std::string reason = ec ? ec.message() : std::string("not a folder");
             SafeLog(logError, "Settings: cannot create the folder " + Quoted(dir) + " (" + reason +
-                                  ")" + notSaved);
+                                  ")" + kNotSaved);
             return std::make_unique<ReadOnlyStore>(MemoryStore(), std::move(reason));
         }
         const std::string path = (fs::path(dir) / kFileName).string();
 
-        SqliteOpener::Failure failure;
-        MemoryStore seed;
-        if (auto store = SqliteOpener::Open(path, logError, failure, seed)) return store;
-
+        SqliteOpener::Reading reading;
+        auto store = SqliteOpener::Open(path, logError, reading);
         // A folder or a disk that takes no writes still holds the saved game.
-        if (!failure.damaged && !failure.loaded) {
-            SqliteOpener::Failure readFailure;
-            if (SqliteOpener::ReadWithoutWriting(path, logError, readFailure, seed)) {
-                failure.loaded = true;
-            } else if (readFailure.damaged) {
-                failure = readFailure;
+        if (!store && !reading.damaged && !reading.loaded) {
+            SqliteOpener::Reading read;
+            if (SqliteOpener::ReadWithoutWriting(path, read)) {
+                reading.rows = std::move(read.rows);
+                reading.ignored = std::move(read.ignored);
+                reading.loaded = true;
+            } else if (read.damaged) {
+                reading = std::move(read);
             }
         }
+        if (reading.damaged) return SqliteOpener::Replace(path, logError, std::move(reading));
+        LogIgnored(path, logError, reading);
+        if (store) return store;
 
-        if (failure.damaged) {
-            std::string moveError;
-            std::string aside = MoveAside(path, moveError);
-            if (aside.empty()) {
-                SafeLog(logError, "Settings: " + Quoted(path) + " is damaged (" + failure.reason +
-                                      ") and could not be moved aside (" + moveError + ")" +
-                                      notSaved);
-                return std::make_unique<ReadOnlyStore>(MemoryStore(), failure.reason);
-            }
-            SafeLog(logError, "Settings: " + Quoted(path) + " is damaged (" + failure.reason +
-                                  "); moved it to " + Quoted(aside) +
-                                  " and started with fresh settings");
-            seed = MemoryStore();
-            failure = {};
-            if (auto store = SqliteOpener::Open(path, logError, failure, seed)) return store;
-        }
-
-        if (failure.loaded) {
-            SafeLog(logError, "Settings: cannot write to " + Quoted(path) + " (" + failure.reason +
-                                  "); playing on with the settings read from it" + notSaved);
+        if (reading.loaded) {
+            SafeLog(logError, "Settings: cannot write to " + Quoted(path) + " (" + reading.reason +
+                                  "); playing on with the settings read from it" + kNotSaved);
         } else {
-            SafeLog(logError, "Settings: cannot open " + Quoted(path) + " (" + failure.reason +
-                                  ")" + notSaved);
+            SafeLog(logError, "Settings: cannot open " + Quoted(path) + " (" + reading.reason +
+                                  ")" + kNotSaved);
         }
-        return std::make_unique<ReadOnlyStore>(std::move(seed), failure.reason);
+        return std::make_unique<ReadOnlyStore>(std::move(reading.rows), reading.reason);
     } catch (...) {
         SafeLog(logError,
-                "Settings: unexpected failure opening the store in " + Quoted(folder) + notSaved);
+                "Settings: unexpected failure opening the store in " + Quoted(folder) + kNotSaved);
         return std::make_unique<ReadOnlyStore>(MemoryStore(), "unexpected failure");
     }
 }

@@ -3,15 +3,57 @@
 // The opening of settings.db, for the store's own sources: the checks a file must pass, the
 // reading of its rows, and what becomes of a file that is not sound.
 
+#include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/Store.h"
+
+struct sqlite3;
 
 namespace engine {
 
 // One line through the store's logger; a logger that throws is ignored.
 void SafeLog(const SqliteStore::ErrorLog& logError, const std::string& message);
 std::string Quoted(std::string_view text);
+
+struct SqliteOpener {
+    using ErrorLog = SqliteStore::ErrorLog;
+
+    // What reading a file found.
+    struct Reading {
+        // What could be read: every row of a sound file, what was salvaged from a damaged one.
+        MemoryStore rows;
+        // Entries left out, each named with why.
+        std::vector<std::string> ignored;
+        // The rows hold the saved values.
+        bool loaded = false;
+        // Not sound, or not ours: to be moved aside once what can be read is taken from it.
+        bool damaged = false;
+        // The reading of the table went to its end, so no row was lost to the damage.
+        bool everyRow = true;
+        std::string reason;
+    };
+
+    // Opens and checks the file. On failure answers null with `reading` saying why and holding
+    // whatever could be read, so that a read-only setup still starts from the saved values.
+    static std::unique_ptr<SqliteStore> Open(const std::string& path, const ErrorLog& logError,
+                                             Reading& reading);
+    // Reads the rows of a file that takes no writes: a read-only folder, a full disk.
+    static bool ReadWithoutWriting(const std::string& path, Reading& reading);
+    // Moves a damaged file aside and starts a new one with what could be read from it.
+    static std::unique_ptr<Store> Replace(const std::string& path, const ErrorLog& logError,
+                                          Reading reading);
+
+private:
+    // Checks the file and reads its rows, writing nothing. False when the file cannot be read
+    // or is not sound; what could be read is in `reading` all the same.
+    static bool Read(sqlite3* db, Reading& reading);
+    static bool ReadUri(const std::string& uri, Reading& reading);
+    static bool ReadCopy(const std::string& path, Reading& reading);
+    static int CheckShape(sqlite3* db, bool& hasTable, std::string& problem);
+    static int LoadRows(sqlite3* db, Reading& reading);
+};
 
 }  // namespace engine

@@ -28,6 +28,10 @@ struct StoreEntry {
     bool operator==(const StoreEntry&) const = default;
 };
 
+// What became of a damaged settings file found at open: it was moved aside, and every row of it,
+// part of them or none could be carried into the new one.
+enum class StoreRepair { None, EveryRowKept, SomeRowsKept, NothingKept };
+
 // Persistent key-value settings. A read with the wrong kind answers empty, so the caller falls
 // back to its default instead of reinterpreting someone else's value.
 class Store {
@@ -63,6 +67,9 @@ public:
     void SetWritesListener(std::function<void(bool failing)> listener) {
         m_WritesListener = std::move(listener);
     }
+    // What became of a damaged file found at open, once: None after the first call, so that
+    // the player is told of it once.
+    StoreRepair TakeRepair() { return std::exchange(m_Repair, StoreRepair::None); }
 
 protected:
     // What a store does for the outermost transaction. OnCommit answers whether every write
@@ -71,12 +78,14 @@ protected:
     virtual bool OnCommit() { return true; }
     virtual void OnRollback() {}
     void SetWritesFailing(bool failing);
+    void SetRepair(StoreRepair repair) { m_Repair = repair; }
 
 private:
     int m_TransactionDepth = 0;
     bool m_TransactionDoomed = false;
     bool m_WritesFailing = false;
     std::function<void(bool)> m_WritesListener;
+    StoreRepair m_Repair = StoreRepair::None;
 };
 
 // Everything written while it lives is stored together: a kill, a full disk or a failed write
@@ -225,9 +234,9 @@ private:
     std::string m_lastError;
 };
 
-// Opens or creates folder/settings.db. A damaged file is moved aside and replaced; when nothing
-// can be written, answers a ReadOnlyStore with what could be read, and logs that once. Never
-// throws.
+// Opens or creates folder/settings.db. A damaged file is moved aside and replaced by a new one
+// that holds every row that could still be read from it; when nothing can be written, answers a
+// ReadOnlyStore with what could be read, and logs that once. Never throws.
 std::unique_ptr<Store> OpenStore(const std::string& folder,
                                  const std::function<void(const std::string&)>& logError);
 

@@ -37,6 +37,10 @@ void PrefsUtils::OnSavingChanged(std::function<void(bool failing)> listener) {
     GetStore().SetWritesListener(std::move(listener));
 }
 
+engine::StoreRepair PrefsUtils::TakeRepair() {
+    return GetStore().TakeRepair();
+}
+
 int32_t PrefsUtils::GetInt(std::string_view key, int32_t defaultValue) {
     return GetStore().GetInt(key).value_or(defaultValue);
 }

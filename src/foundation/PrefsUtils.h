@@ -45,6 +45,8 @@ public:
     // Told with true when saves begin to fail, and with false once they reach the disk again;
     // replaces the one told before. It listens to the store installed now.
     static void OnSavingChanged(std::function<void(bool failing)> listener);
+    // Once: what became of a damaged settings file found at start-up (see Store::TakeRepair).
+    static engine::StoreRepair TakeRepair();
 
     static bool HasKey(std::string_view key);
     static void Save();

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "support/DamagedPage.h"
 #include "support/HeldChild.h"
 #include "support/TempFolder.h"
 
@@ -353,6 +354,115 @@ INSTANTIATE_TEST_SUITE_P(
                        WriteFile(db, bytes);
                    }}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Damage to some pages of a file that is ours: every row that can still be read is carried into
+// the new file, and the log says what was kept and what was lost.
+struct SalvageCase {
+    const char* name;
+    const char* object;
+    bool middleLeaf;
+    engine::StoreRepair repair;
+};
+void PrintTo(const SalvageCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class SalvageTest : public StoreFileTest, public ::testing::WithParamInterface<SalvageCase> {};
+
+TEST_P(SalvageTest, KeepsWhatCanStillBeRead) {
+    constexpr int kRows = 40;
+    {
+        auto store = Open();
+        store->SetInt("prefs_high_score", 4200);
+        store->SetFloat("prefs_volume", 0.5f);
+        // A page or two a row, so that the table spans many pages.
+        for (int i = 0; i < kRows; ++i)
+            store->SetString("row" + std::to_string(100 + i), std::string(1800, 'a' + i % 26));
+        store->SetInt("prefs_shown_tutorial", 1);
+    }
+    ASSERT_TRUE(DamagePage(DbPath(), GetParam().object, GetParam().middleLeaf));
+
+    auto store = Open();
+    ASSERT_NE(dynamic_cast<SqliteStore*>(store.get()), nullptr);
+    ASSERT_EQ(m_errors.size(), 1u);
+    EXPECT_NE(m_errors[0].find("is damaged"), std::string::npos) << m_errors[0];
+    EXPECT_NE(m_errors[0].find("'prefs_high_score'"), std::string::npos) << m_errors[0];
+    EXPECT_EQ(store->TakeRepair(), GetParam().repair);
+    EXPECT_EQ(store->TakeRepair(), engine::StoreRepair::None);
+    // The first row and the last are read from either end, whatever lies between.
+    EXPECT_EQ(store->GetInt("prefs_high_score"), 4200);
+    EXPECT_EQ(store->GetFloat("prefs_volume"), 0.5f);
+    EXPECT_EQ(store->GetInt("prefs_shown_tutorial"), 1);
+    size_t rows = 0;
+    for (int i = 0; i < kRows; ++i) {
+        const auto value = store->GetString("row" + std::to_string(100 + i));
+        if (!value) continue;
+        EXPECT_EQ(*value, std::string(1800, 'a' + i % 26)) << i;
+        ++rows;
+    }
+    if (GetParam().repair == engine::StoreRepair::EveryRowKept) {
+        EXPECT_EQ(rows, static_cast<size_t>(kRows));
+        EXPECT_NE(m_errors[0].find("all 43 settings it held were read"), std::string::npos)
+            << m_errors[0];
+    } else {
+        EXPECT_GT(rows, 0u);
+        EXPECT_LT(rows, static_cast<size_t>(kRows));
+        EXPECT_NE(m_errors[0].find("the rest of it is lost"), std::string::npos) << m_errors[0];
+    }
+    bool aside = false;
+    for (const auto& item : fs::directory_iterator(m_folder.Path()))
+        aside = aside || item.path().filename().string().find(".damaged-") != std::string::npos;
+    EXPECT_TRUE(aside);
+
+    // The new file holds them on its own.
+    store.reset();
+    store = Open();
+    EXPECT_EQ(store->GetInt("prefs_high_score"), 4200);
+    EXPECT_EQ(store->Entries().size(), rows + 3);
+    EXPECT_EQ(m_errors.size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pages, SalvageTest,
+                         ::testing::Values(SalvageCase{"Index", "sqlite_autoindex_settings_1",
+                                                       false, engine::StoreRepair::EveryRowKept},
+                                           SalvageCase{"TablePage", "settings", true,
+                                                       engine::StoreRepair::SomeRowsKept}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A newer version added a column, then the player went back to this one.
+TEST_F(StoreFileTest, ATableWithAnotherColumnIsReadByName) {
+    {
+        auto store = Open();
+        store->SetInt("prefs_high_score", 1200);
+        store->SetString("prefs_board", "1;2");
+    }
+    CreateWithSql(DbPath(),
+                  "ALTER TABLE settings ADD COLUMN changed INTEGER NOT NULL DEFAULT 0;"
+                  "UPDATE settings SET changed = 7;");
+    {
+        auto store = Open();
+        ASSERT_NE(dynamic_cast<SqliteStore*>(store.get()), nullptr);
+        EXPECT_EQ(store->GetInt("prefs_high_score"), 1200);
+        EXPECT_EQ(store->GetString("prefs_board"), "1;2");
+        store->SetInt("prefs_high_score", 1300);
+        store->SetInt("prefs_rotate_count", 2);
+    }
+    auto store = Open();
+    EXPECT_EQ(store->GetInt("prefs_high_score"), 1300);
+    EXPECT_EQ(store->GetInt("prefs_rotate_count"), 2);
+    EXPECT_TRUE(m_errors.empty()) << m_errors.front();
+    for (const auto& item : fs::directory_iterator(m_folder.Path()))
+        EXPECT_EQ(item.path().filename().string().find("damaged"), std::string::npos);
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(DbPath().c_str(), &db), SQLITE_OK);
+    sqlite3_stmt* changed = nullptr;
+    sqlite3_prepare_v2(db, "SELECT changed FROM settings WHERE key = 'prefs_board'", -1, &changed,
+                       nullptr);
+    ASSERT_EQ(sqlite3_step(changed), SQLITE_ROW);
+    EXPECT_EQ(sqlite3_column_int(changed, 0), 7);
+    sqlite3_finalize(changed);
+    sqlite3_close(db);
+}
 
 // Something someone added to the file beside our table: it stays, and so do the settings.
 struct ExtraCase {

@@ -272,7 +272,8 @@ bool SqliteOpener::ReadWithoutWriting(const std::string& path, Reading& reading)
 
 bool SqliteOpener::ReadUri(const std::string& uri, Reading& reading) {
     sqlite3* db = nullptr;
-    int rc = sqlite3_open_v2(uri.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+    int rc = sqlite3_open_v2(
+        uri.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOFOLLOW, nullptr);
     bool read = false;
     if (rc == SQLITE_OK) {
         sqlite3_extended_result_codes(db, 1);
@@ -285,14 +286,24 @@ bool SqliteOpener::ReadUri(const std::string& uri, Reading& reading) {
     return read;
 }
 
-// Replays the log in a copy elsewhere, for a log that SQLite cannot read in place.
+// Reads a copy made elsewhere, with its log replayed there: for a log that SQLite cannot read in
+// place, and for a file behind a link, which is read but never written through.
 bool SqliteOpener::ReadCopy(const std::string& path, Reading& reading) {
     std::error_code ec;
+    // Only regular files are copied: a link to a device or a pipe is read no further.
+    if (!fs::is_regular_file(path, ec) || !LooksLikeSqlite(path)) {
+        reading.reason = "not a database file";
+        return false;
+    }
     std::string pattern = (fs::temp_directory_path(ec) / "tenfold-read-XXXXXX").string();
     if (ec || !mkdtemp(pattern.data())) return false;
     const std::string copy = pattern + "/" + kFileName;
+    // SQLite keeps the log of a file behind a link beside the file itself, not beside the link.
+    const fs::path real = fs::canonical(path, ec);
+    const std::string log = (ec ? path : real.string()) + "-wal";
     bool read = false;
-    if (fs::copy_file(path, copy, ec) && fs::copy_file(path + "-wal", copy + "-wal", ec)) {
+    if (fs::copy_file(path, copy, ec) && (!fs::is_regular_file(fs::symlink_status(log, ec)) ||
+                                          fs::copy_file(log, copy + "-wal", ec))) {
         sqlite3* db = nullptr;
         if (sqlite3_open_v2(copy.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
             sqlite3_extended_result_codes(db, 1);
@@ -315,8 +326,12 @@ std::unique_ptr<SqliteStore> SqliteOpener::Open(const std::string& path, const E
         return nullptr;
     }
     sqlite3* db = nullptr;
+    // A link planted in the folder is never followed (SQLite opens its -wal, -shm and -journal
+    // without following links too); OpenStore turns one away before this, and this closes the
+    // race.
     int rc =
-        sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+        sqlite3_open_v2(path.c_str(), &db,
+                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOFOLLOW, nullptr);
     auto fail = [&](int code, std::string reason, bool damaged = false) {
         reading.damaged = damaged || IsDamageCode(code);
         reading.reason = std::move(reason);
@@ -555,6 +570,16 @@ int SqliteOpener::LoadRows(sqlite3* db, Reading& reading) {
 
 namespace {
 
+// The first of settings.db and the files SQLite keeps beside it that is a link, or empty.
+std::string LinkAmongTheFiles(const std::string& path) {
+    for (const char* suffix : {"", "-wal", "-shm", "-journal"}) {
+        std::error_code ec;
+        const std::string file = path + suffix;
+        if (fs::is_symlink(fs::symlink_status(file, ec))) return file;
+    }
+    return {};
+}
+
 void LogIgnored(const std::string& path, const SqliteStore::ErrorLog& logError,
                 const SqliteOpener::Reading& reading) {
     if (reading.ignored.empty()) return;
@@ -577,7 +602,22 @@ std::unique_ptr<Store> OpenStore(const std::string& folder,
                                   ")" + kNotSaved);
             return std::make_unique<ReadOnlyStore>(MemoryStore(), std::move(reason));
         }
-        const std::string path = (fs::path(dir) / kFileName).string();
+        // Links on the way to the folder are the player's own; only the last name is watched.
+        const fs::path real = fs::canonical(dir, ec);
+        const std::string path = ((ec ? fs::path(dir) : real) / kFileName).string();
+        if (const std::string link = LinkAmongTheFiles(path); !link.empty()) {
+            SqliteOpener::Reading reading;
+            SqliteOpener::ReadCopy(path, reading);
+            const size_t count = reading.rows.Size();
+            SafeLog(logError,
+                    "Settings: " + Quoted(link) + " is a link, and the game writes through none: " +
+                        (reading.loaded || count > 0
+                             ? "playing on from a copy of the " + Settings(count) + " it holds"
+                             : "nothing could be read through it (" + reading.reason + ")") +
+                        kNotSaved);
+            return std::make_unique<ReadOnlyStore>(std::move(reading.rows),
+                                                   Quoted(link) + " is a link");
+        }
 
         SqliteOpener::Reading reading;
         auto store = SqliteOpener::Open(path, logError, reading);

@@ -42,6 +42,8 @@ struct SqliteOpener {
                                              Reading& reading);
     // Reads the rows of a file that takes no writes: a read-only folder, a full disk.
     static bool ReadWithoutWriting(const std::string& path, Reading& reading);
+    // Reads a copy made elsewhere, writing nothing where the file is.
+    static bool ReadCopy(const std::string& path, Reading& reading);
     // Moves a damaged file aside and starts a new one with what could be read from it.
     static std::unique_ptr<Store> Replace(const std::string& path, const ErrorLog& logError,
                                           Reading reading);
@@ -51,7 +53,6 @@ private:
     // or is not sound; what could be read is in `reading` all the same.
     static bool Read(sqlite3* db, Reading& reading);
     static bool ReadUri(const std::string& uri, Reading& reading);
-    static bool ReadCopy(const std::string& path, Reading& reading);
     static int CheckShape(sqlite3* db, bool& hasTable, std::string& problem);
     static int LoadRows(sqlite3* db, Reading& reading);
 };

@@ -127,6 +127,7 @@ public:
     void DeleteAll() override;
     void Flush() override {}
     std::vector<StoreEntry> Entries() const override;
+    size_t Size() const { return m_entries.size(); }
     // The entry under `key`, of whatever kind; null when there is none.
     const StoreEntry* Entry(std::string_view key) const;
     // Each entry in key order, without copying them.

@@ -572,6 +572,74 @@ TEST_F(StoreFileTest, FailedWriteIsLoggedAndKeptInMemory) {
 }
 
 // ---------------------------------------------------------------------------------------------
+// Links planted in the folder.
+
+namespace {
+
+// A save elsewhere, and a link to it (or to a log beside it) where the game looks.
+struct LinkCase {
+    const char* name;
+    const char* linkName;
+    // Where the link points, in the other folder; the save itself lies there for a linked store.
+    const char* target;
+};
+void PrintTo(const LinkCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+}  // namespace
+
+class PlantedLinkTest : public StoreFileTest, public ::testing::WithParamInterface<LinkCase> {};
+
+TEST_P(PlantedLinkTest, IsReadButNeverWrittenThrough) {
+    TempFolder elsewhere;
+    {
+        auto store = OpenStore(elsewhere.Path(), nullptr);
+        store->SetInt("prefs_high_score", 1200);
+        store->SetString("prefs_board", "0;1");
+    }
+    const bool linkedStore = std::string(GetParam().linkName) == "settings.db";
+    if (!linkedStore) fs::copy_file(elsewhere.File("settings.db"), DbPath());
+    WriteFile(elsewhere.File("other"), "someone else's file");
+    fs::create_symlink(elsewhere.File(GetParam().target), m_folder.File(GetParam().linkName));
+    const auto before = FolderBytes(elsewhere.Path());
+
+    {
+        auto store = Open();
+        ASSERT_NE(dynamic_cast<ReadOnlyStore*>(store.get()), nullptr);
+        ASSERT_EQ(m_errors.size(), 1u);
+        EXPECT_NE(m_errors[0].find(m_folder.File(GetParam().linkName) + "' is a link"),
+                  std::string::npos)
+            << m_errors[0];
+        EXPECT_EQ(store->GetInt("prefs_high_score"), 1200);
+        EXPECT_EQ(store->GetString("prefs_board"), "0;1");
+        store->SetInt("prefs_high_score", 9999);
+        store->Flush();
+    }
+    EXPECT_EQ(FolderBytes(elsewhere.Path()), before);
+    EXPECT_EQ(m_errors.size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Links, PlantedLinkTest,
+                         ::testing::Values(LinkCase{"Store", "settings.db", "settings.db"},
+                                           LinkCase{"Log", "settings.db-wal", "other"},
+                                           LinkCase{"LogIndex", "settings.db-shm", "other"},
+                                           LinkCase{"Journal", "settings.db-journal", "other"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The player's own data folder may well lie behind a link: that is no reason to stop saving.
+TEST_F(StoreFileTest, AFolderBehindALinkSaves) {
+    fs::create_directory(m_folder.File("real"));
+    fs::create_directory_symlink(m_folder.File("real"), m_folder.File("data"));
+    {
+        auto store = OpenStore(m_folder.File("data"), nullptr);
+        ASSERT_NE(dynamic_cast<SqliteStore*>(store.get()), nullptr);
+        store->SetInt("prefs_high_score", 1300);
+    }
+    EXPECT_EQ(OpenStore(m_folder.File("real"), nullptr)->GetInt("prefs_high_score"), 1300);
+}
+
+// ---------------------------------------------------------------------------------------------
 // A folder that takes no writes still holds the saved game.
 
 namespace {

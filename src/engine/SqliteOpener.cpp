@@ -1,7 +1,7 @@
 #include "engine/SqliteOpener.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
-
 #include <stdlib.h>
 
 #include <cctype>
@@ -191,6 +191,16 @@ std::string Settings(size_t count) {
     return std::to_string(count) + (count == 1 ? " setting" : " settings");
 }
 
+// The first of settings.db and the files SQLite keeps beside it that is a link, or empty.
+std::string LinkAmongTheFiles(const std::string& path) {
+    for (const char* suffix : {"", "-wal", "-shm", "-journal"}) {
+        std::error_code ec;
+        const std::string file = path + suffix;
+        if (fs::is_symlink(fs::symlink_status(file, ec))) return file;
+    }
+    return {};
+}
+
 const std::string kNotSaved = "; settings will not be saved until the next start";
 
 }  // namespace
@@ -376,9 +386,34 @@ std::unique_ptr<SqliteStore> SqliteOpener::Open(const std::string& path, const E
             return nullptr;
         }
     }
+    store->m_file = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
     store->m_mirror = std::move(reading.rows);
     reading.rows = MemoryStore();
     sqlite3_busy_timeout(store->m_db, kSaveWaitMs);
+    return store;
+}
+
+std::unique_ptr<SqliteStore> SqliteOpener::Reconnect(const std::string& path,
+                                                     const ErrorLog& logError, std::string& error) {
+    std::error_code ec;
+    fs::create_directories(fs::path(path).parent_path(), ec);
+    if (ec) {
+        error = ec.message();
+        return nullptr;
+    }
+    if (const std::string link = LinkAmongTheFiles(path); !link.empty()) {
+        error = Quoted(link) + " is a link";
+        return nullptr;
+    }
+    Reading reading;
+    auto store = Open(path, logError, reading);
+    if (!store && reading.damaged) {
+        // What took its place is not a store of ours; it is kept, beside.
+        if (MoveAside(path, error).empty()) return nullptr;
+        reading = Reading();
+        store = Open(path, logError, reading);
+    }
+    if (!store) error = reading.reason;
     return store;
 }
 
@@ -569,16 +604,6 @@ int SqliteOpener::LoadRows(sqlite3* db, Reading& reading) {
 // OpenStore
 
 namespace {
-
-// The first of settings.db and the files SQLite keeps beside it that is a link, or empty.
-std::string LinkAmongTheFiles(const std::string& path) {
-    for (const char* suffix : {"", "-wal", "-shm", "-journal"}) {
-        std::error_code ec;
-        const std::string file = path + suffix;
-        if (fs::is_symlink(fs::symlink_status(file, ec))) return file;
-    }
-    return {};
-}
 
 void LogIgnored(const std::string& path, const SqliteStore::ErrorLog& logError,
                 const SqliteOpener::Reading& reading) {

@@ -44,6 +44,10 @@ struct SqliteOpener {
     static bool ReadWithoutWriting(const std::string& path, Reading& reading);
     // Reads a copy made elsewhere, writing nothing where the file is.
     static bool ReadCopy(const std::string& path, Reading& reading);
+    // A working store on a new file where a store's file was (deleted with its folder, or
+    // replaced); what the new file holds is not taken, as the store's own mirror goes into it.
+    static std::unique_ptr<SqliteStore> Reconnect(const std::string& path, const ErrorLog& logError,
+                                                  std::string& error);
     // Moves a damaged file aside and starts a new one with what could be read from it.
     static std::unique_ptr<Store> Replace(const std::string& path, const ErrorLog& logError,
                                           Reading reading);

@@ -1,6 +1,8 @@
 #include "engine/Store.h"
 
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <utility>
 
@@ -141,6 +143,37 @@ SqliteStore::~SqliteStore() {
     sqlite3_finalize(m_delete);
     sqlite3_finalize(m_deleteAll);
     sqlite3_close_v2(m_db);
+    if (m_file >= 0) close(m_file);
+}
+
+bool SqliteStore::FileStillThere() const {
+    if (m_file < 0) return true;  // never watched: nothing to go by
+    struct stat open {};
+    struct stat named {};
+    if (fstat(m_file, &open) != 0 || open.st_nlink == 0) return false;
+    if (lstat(m_path.c_str(), &named) != 0) return false;
+    return named.st_dev == open.st_dev && named.st_ino == open.st_ino;
+}
+
+bool SqliteStore::EnsureFile() {
+    if (FileStillThere()) return true;
+    std::string error;
+    std::unique_ptr<SqliteStore> fresh = SqliteOpener::Reconnect(m_path, m_logError, error);
+    if (!fresh) {
+        m_lastError = "it is gone, and a new one cannot be made: " + error;
+        return false;
+    }
+    // The old file goes with the fresh store's end; what it held is in the mirror.
+    std::swap(m_db, fresh->m_db);
+    std::swap(m_upsert, fresh->m_upsert);
+    std::swap(m_delete, fresh->m_delete);
+    std::swap(m_deleteAll, fresh->m_deleteAll);
+    std::swap(m_file, fresh->m_file);
+    m_pendingAll = true;
+    SafeLog(m_logError, "Settings: " + Quoted(m_path) +
+                            " was deleted or replaced while the game ran; made a new one, and the "
+                            "whole save goes into it");
+    return true;
 }
 
 int SqliteStore::Step(sqlite3_stmt* statement) {
@@ -230,7 +263,9 @@ void SqliteStore::ChangedEverywhere() {
 
 bool SqliteStore::CommitPending(const std::string& what) {
     int rc;
-    if (!m_pendingAll && m_pending.size() == 1) {
+    if (!EnsureFile()) {
+        rc = SQLITE_CANTOPEN;
+    } else if (!m_pendingAll && m_pending.size() == 1) {
         rc = WriteKey(*m_pending.begin());
     } else {
         // What waits goes with this change, all of it or none.
@@ -269,7 +304,7 @@ void SqliteStore::OnBegin() {
     m_txAll = false;
     m_txFailure.clear();
     // IMMEDIATE takes the write lock now, so a busy database fails here and not half-way.
-    m_txOpen = Exec("BEGIN IMMEDIATE") == SQLITE_OK;
+    m_txOpen = EnsureFile() && Exec("BEGIN IMMEDIATE") == SQLITE_OK;
     if (!m_txOpen) {
         m_txFailed = true;
         m_txFailure = m_lastError;

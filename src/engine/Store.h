@@ -211,11 +211,20 @@ private:
     int Step(sqlite3_stmt* statement);
     int Exec(const char* sql);
     void Checkpoint();
+    // Whether the file this store has open is still the one its path names: the folder may have
+    // been deleted, or the file replaced, while the game ran.
+    bool FileStillThere() const;
+    // At each save: when the file is gone, a new one is made where it was and the whole save
+    // goes into it. False when none can be made, and the save fails.
+    bool EnsureFile();
 
     sqlite3* m_db = nullptr;
     sqlite3_stmt* m_upsert = nullptr;
     sqlite3_stmt* m_delete = nullptr;
     sqlite3_stmt* m_deleteAll = nullptr;
+    // The file SQLite opened, held open to see whether it is still there; closed after SQLite,
+    // since closing any descriptor of a file drops the process's locks on it.
+    int m_file = -1;
     std::string m_path;
     ErrorLog m_logError;
     MemoryStore m_mirror;

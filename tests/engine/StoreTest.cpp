@@ -572,6 +572,93 @@ TEST_F(StoreFileTest, FailedWriteIsLoggedAndKeptInMemory) {
 }
 
 // ---------------------------------------------------------------------------------------------
+// The data folder deleted, or the file replaced, while the game runs.
+
+namespace {
+
+struct LostFileCase {
+    const char* name;
+    std::function<void(const std::string& folder)> lose;
+    std::function<void(Store&)> nextSave;
+};
+void PrintTo(const LostFileCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+void SaveTheFocusLoss(Store& store) {
+    engine::StoreTransaction save(store);
+    store.SetString("prefs_board", "2;3");
+    store.SetInt("prefs_last_score", 40);
+    save.Commit();
+}
+
+}  // namespace
+
+class LostFileTest : public StoreFileTest, public ::testing::WithParamInterface<LostFileCase> {};
+
+TEST_P(LostFileTest, TheNextSaveWritesTheWholeSaveAnew) {
+    const std::string data = m_folder.File("data");
+    auto store = OpenStore(data, [this](const std::string& m) { m_errors.push_back(m); });
+    ASSERT_NE(dynamic_cast<SqliteStore*>(store.get()), nullptr);
+    store->SetInt("prefs_high_score", 1200);
+    store->SetString("prefs_board", "0;1");
+    store->SetInt("prefs_shown_tutorial", 1);
+
+    GetParam().lose(data);
+    GetParam().nextSave(*store);
+    store->SetInt("prefs_rotate_count", 2);
+    EXPECT_FALSE(store->WritesFailing());
+    ASSERT_EQ(m_errors.size(), 1u);
+    EXPECT_NE(m_errors[0].find(data + "/settings.db' was deleted or replaced"), std::string::npos)
+        << m_errors[0];
+
+    // The disk holds what the game held, and nothing else.
+    const auto held = store->Entries();
+    store.reset();
+    auto again = OpenStore(data, nullptr);
+    EXPECT_EQ(again->GetInt("prefs_high_score"), 1200);
+    EXPECT_EQ(again->GetInt("prefs_shown_tutorial"), 1);
+    EXPECT_EQ(again->Entries(), held);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Losses, LostFileTest,
+    ::testing::Values(LostFileCase{"FolderDeletedThenAWrite",
+                                   [](const std::string& folder) { fs::remove_all(folder); },
+                                   [](Store& s) { s.SetInt("prefs_switch_count", 1); }},
+                      LostFileCase{"FolderDeletedThenTheFocusLossSave",
+                                   [](const std::string& folder) { fs::remove_all(folder); },
+                                   SaveTheFocusLoss},
+                      LostFileCase{"FileReplaced",
+                                   [](const std::string& folder) {
+                                       fs::rename(folder + "/settings.db", folder + "/moved.db");
+                                       OpenStore(folder, nullptr)->SetInt("theirs", 5);
+                                   },
+                                   SaveTheFocusLoss}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(StoreFileTest, AFolderThatCannotBeMadeAgainFailsTheSaveUntilItCan) {
+    const std::string data = m_folder.File("data");
+    auto store = OpenStore(data, [this](const std::string& m) { m_errors.push_back(m); });
+    store->SetInt("prefs_high_score", 1200);
+    fs::remove_all(data);
+    WriteFile(data, "a file where the folder was");
+    store->SetInt("prefs_switch_count", 1);
+    EXPECT_TRUE(store->WritesFailing());
+    ASSERT_EQ(m_errors.size(), 1u);
+    EXPECT_NE(m_errors[0].find("it is gone, and a new one cannot be made"), std::string::npos)
+        << m_errors[0];
+    fs::remove(data);
+    store->SetInt("prefs_bomb_count", 0);
+    EXPECT_FALSE(store->WritesFailing());
+    store.reset();
+    auto again = OpenStore(data, nullptr);
+    EXPECT_EQ(again->GetInt("prefs_high_score"), 1200);
+    EXPECT_EQ(again->GetInt("prefs_switch_count"), 1);
+    EXPECT_EQ(again->GetInt("prefs_bomb_count"), 0);
+}
+
+// ---------------------------------------------------------------------------------------------
 // Links planted in the folder.
 
 namespace {

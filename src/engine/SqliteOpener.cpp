@@ -142,10 +142,29 @@ std::string FileUri(const std::string& path) {
     return uri;
 }
 
-// A text value, read by its row once the row's kind and type say it is one.
+// A text value, read by its row once the row's kind and type say it is one, and only once its
+// length is known to be one the game reads: a huge value is never taken into memory.
 class TextReader {
 public:
-    explicit TextReader(sqlite3* db) : m_value(db, "SELECT value FROM settings WHERE rowid = ?1") {}
+    explicit TextReader(sqlite3* db)
+        : m_db(db), m_value(db, "SELECT value FROM settings WHERE rowid = ?1") {}
+    ~TextReader() { sqlite3_blob_close(m_blob); }
+    TextReader(const TextReader&) = delete;
+    TextReader& operator=(const TextReader&) = delete;
+
+    // The value's length in bytes, from the row's header, without reading it.
+    int Size(sqlite3_int64 rowid, size_t& bytes) {
+        int rc = m_blob ? sqlite3_blob_reopen(m_blob, rowid)
+                        : sqlite3_blob_open(m_db, "main", "settings", "value", rowid, 0, &m_blob);
+        if (rc != SQLITE_OK) {
+            // A handle that failed to move on is of no more use.
+            sqlite3_blob_close(m_blob);
+            m_blob = nullptr;
+            return rc;
+        }
+        bytes = static_cast<size_t>(sqlite3_blob_bytes(m_blob));
+        return SQLITE_OK;
+    }
 
     int Read(sqlite3_int64 rowid, std::string& text) {
         sqlite3_bind_int64(m_value.Get(), 1, rowid);
@@ -156,7 +175,9 @@ public:
     }
 
 private:
+    sqlite3* m_db;
     Statement m_value;
+    sqlite3_blob* m_blob = nullptr;
 };
 
 // Names for the log: 'a', 'b' and 'c', and past a dozen how many more.
@@ -191,6 +212,10 @@ std::string Settings(size_t count) {
     return std::to_string(count) + (count == 1 ? " setting" : " settings");
 }
 
+std::string Entries(size_t count) {
+    return std::to_string(count) + (count == 1 ? " entry" : " entries");
+}
+
 // The first of settings.db and the files SQLite keeps beside it that is a link, or empty.
 std::string LinkAmongTheFiles(const std::string& path) {
     for (const char* suffix : {"", "-wal", "-shm", "-journal"}) {
@@ -221,7 +246,7 @@ std::string Quoted(std::string_view text) {
 // ---------------------------------------------------------------------------------------------
 // SqliteOpener
 
-bool SqliteOpener::Read(sqlite3* db, Reading& reading) {
+bool SqliteOpener::Read(sqlite3* db, Reading& reading) const {
     reading.rows = MemoryStore();
     reading.ignored.clear();
     reading.everyRow = false;
@@ -230,11 +255,12 @@ bool SqliteOpener::Read(sqlite3* db, Reading& reading) {
         reading.reason = std::move(reason);
         return false;
     };
-    bool hasTable = false;
+    bool hasTable = false, hasOthers = false;
     std::string shapeProblem;
-    int rc = CheckShape(db, hasTable, shapeProblem);
+    int rc = CheckShape(db, hasTable, hasOthers, shapeProblem);
     if (rc != SQLITE_OK) return fail(rc, sqlite3_errmsg(db));
     if (!shapeProblem.empty()) return fail(SQLITE_OK, shapeProblem, true);
+    reading.noTables = !hasTable && !hasOthers;
     std::string verdict;
     {
         // Damage elsewhere in the file does not touch the settings, so only they are checked.
@@ -264,7 +290,8 @@ bool SqliteOpener::Read(sqlite3* db, Reading& reading) {
     return true;
 }
 
-bool SqliteOpener::ReadWithoutWriting(const std::string& path, Reading& reading) {
+bool SqliteOpener::ReadWithoutWriting(Reading& reading) const {
+    const std::string& path = m_path;
     const std::string uri = FileUri(path);
     // mode=ro reads through the log when SQLite can share its index (-shm) with others.
     if (ReadUri(uri + "?mode=ro", reading)) return true;
@@ -272,7 +299,7 @@ bool SqliteOpener::ReadWithoutWriting(const std::string& path, Reading& reading)
     std::error_code ec;
     const auto logSize = fs::file_size(path + "-wal", ec);
     if (!ec && logSize > 0) {
-        if (ReadCopy(path, reading)) return true;
+        if (ReadCopy(reading)) return true;
         if (reading.damaged) return false;
     }
     // Without -wal and -shm files SQLite can only read the file as immutable. That is whole
@@ -280,7 +307,7 @@ bool SqliteOpener::ReadWithoutWriting(const std::string& path, Reading& reading)
     return ReadUri(uri + "?immutable=1", reading);
 }
 
-bool SqliteOpener::ReadUri(const std::string& uri, Reading& reading) {
+bool SqliteOpener::ReadUri(const std::string& uri, Reading& reading) const {
     sqlite3* db = nullptr;
     int rc = sqlite3_open_v2(
         uri.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOFOLLOW, nullptr);
@@ -298,7 +325,8 @@ bool SqliteOpener::ReadUri(const std::string& uri, Reading& reading) {
 
 // Reads a copy made elsewhere, with its log replayed there: for a log that SQLite cannot read in
 // place, and for a file behind a link, which is read but never written through.
-bool SqliteOpener::ReadCopy(const std::string& path, Reading& reading) {
+bool SqliteOpener::ReadCopy(Reading& reading) const {
+    const std::string& path = m_path;
     std::error_code ec;
     // Only regular files are copied: a link to a device or a pipe is read no further.
     if (!fs::is_regular_file(path, ec) || !LooksLikeSqlite(path)) {
@@ -326,8 +354,12 @@ bool SqliteOpener::ReadCopy(const std::string& path, Reading& reading) {
     return read;
 }
 
-std::unique_ptr<SqliteStore> SqliteOpener::Open(const std::string& path, const ErrorLog& logError,
-                                                Reading& reading) {
+std::unique_ptr<SqliteStore> SqliteOpener::Open(Reading& reading) const {
+    const std::string& path = m_path;
+    std::error_code ec;
+    // A file that was there with nothing in it is worth a line in the log; a new one is not.
+    const bool wasThere = fs::exists(fs::symlink_status(path, ec));
+    const bool wasEmpty = wasThere && fs::file_size(path, ec) == 0 && !ec;
     // SQLite would recover or truncate a -wal beside a garbage file before noticing the
     // garbage, so such a file is turned away before SQLite sees it.
     if (!LooksLikeSqlite(path)) {
@@ -365,8 +397,8 @@ std::unique_ptr<SqliteStore> SqliteOpener::Open(const std::string& path, const E
         if (rc != SQLITE_ROW) return fail(rc, sqlite3_errmsg(db));
         std::string journal = mode.Text(0);
         if (journal != "wal") {
-            SafeLog(logError, "Settings: " + Quoted(path) + " runs in journal mode " + journal +
-                                  " instead of wal");
+            SafeLog(m_logError, "Settings: " + Quoted(path) + " runs in journal mode " + journal +
+                                    " instead of wal");
         }
     }
     rc = sqlite3_exec(db, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
@@ -374,7 +406,8 @@ std::unique_ptr<SqliteStore> SqliteOpener::Open(const std::string& path, const E
     rc = sqlite3_exec(db, kCreateTable, nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) return fail(rc, sqlite3_errmsg(db));
 
-    std::unique_ptr<SqliteStore> store(new SqliteStore(db, path, logError));
+    std::unique_ptr<SqliteStore> store(new SqliteStore(db, path, m_logError));
+    store->m_options = m_options;
     db = nullptr;  // the store owns it now
     for (auto [sql, slot] :
          {std::pair{kUpsert, &store->m_upsert}, std::pair{kDelete, &store->m_delete},
@@ -387,14 +420,19 @@ std::unique_ptr<SqliteStore> SqliteOpener::Open(const std::string& path, const E
         }
     }
     store->m_file = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (wasThere && reading.noTables) {
+        SafeLog(m_logError, "Settings: " + Quoted(path) +
+                                (wasEmpty ? " is an empty file" : " holds no tables") +
+                                "; starting with fresh settings");
+    }
     store->m_mirror = std::move(reading.rows);
     reading.rows = MemoryStore();
     sqlite3_busy_timeout(store->m_db, kSaveWaitMs);
     return store;
 }
 
-std::unique_ptr<SqliteStore> SqliteOpener::Reconnect(const std::string& path,
-                                                     const ErrorLog& logError, std::string& error) {
+std::unique_ptr<SqliteStore> SqliteOpener::Reconnect(std::string& error) const {
+    const std::string& path = m_path;
     std::error_code ec;
     fs::create_directories(fs::path(path).parent_path(), ec);
     if (ec) {
@@ -406,19 +444,20 @@ std::unique_ptr<SqliteStore> SqliteOpener::Reconnect(const std::string& path,
         return nullptr;
     }
     Reading reading;
-    auto store = Open(path, logError, reading);
+    auto store = Open(reading);
     if (!store && reading.damaged) {
         // What took its place is not a store of ours; it is kept, beside.
         if (MoveAside(path, error).empty()) return nullptr;
         reading = Reading();
-        store = Open(path, logError, reading);
+        store = Open(reading);
     }
     if (!store) error = reading.reason;
     return store;
 }
 
-std::unique_ptr<Store> SqliteOpener::Replace(const std::string& path, const ErrorLog& logError,
-                                             Reading damaged) {
+std::unique_ptr<Store> SqliteOpener::Replace(Reading damaged) const {
+    const std::string& path = m_path;
+    const ErrorLog& logError = m_logError;
     const std::vector<std::string> kept = KeysOf(damaged.rows);
     std::string found;
     if (damaged.everyRow) {
@@ -431,8 +470,7 @@ std::unique_ptr<Store> SqliteOpener::Replace(const std::string& path, const Erro
                                    "), the rest of it is lost";
     }
     if (!damaged.ignored.empty()) {
-        found += "; left out " + std::to_string(damaged.ignored.size()) +
-                 " unreadable entries: " + NameList(damaged.ignored);
+        found += "; left out " + Entries(damaged.ignored.size()) + ": " + NameList(damaged.ignored);
     }
     const std::string what = "Settings: " + Quoted(path) + " is damaged (" + damaged.reason + ")";
 
@@ -444,7 +482,7 @@ std::unique_ptr<Store> SqliteOpener::Replace(const std::string& path, const Erro
         return std::make_unique<ReadOnlyStore>(std::move(damaged.rows), damaged.reason);
     }
     Reading fresh;
-    auto store = Open(path, logError, fresh);
+    auto store = Open(fresh);
     if (!store) {
         SafeLog(logError, what + "; moved it to " + Quoted(aside) +
                               ", but a new one cannot be made (" + fresh.reason + "); " + found +
@@ -478,12 +516,11 @@ std::unique_ptr<Store> SqliteOpener::Replace(const std::string& path, const Erro
 
 // Only our table is ours to judge: an index, view, trigger or table someone added beside it
 // is left alone. A file that holds things but no settings table is not ours, though.
-int SqliteOpener::CheckShape(sqlite3* db, bool& hasTable, std::string& problem) {
+int SqliteOpener::CheckShape(sqlite3* db, bool& hasTable, bool& hasOthers, std::string& problem) {
     Statement schema(db,
                      "SELECT type, name FROM sqlite_schema WHERE substr(name, 1, 7) <> "
                      "'sqlite_'");
     int rc;
-    bool hasOthers = false;
     while ((rc = schema.Step()) == SQLITE_ROW) {
         std::string type = schema.Text(0);
         std::string name = schema.Text(1);
@@ -527,7 +564,8 @@ int SqliteOpener::CheckShape(sqlite3* db, bool& hasTable, std::string& problem) 
 namespace {
 
 // One row into `reading`, or into its list of what was left out.
-void TakeRow(sqlite3_stmt* row, TextReader& texts, SqliteOpener::Reading& reading) {
+void TakeRow(sqlite3_stmt* row, TextReader& texts, size_t maxValueBytes,
+             SqliteOpener::Reading& reading) {
     auto text = [row](int column) {
         const unsigned char* value = sqlite3_column_text(row, column);
         return value ? std::string(reinterpret_cast<const char*>(value),
@@ -554,9 +592,15 @@ void TakeRow(sqlite3_stmt* row, TextReader& texts, SqliteOpener::Reading& readin
             return;
         case static_cast<int>(StoreKind::String): {
             if (type != "text") return ignore("a text stored as " + type);
+            size_t bytes = 0;
             std::string value;
-            if (int rc = texts.Read(rowid, value); rc != SQLITE_OK)
-                return ignore(sqlite3_errstr(rc));
+            int rc = texts.Size(rowid, bytes);
+            if (rc == SQLITE_OK && bytes > maxValueBytes) {
+                return ignore(std::to_string(bytes) + " bytes, more than the " +
+                              std::to_string(maxValueBytes) + " read");
+            }
+            if (rc == SQLITE_OK) rc = texts.Read(rowid, value);
+            if (rc != SQLITE_OK) return ignore(sqlite3_errstr(rc));
             reading.rows.SetString(key, value);
             return;
         }
@@ -567,24 +611,40 @@ void TakeRow(sqlite3_stmt* row, TextReader& texts, SqliteOpener::Reading& readin
 
 }  // namespace
 
-int SqliteOpener::LoadRows(sqlite3* db, Reading& reading) {
+int SqliteOpener::LoadRows(sqlite3* db, Reading& reading) const {
     // Row by row, straight from the table and never through an index, which may be what is
-    // damaged. Values are read only once their kind and type are known to be sound.
-    constexpr const char* kRows =
+    // damaged; only the keys asked for, and values only once their kind, type and length are
+    // known to be sound.
+    std::string sql =
         "SELECT rowid, key, kind, typeof(value), "
         "CASE WHEN typeof(value) IN ('integer', 'real') THEN value END "
-        "FROM settings NOT INDEXED";
-    const std::string forward = std::string(kRows) + " ORDER BY rowid";
-    const std::string backward = std::string(kRows) + " WHERE rowid > ?1 ORDER BY rowid DESC";
+        "FROM settings NOT INDEXED WHERE rowid > ?1";
+    if (!m_options.keys.empty()) {
+        sql += " AND key IN (";
+        for (size_t i = 0; i < m_options.keys.size(); ++i)
+            sql += (i == 0 ? "?" : ", ?") + std::to_string(i + 2);
+        sql += ")";
+    }
     TextReader texts(db);
+    auto scan = [&](Statement& rows, sqlite3_int64 after, sqlite3_int64* last) {
+        sqlite3_bind_int64(rows.Get(), 1, after);
+        for (size_t i = 0; i < m_options.keys.size(); ++i) {
+            const std::string& key = m_options.keys[i];
+            sqlite3_bind_text(rows.Get(), static_cast<int>(i + 2), key.c_str(),
+                              static_cast<int>(key.size()), SQLITE_STATIC);
+        }
+        int rc;
+        while ((rc = rows.Step()) == SQLITE_ROW) {
+            if (last) *last = sqlite3_column_int64(rows.Get(), 0);
+            TakeRow(rows.Get(), texts, m_options.maxValueBytes, reading);
+        }
+        return rc;
+    };
     sqlite3_int64 last = INT64_MIN;
     int rc;
     {
-        Statement rows(db, forward.c_str());
-        while ((rc = rows.Step()) == SQLITE_ROW) {
-            last = sqlite3_column_int64(rows.Get(), 0);
-            TakeRow(rows.Get(), texts, reading);
-        }
+        Statement forward(db, (sql + " ORDER BY rowid").c_str());
+        rc = scan(forward, INT64_MIN, &last);
     }
     if (rc == SQLITE_DONE) {
         reading.everyRow = true;
@@ -593,10 +653,8 @@ int SqliteOpener::LoadRows(sqlite3* db, Reading& reading) {
     reading.reason = sqlite3_errmsg(db);
     if (!IsDamageCode(rc)) return rc;
     // Where damage stops the reading, the rows past it are read from the other end.
-    Statement rows(db, backward.c_str());
-    sqlite3_bind_int64(rows.Get(), 1, last);
-    while (rows.Step() == SQLITE_ROW)
-        TakeRow(rows.Get(), texts, reading);
+    Statement backward(db, (sql + " ORDER BY rowid DESC").c_str());
+    scan(backward, last, nullptr);
     return rc;
 }
 
@@ -608,15 +666,15 @@ namespace {
 void LogIgnored(const std::string& path, const SqliteStore::ErrorLog& logError,
                 const SqliteOpener::Reading& reading) {
     if (reading.ignored.empty()) return;
-    SafeLog(logError, "Settings: ignored " + std::to_string(reading.ignored.size()) +
-                          " unreadable entries in " + Quoted(path) + ": " +
-                          NameList(reading.ignored));
+    SafeLog(logError, "Settings: ignored " + Entries(reading.ignored.size()) + " in " +
+                          Quoted(path) + ": " + NameList(reading.ignored));
 }
 
 }  // namespace
 
 std::unique_ptr<Store> OpenStore(const std::string& folder,
-                                 const std::function<void(const std::string&)>& logError) {
+                                 const std::function<void(const std::string&)>& logError,
+                                 const StoreOptions& options) {
     try {
         const std::string dir = folder.empty() ? std::string(".") : folder;
         std::error_code ec;
@@ -630,9 +688,10 @@ std::unique_ptr<Store> OpenStore(const std::string& folder,
         // Links on the way to the folder are the player's own; only the last name is watched.
         const fs::path real = fs::canonical(dir, ec);
         const std::string path = ((ec ? fs::path(dir) : real) / kFileName).string();
+        const SqliteOpener opener(path, logError, options);
         if (const std::string link = LinkAmongTheFiles(path); !link.empty()) {
             SqliteOpener::Reading reading;
-            SqliteOpener::ReadCopy(path, reading);
+            opener.ReadCopy(reading);
             const size_t count = reading.rows.Size();
             SafeLog(logError,
                     "Settings: " + Quoted(link) + " is a link, and the game writes through none: " +
@@ -645,11 +704,11 @@ std::unique_ptr<Store> OpenStore(const std::string& folder,
         }
 
         SqliteOpener::Reading reading;
-        auto store = SqliteOpener::Open(path, logError, reading);
+        auto store = opener.Open(reading);
         // A folder or a disk that takes no writes still holds the saved game.
         if (!store && !reading.damaged && !reading.loaded) {
             SqliteOpener::Reading read;
-            if (SqliteOpener::ReadWithoutWriting(path, read)) {
+            if (opener.ReadWithoutWriting(read)) {
                 reading.rows = std::move(read.rows);
                 reading.ignored = std::move(read.ignored);
                 reading.loaded = true;
@@ -657,13 +716,17 @@ std::unique_ptr<Store> OpenStore(const std::string& folder,
                 reading = std::move(read);
             }
         }
-        if (reading.damaged) return SqliteOpener::Replace(path, logError, std::move(reading));
+        if (reading.damaged) return opener.Replace(std::move(reading));
         LogIgnored(path, logError, reading);
         if (store) return store;
 
         if (reading.loaded) {
-            SafeLog(logError, "Settings: cannot write to " + Quoted(path) + " (" + reading.reason +
-                                  "); playing on with the settings read from it" + kNotSaved);
+            const size_t count = reading.rows.Size();
+            SafeLog(logError,
+                    "Settings: cannot write to " + Quoted(path) + " (" + reading.reason + "); " +
+                        (count > 0 ? "playing on with the " + Settings(count) + " read from it"
+                                   : "it holds no settings, so the game starts afresh") +
+                        kNotSaved);
         } else {
             SafeLog(logError, "Settings: cannot open " + Quoted(path) + " (" + reading.reason +
                                   ")" + kNotSaved);

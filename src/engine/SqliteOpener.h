@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/Store.h"
@@ -18,7 +19,9 @@ namespace engine {
 void SafeLog(const SqliteStore::ErrorLog& logError, const std::string& message);
 std::string Quoted(std::string_view text);
 
-struct SqliteOpener {
+// Opens one settings.db, reading what the game asked for.
+class SqliteOpener {
+public:
     using ErrorLog = SqliteStore::ErrorLog;
 
     // What reading a file found.
@@ -33,32 +36,38 @@ struct SqliteOpener {
         bool damaged = false;
         // The reading of the table went to its end, so no row was lost to the damage.
         bool everyRow = true;
+        // The file holds no table at all: an empty file, or one a kill left before its first.
+        bool noTables = false;
         std::string reason;
     };
 
+    SqliteOpener(std::string path, ErrorLog logError, StoreOptions options)
+        : m_path(std::move(path)), m_logError(std::move(logError)), m_options(std::move(options)) {}
+
     // Opens and checks the file. On failure answers null with `reading` saying why and holding
     // whatever could be read, so that a read-only setup still starts from the saved values.
-    static std::unique_ptr<SqliteStore> Open(const std::string& path, const ErrorLog& logError,
-                                             Reading& reading);
+    std::unique_ptr<SqliteStore> Open(Reading& reading) const;
     // Reads the rows of a file that takes no writes: a read-only folder, a full disk.
-    static bool ReadWithoutWriting(const std::string& path, Reading& reading);
+    bool ReadWithoutWriting(Reading& reading) const;
     // Reads a copy made elsewhere, writing nothing where the file is.
-    static bool ReadCopy(const std::string& path, Reading& reading);
+    bool ReadCopy(Reading& reading) const;
+    // Moves a damaged file aside and starts a new one with what could be read from it.
+    std::unique_ptr<Store> Replace(Reading damaged) const;
     // A working store on a new file where a store's file was (deleted with its folder, or
     // replaced); what the new file holds is not taken, as the store's own mirror goes into it.
-    static std::unique_ptr<SqliteStore> Reconnect(const std::string& path, const ErrorLog& logError,
-                                                  std::string& error);
-    // Moves a damaged file aside and starts a new one with what could be read from it.
-    static std::unique_ptr<Store> Replace(const std::string& path, const ErrorLog& logError,
-                                          Reading reading);
+    std::unique_ptr<SqliteStore> Reconnect(std::string& error) const;
 
 private:
     // Checks the file and reads its rows, writing nothing. False when the file cannot be read
     // or is not sound; what could be read is in `reading` all the same.
-    static bool Read(sqlite3* db, Reading& reading);
-    static bool ReadUri(const std::string& uri, Reading& reading);
-    static int CheckShape(sqlite3* db, bool& hasTable, std::string& problem);
-    static int LoadRows(sqlite3* db, Reading& reading);
+    bool Read(sqlite3* db, Reading& reading) const;
+    bool ReadUri(const std::string& uri, Reading& reading) const;
+    int LoadRows(sqlite3* db, Reading& reading) const;
+    static int CheckShape(sqlite3* db, bool& hasTable, bool& hasOthers, std::string& problem);
+
+    std::string m_path;
+    ErrorLog m_logError;
+    StoreOptions m_options;
 };
 
 }  // namespace engine

@@ -158,7 +158,8 @@ bool SqliteStore::FileStillThere() const {
 bool SqliteStore::EnsureFile() {
     if (FileStillThere()) return true;
     std::string error;
-    std::unique_ptr<SqliteStore> fresh = SqliteOpener::Reconnect(m_path, m_logError, error);
+    std::unique_ptr<SqliteStore> fresh =
+        SqliteOpener(m_path, m_logError, m_options).Reconnect(error);
     if (!fresh) {
         m_lastError = "it is gone, and a new one cannot be made: " + error;
         return false;

@@ -157,6 +157,15 @@ private:
     std::string m_reason;
 };
 
+// What the game wants read of its settings when the store opens.
+struct StoreOptions {
+    // The keys to read; empty reads every key. Other keys stay in the file unread, so that a
+    // value the game never uses costs it nothing.
+    std::vector<std::string> keys;
+    // A longer text is left in the file unread, with a log line naming its key.
+    size_t maxValueBytes = 16 << 20;
+};
+
 // SQLite-backed store. Reads come from a memory mirror; each write commits to disk before it
 // returns. A write that cannot reach the disk still lands in the mirror, so the game keeps its
 // state, and waits there: the next commit that can be made carries it, in the same transaction
@@ -189,7 +198,7 @@ protected:
     void OnRollback() override;
 
 private:
-    friend struct SqliteOpener;
+    friend class SqliteOpener;
     SqliteStore(sqlite3* db, std::string path, ErrorLog logError);
 
     using KeySet = std::set<std::string, std::less<>>;
@@ -227,6 +236,7 @@ private:
     int m_file = -1;
     std::string m_path;
     ErrorLog m_logError;
+    StoreOptions m_options;
     MemoryStore m_mirror;
     // Keys whose value (or absence) in the mirror has not reached the disk; with m_pendingAll,
     // the disk is to hold exactly the mirror.
@@ -248,6 +258,7 @@ private:
 // that holds every row that could still be read from it; when nothing can be written, answers a
 // ReadOnlyStore with what could be read, and logs that once. Never throws.
 std::unique_ptr<Store> OpenStore(const std::string& folder,
-                                 const std::function<void(const std::string&)>& logError);
+                                 const std::function<void(const std::string&)>& logError,
+                                 const StoreOptions& options = {});
 
 }  // namespace engine

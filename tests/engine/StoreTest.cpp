@@ -572,6 +572,86 @@ TEST_F(StoreFileTest, FailedWriteIsLoggedAndKeptInMemory) {
 }
 
 // ---------------------------------------------------------------------------------------------
+// What is read at open, and what the log says of it.
+
+TEST_F(StoreFileTest, ReadsOnlyTheKeysAskedForAndNoTextLongerThanAsked) {
+    const std::string huge(1 << 20, 'h');
+    {
+        auto store = Open();
+        store->SetInt("prefs_high_score", 1200);
+        store->SetString("prefs_board", "0;1");
+        store->SetString("prefs_tray", huge);
+        store->SetString("someone_elses", huge);
+    }
+    engine::StoreOptions wanted;
+    wanted.keys = {"prefs_high_score", "prefs_board", "prefs_tray", "prefs_never_written"};
+    wanted.maxValueBytes = 64 * 1024;
+    {
+        auto store = OpenStore(
+            m_folder.Path(), [this](const std::string& m) { m_errors.push_back(m); }, wanted);
+        ASSERT_NE(dynamic_cast<SqliteStore*>(store.get()), nullptr);
+        EXPECT_EQ(store->GetInt("prefs_high_score"), 1200);
+        EXPECT_EQ(store->GetString("prefs_board"), "0;1");
+        EXPECT_FALSE(store->HasKey("prefs_tray"));
+        EXPECT_FALSE(store->HasKey("someone_elses"));
+        ASSERT_EQ(m_errors.size(), 1u);
+        EXPECT_NE(m_errors[0].find("'prefs_tray' (1048576 bytes, more than the 65536 read)"),
+                  std::string::npos)
+            << m_errors[0];
+        store->SetInt("prefs_high_score", 1300);
+    }
+    // What was left unread is still in the file.
+    auto store = Open();
+    EXPECT_EQ(store->GetInt("prefs_high_score"), 1300);
+    EXPECT_TRUE(store->GetString("prefs_tray") == huge);
+    EXPECT_TRUE(store->GetString("someone_elses") == huge);
+}
+
+TEST_F(StoreFileTest, EntriesThatCannotBeReadAreNamed) {
+    Open()->SetInt("prefs_high_score", 1200);
+    CreateWithSql(DbPath(),
+                  "INSERT INTO settings VALUES ('prefs_odd_kind', 7, 1);"
+                  "INSERT INTO settings VALUES ('prefs_rotate_count', 0, 'three');"
+                  "INSERT INTO settings VALUES ('prefs_board', 2, x'00ff');");
+    auto store = Open();
+    EXPECT_EQ(store->GetInt("prefs_high_score"), 1200);
+    ASSERT_EQ(m_errors.size(), 1u);
+    for (const char* key : {"'prefs_odd_kind'", "'prefs_rotate_count'", "'prefs_board'"}) {
+        EXPECT_NE(m_errors[0].find(key), std::string::npos) << key << ": " << m_errors[0];
+    }
+    EXPECT_EQ(store->Entries().size(), 1u);
+}
+
+TEST_F(StoreFileTest, AFileWithNothingInItIsSaidInTheLog) {
+    struct Case {
+        const char* name;
+        std::function<void(const std::string& db)> make;
+        const char* said;
+    };
+    const Case cases[] = {
+        {"empty", [](const std::string& db) { WriteFile(db, ""); }, "is an empty file"},
+        {"no tables", [](const std::string& db) { CreateWithSql(db, "PRAGMA user_version = 3;"); },
+         "holds no tables"},
+    };
+    for (const Case& c : cases) {
+        for (const auto& item : fs::directory_iterator(m_folder.Path()))
+            fs::remove(item.path());
+        c.make(DbPath());
+        m_errors.clear();
+        auto store = Open();
+        ASSERT_NE(dynamic_cast<SqliteStore*>(store.get()), nullptr) << c.name;
+        ASSERT_EQ(m_errors.size(), 1u) << c.name;
+        EXPECT_NE(m_errors[0].find(DbPath() + "' " + c.said + "; starting with fresh settings"),
+                  std::string::npos)
+            << m_errors[0];
+        store->SetInt("prefs_high_score", 10);
+        store.reset();
+        EXPECT_EQ(Open()->GetInt("prefs_high_score"), 10) << c.name;
+        EXPECT_EQ(m_errors.size(), 1u) << c.name;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
 // The data folder deleted, or the file replaced, while the game runs.
 
 namespace {
@@ -819,6 +899,28 @@ INSTANTIATE_TEST_SUITE_P(Folders, ReadOnlyFolderTest,
                                            SavedFolderCase{"KilledGame", true, false},
                                            SavedFolderCase{"LogWithoutIndex", true, true}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(StoreFileTest, AFullDiskWithNothingSavedSaysSo) {
+    {
+        auto store = Open();
+        store->SetInt("prefs_high_score", 1);
+        store->DeleteKey("prefs_high_score");
+    }
+    std::string result = InChild([this] {
+        signal(SIGXFSZ, SIG_IGN);
+        rlimit limit{};
+        getrlimit(RLIMIT_FSIZE, &limit);
+        limit.rlim_cur = 1;
+        if (setrlimit(RLIMIT_FSIZE, &limit) != 0) return std::string("no file size limit");
+        std::vector<std::string> errors;
+        auto store = OpenStore(m_folder.Path(), [&](const std::string& m) { errors.push_back(m); });
+        if (!dynamic_cast<ReadOnlyStore*>(store.get())) return std::string("not read-only");
+        if (errors.size() != 1) return std::to_string(errors.size()) + " log lines";
+        return errors[0];
+    });
+    EXPECT_NE(result.find("it holds no settings, so the game starts afresh"), std::string::npos)
+        << result;
+}
 
 TEST_F(StoreFileTest, FullDiskReadsTheSaveAndKeepsWritesInMemory) {
     {

@@ -148,11 +148,11 @@ SqliteStore::~SqliteStore() {
 
 bool SqliteStore::FileStillThere() const {
     if (m_file < 0) return true;  // never watched: nothing to go by
-    struct stat open {};
+    struct stat held {};
     struct stat named {};
-    if (fstat(m_file, &open) != 0 || open.st_nlink == 0) return false;
+    if (fstat(m_file, &held) != 0 || held.st_nlink == 0) return false;
     if (lstat(m_path.c_str(), &named) != 0) return false;
-    return named.st_dev == open.st_dev && named.st_ino == open.st_ino;
+    return named.st_dev == held.st_dev && named.st_ino == held.st_ino;
 }
 
 bool SqliteStore::EnsureFile() {
@@ -248,7 +248,7 @@ void SqliteStore::Changed(std::string_view key) {
         return;
     }
     m_pending.emplace(key);
-    CommitPending(Quoted(key));
+    CommitPending(key);
 }
 
 void SqliteStore::ChangedEverywhere() {
@@ -259,10 +259,10 @@ void SqliteStore::ChangedEverywhere() {
     }
     m_pending.clear();
     m_pendingAll = true;
-    CommitPending("the deletion of all settings");
+    CommitPending({}, "the deletion of all settings");
 }
 
-bool SqliteStore::CommitPending(const std::string& what) {
+bool SqliteStore::CommitPending(std::string_view key, const char* description) {
     int rc;
     if (!EnsureFile()) {
         rc = SQLITE_CANTOPEN;
@@ -285,6 +285,9 @@ bool SqliteStore::CommitPending(const std::string& what) {
         SetWritesFailing(false);
         return true;
     }
+    const std::string what = description   ? std::string(description)
+                             : key.empty() ? std::string("the changes that wait")
+                                           : Quoted(key);
     SafeLog(m_logError, "Settings: could not save " + what + " in " + Quoted(m_path) + " (" +
                             m_lastError +
                             "); it waits in memory and goes with the next save that can be made");
@@ -406,7 +409,7 @@ void SqliteStore::Flush() {
         m_checkpointAfterCommit = true;
         return;
     }
-    if ((m_pendingAll || !m_pending.empty()) && !CommitPending("the changes that wait")) return;
+    if ((m_pendingAll || !m_pending.empty()) && !CommitPending({})) return;
     Checkpoint();
 }
 

@@ -47,7 +47,7 @@ public:
     virtual bool HasKey(std::string_view key) const = 0;
     virtual void DeleteKey(std::string_view key) = 0;
     virtual void DeleteAll() = 0;
-    // Writes commit as they happen; this is only a checkpoint.
+    // Writes commit as they happen; this is a checkpoint, and a new try for what waits.
     virtual void Flush() = 0;
     // Every entry, sorted by key.
     virtual std::vector<StoreEntry> Entries() const = 0;
@@ -92,7 +92,8 @@ private:
 // leaves the disk with all of it or none of it, never a mix. Left without Commit (an early
 // return, an exception) it rolls back. Outside any transaction each write commits at once.
 // Reads always answer the latest writes, whether or not they reached the disk, as after a failed
-// write: the game plays on with what it has.
+// write: the game plays on with what it has, and a commit that failed waits, whole, for the next
+// one that can be made.
 class StoreTransaction {
 public:
     explicit StoreTransaction(Store& store) : m_Store(store) { m_Store.BeginTransaction(); }
@@ -144,9 +145,9 @@ private:
     std::map<std::string, StoreEntry, std::less<>> m_entries;
 };
 
-// The settings of a folder that takes no writes (read-only, full, or holding a damaged file that
-// cannot be moved aside): reads answer what was on disk, and writes stay in memory until the
-// game ends. Reason() says why, for the player.
+// The settings of a folder that takes no writes (read-only, full at start-up, holding a damaged
+// file that cannot be moved aside, or a link in place of the file): reads answer what was on
+// disk, and writes stay in memory until the game ends. Reason() says why, for the player.
 class ReadOnlyStore : public MemoryStore {
 public:
     ReadOnlyStore(MemoryStore values, std::string reason)
@@ -207,9 +208,9 @@ private:
     // outside it commits at once with whatever waits.
     void Changed(std::string_view key);
     void ChangedEverywhere();
-    // Commits what waits, in one transaction when there is more than one change. `what` names
-    // the change for the log.
-    bool CommitPending(const std::string& what);
+    // Commits what waits, in one transaction when there is more than one change. The log names
+    // the change by its description, else by its key.
+    bool CommitPending(std::string_view key, const char* description = nullptr);
     // Inside an open SQLite transaction: brings the disk to the mirror for what waits.
     int WritePending();
     // The disk made to hold what the mirror holds for `key`: its value, or nothing.

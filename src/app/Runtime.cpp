@@ -35,6 +35,8 @@
 #include "engine/Store.h"
 #include "engine/Time.h"
 #include "engine/Tween.h"
+#include "foundation/Consts.h"
+#include "foundation/JsonFields.h"
 #include "foundation/Links.h"
 #include "foundation/Logger.h"
 #include "foundation/PrefsUtils.h"
@@ -207,7 +209,12 @@ bool Runtime::OpenSettingsIn(const std::string& folder, std::string& error) {
             Logger::e("Settings: " + lockError + "; a second game on this folder is not stopped");
             break;
     }
-    m_Store = engine::OpenStore(folder, [](const std::string& message) { Logger::e(message); });
+    // Only the game's own keys are read, each no longer than any the game writes.
+    engine::StoreOptions wanted;
+    wanted.keys.assign(Consts::STORED_KEYS.begin(), Consts::STORED_KEYS.end());
+    wanted.maxValueBytes = MAX_SAVED_JSON_SIZE;
+    m_Store = engine::OpenStore(
+        folder, [](const std::string& message) { Logger::e(message); }, wanted);
     return true;
 }
 

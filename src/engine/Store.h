@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -27,6 +28,10 @@ struct StoreEntry {
     bool operator==(const StoreEntry&) const = default;
 };
 
+// What became of a damaged settings file found at open: it was moved aside, and every row of it,
+// part of them or none could be carried into the new one.
+enum class StoreRepair { None, EveryRowKept, SomeRowsKept, NothingKept };
+
 // Persistent key-value settings. A read with the wrong kind answers empty, so the caller falls
 // back to its default instead of reinterpreting someone else's value.
 class Store {
@@ -42,7 +47,7 @@ public:
     virtual bool HasKey(std::string_view key) const = 0;
     virtual void DeleteKey(std::string_view key) = 0;
     virtual void DeleteAll() = 0;
-    // Writes commit as they happen; this is only a checkpoint.
+    // Writes commit as they happen; this is a checkpoint, and a new try for what waits.
     virtual void Flush() = 0;
     // Every entry, sorted by key.
     virtual std::vector<StoreEntry> Entries() const = 0;
@@ -54,23 +59,41 @@ public:
     void RollbackTransaction();
     bool InTransaction() const { return m_TransactionDepth > 0; }
 
+    // The last save could not reach the disk (full, locked, failing): what it held waits in
+    // memory and goes with the next save that can be made.
+    bool WritesFailing() const { return m_WritesFailing; }
+    // Told when writes begin to fail, and when they reach the disk again. One listener; an
+    // empty function removes it.
+    void SetWritesListener(std::function<void(bool failing)> listener) {
+        m_WritesListener = std::move(listener);
+    }
+    // What became of a damaged file found at open, once: None after the first call, so that
+    // the player is told of it once.
+    StoreRepair TakeRepair() { return std::exchange(m_Repair, StoreRepair::None); }
+
 protected:
     // What a store does for the outermost transaction. OnCommit answers whether every write
     // since OnBegin reached the disk; a doomed transaction is rolled back instead.
     virtual void OnBegin() {}
     virtual bool OnCommit() { return true; }
     virtual void OnRollback() {}
+    void SetWritesFailing(bool failing);
+    void SetRepair(StoreRepair repair) { m_Repair = repair; }
 
 private:
     int m_TransactionDepth = 0;
     bool m_TransactionDoomed = false;
+    bool m_WritesFailing = false;
+    std::function<void(bool)> m_WritesListener;
+    StoreRepair m_Repair = StoreRepair::None;
 };
 
 // Everything written while it lives is stored together: a kill, a full disk or a failed write
 // leaves the disk with all of it or none of it, never a mix. Left without Commit (an early
 // return, an exception) it rolls back. Outside any transaction each write commits at once.
 // Reads always answer the latest writes, whether or not they reached the disk, as after a failed
-// write: the game plays on with what it has.
+// write: the game plays on with what it has, and a commit that failed waits, whole, for the next
+// one that can be made.
 class StoreTransaction {
 public:
     explicit StoreTransaction(Store& store) : m_Store(store) { m_Store.BeginTransaction(); }
@@ -105,6 +128,15 @@ public:
     void DeleteAll() override;
     void Flush() override {}
     std::vector<StoreEntry> Entries() const override;
+    size_t Size() const { return m_entries.size(); }
+    // The entry under `key`, of whatever kind; null when there is none.
+    const StoreEntry* Entry(std::string_view key) const;
+    // Each entry in key order, without copying them.
+    template <typename F>
+    void ForEach(F&& visit) const {
+        for (const auto& item : m_entries)
+            visit(item.second);
+    }
 
 private:
     const StoreEntry* Find(std::string_view key, StoreKind kind) const;
@@ -113,9 +145,9 @@ private:
     std::map<std::string, StoreEntry, std::less<>> m_entries;
 };
 
-// The settings of a folder that takes no writes (read-only, full, or holding a damaged file that
-// cannot be moved aside): reads answer what was on disk, and writes stay in memory until the
-// game ends. Reason() says why, for the player.
+// The settings of a folder that takes no writes (read-only, full at start-up, holding a damaged
+// file that cannot be moved aside, or a link in place of the file): reads answer what was on
+// disk, and writes stay in memory until the game ends. Reason() says why, for the player.
 class ReadOnlyStore : public MemoryStore {
 public:
     ReadOnlyStore(MemoryStore values, std::string reason)
@@ -126,8 +158,19 @@ private:
     std::string m_reason;
 };
 
+// What the game wants read of its settings when the store opens.
+struct StoreOptions {
+    // The keys to read; empty reads every key. Other keys stay in the file unread, so that a
+    // value the game never uses costs it nothing.
+    std::vector<std::string> keys;
+    // A longer text is left in the file unread, with a log line naming its key.
+    size_t maxValueBytes = 16 << 20;
+};
+
 // SQLite-backed store. Reads come from a memory mirror; each write commits to disk before it
-// returns, and a failed write still lands in the mirror so the game keeps its state.
+// returns. A write that cannot reach the disk still lands in the mirror, so the game keeps its
+// state, and waits there: the next commit that can be made carries it, in the same transaction
+// as whatever follows it, so the disk never holds a later state without an earlier one.
 class SqliteStore : public Store {
 public:
     using ErrorLog = std::function<void(const std::string&)>;
@@ -156,31 +199,67 @@ protected:
     void OnRollback() override;
 
 private:
-    friend struct SqliteOpener;
+    friend class SqliteOpener;
     SqliteStore(sqlite3* db, std::string path, ErrorLog logError);
 
-    void RunWrite(sqlite3_stmt* statement, std::string_view what, std::string_view key);
-    bool Exec(const char* sql);
+    using KeySet = std::set<std::string, std::less<>>;
+
+    // The mirror changed at `key` (or everywhere): inside a transaction it is written now,
+    // outside it commits at once with whatever waits.
+    void Changed(std::string_view key);
+    void ChangedEverywhere();
+    // Commits what waits, in one transaction when there is more than one change. The log names
+    // the change by its description, else by its key.
+    bool CommitPending(std::string_view key, const char* description = nullptr);
+    // Inside an open SQLite transaction: brings the disk to the mirror for what waits.
+    int WritePending();
+    // The disk made to hold what the mirror holds for `key`: its value, or nothing.
+    int WriteKey(std::string_view key);
+    int WriteEntry(const StoreEntry& entry);
+    bool Storable(std::string_view key, std::string_view value) const;
+    void WriteFailedInTransaction(std::string_view key);
+    int Step(sqlite3_stmt* statement);
+    int Exec(const char* sql);
     void Checkpoint();
+    // Whether the file this store has open is still the one its path names: the folder may have
+    // been deleted, or the file replaced, while the game ran.
+    bool FileStillThere() const;
+    // At each save: when the file is gone, a new one is made where it was and the whole save
+    // goes into it. False when none can be made, and the save fails.
+    bool EnsureFile();
 
     sqlite3* m_db = nullptr;
     sqlite3_stmt* m_upsert = nullptr;
     sqlite3_stmt* m_delete = nullptr;
     sqlite3_stmt* m_deleteAll = nullptr;
+    // The file SQLite opened, held open to see whether it is still there; closed after SQLite,
+    // since closing any descriptor of a file drops the process's locks on it.
+    int m_file = -1;
     std::string m_path;
     ErrorLog m_logError;
+    StoreOptions m_options;
     MemoryStore m_mirror;
+    // Keys whose value (or absence) in the mirror has not reached the disk; with m_pendingAll,
+    // the disk is to hold exactly the mirror.
+    KeySet m_pending;
+    bool m_pendingAll = false;
     // The outermost transaction holds SQLite's; once broken its other writes stay in memory, so
-    // that none of them commits on its own.
+    // that none of them commits on its own. What it wrote waits if it does not commit.
     bool m_txOpen = false;
     bool m_txFailed = false;
+    KeySet m_txKeys;
+    bool m_txAll = false;
+    std::string m_txFailure;
     bool m_checkpointAfterCommit = false;
+    // SQLite's message for the last statement that failed.
+    std::string m_lastError;
 };
 
-// Opens or creates folder/settings.db. A damaged file is moved aside and replaced; when nothing
-// can be written, answers a ReadOnlyStore with what could be read, and logs that once. Never
-// throws.
+// Opens or creates folder/settings.db. A damaged file is moved aside and replaced by a new one
+// that holds every row that could still be read from it; when nothing can be written, answers a
+// ReadOnlyStore with what could be read, and logs that once. Never throws.
 std::unique_ptr<Store> OpenStore(const std::string& folder,
-                                 const std::function<void(const std::string&)>& logError);
+                                 const std::function<void(const std::string&)>& logError,
+                                 const StoreOptions& options = {});
 
 }  // namespace engine

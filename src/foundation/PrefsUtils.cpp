@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 
 #include "foundation/Logger.h"
 
@@ -26,6 +27,18 @@ engine::Store& PrefsUtils::GetStore() {
 
 bool PrefsUtils::SavingOff() {
     return dynamic_cast<const engine::ReadOnlyStore*>(&GetStore()) != nullptr;
+}
+
+bool PrefsUtils::SavingFails() {
+    return GetStore().WritesFailing();
+}
+
+void PrefsUtils::OnSavingChanged(std::function<void(bool failing)> listener) {
+    GetStore().SetWritesListener(std::move(listener));
+}
+
+engine::StoreRepair PrefsUtils::TakeRepair() {
+    return GetStore().TakeRepair();
 }
 
 int32_t PrefsUtils::GetInt(std::string_view key, int32_t defaultValue) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -38,6 +39,14 @@ public:
 
     // The store reads what was saved but can write nothing to disk (a read-only or full folder).
     static bool SavingOff();
+    // The last save could not reach the disk (full, locked by another program, failing): it
+    // waits in memory and goes with the next save that can be made.
+    static bool SavingFails();
+    // Told with true when saves begin to fail, and with false once they reach the disk again;
+    // replaces the one told before. It listens to the store installed now.
+    static void OnSavingChanged(std::function<void(bool failing)> listener);
+    // Once: what became of a damaged settings file found at start-up (see Store::TakeRepair).
+    static engine::StoreRepair TakeRepair();
 
     static bool HasKey(std::string_view key);
     static void Save();

@@ -148,10 +148,35 @@ engine::Sequence GameManager::DoStartUp() {
     if (!room) co_await HandleOutOfRoom();
 }
 
-// Once, as play begins: the log has said why; the player only needs to know.
+// As play begins, and whenever saves begin to fail or reach the disk again; once, a damaged save
+// that was found at start-up. The log has said why; the player only needs to know.
 void GameManager::TellIfSavingIsOff() {
-    if (PrefsUtils::SavingOff() && m_Notice)
-        m_Notice->Show("Saving is off: progress will not be kept");
+    if (!m_Notice) return;
+    static constexpr const char* kFailing = "Saving is off: the game cannot be saved for now";
+    GUINotice* notice = m_Notice;
+    PrefsUtils::OnSavingChanged([notice, life = notice->GetLife()](bool failing) {
+        if (!life.expired())
+            notice->Show(failing ? kFailing : "Saving works again: progress is kept");
+    });
+    if (PrefsUtils::SavingOff()) {
+        notice->Show("Saving is off: progress will not be kept");
+    } else if (PrefsUtils::SavingFails()) {
+        notice->Show(kFailing);
+    } else {
+        switch (PrefsUtils::TakeRepair()) {
+            case engine::StoreRepair::EveryRowKept:
+                notice->Show("The saved game was damaged: all of it was read back");
+                break;
+            case engine::StoreRepair::SomeRowsKept:
+                notice->Show("The saved game was damaged: part of it is lost");
+                break;
+            case engine::StoreRepair::NothingKept:
+                notice->Show("The saved game was damaged and could not be read");
+                break;
+            case engine::StoreRepair::None:
+                break;
+        }
+    }
 }
 
 void GameManager::OnApplicationFocus(bool focused) {

@@ -7,9 +7,15 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "app/DesktopWindow.h"
 #include "app/Runtime.h"
+#include "boosters/BoosterController.h"
+#include "boosters/StarProgress.h"
 #include "engine/FolderLock.h"
+#include "engine/Store.h"
+#include "foundation/Consts.h"
 
 #include "support/TempFolder.h"
 
@@ -51,6 +57,40 @@ TEST_F(RuntimeSettingsTest, SavingIsOffOnlyForAFolderThatTakesNoWrites) {
         ASSERT_TRUE(runtime) << c.name << ": " << error;
         EXPECT_EQ(runtime->SavingOff(), c.savingOff) << c.name;
     }
+}
+
+// Every owner's key comes back at the next start; a key the game does not keep is left in the
+// file unread, however large its value.
+TEST_F(RuntimeSettingsTest, AStartReadsBackEveryKeyTheGameKeepsAndNoOther) {
+    const std::string data = m_root + "/data";
+    const std::vector<std::string> kept = {
+        Consts::PREFS_BOARD_SAVED_DATA,
+        Consts::PREFS_BLOCK_SAVED_DATA,
+        Consts::PREFS_SHOWN_TUTORIAL,
+        Consts::PREFS_LAST_SCORE,
+        Consts::PREFS_HIGH_SCORE,
+        Consts::PREFS_SOUND_SWITCH,
+        Consts::PREFS_MUSIC_SWITCH,
+        Consts::PREFS_RATED_5_STARS,
+        BoosterController::PREFS_ROTATE_COUNT,
+        BoosterController::PREFS_SWITCH_COUNT,
+        BoosterController::PREFS_BOMB_COUNT,
+        StarProgress::PREFS_CHEST_COLLECTED_STARS,
+        StarProgress::PREFS_CHEST_REWARD_BOOSTER_TYPE,
+        DesktopWindow::PREFS_WINDOW_PLACE,
+    };
+    {
+        auto store = engine::OpenStore(data, nullptr);
+        for (size_t i = 0; i < kept.size(); ++i)
+            store->SetString(kept[i], "value " + std::to_string(i));
+        store->SetString("prefs_of_another_version", std::string(4 << 20, 'x'));
+    }
+    std::string error;
+    auto runtime = Start(data, error);
+    ASSERT_TRUE(runtime) << error;
+    for (size_t i = 0; i < kept.size(); ++i)
+        EXPECT_EQ(runtime->Store().GetString(kept[i]), "value " + std::to_string(i)) << kept[i];
+    EXPECT_FALSE(runtime->Store().HasKey("prefs_of_another_version"));
 }
 
 TEST_F(RuntimeSettingsTest, TakenFolderStopsTheStartAndAFreedOneDoesNot) {

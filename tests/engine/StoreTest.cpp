@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "support/DamagedPage.h"
 #include "support/HeldChild.h"
 #include "support/TempFolder.h"
 
@@ -354,6 +355,115 @@ INSTANTIATE_TEST_SUITE_P(
                    }}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Damage to some pages of a file that is ours: every row that can still be read is carried into
+// the new file, and the log says what was kept and what was lost.
+struct SalvageCase {
+    const char* name;
+    const char* object;
+    bool middleLeaf;
+    engine::StoreRepair repair;
+};
+void PrintTo(const SalvageCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class SalvageTest : public StoreFileTest, public ::testing::WithParamInterface<SalvageCase> {};
+
+TEST_P(SalvageTest, KeepsWhatCanStillBeRead) {
+    constexpr int kRows = 40;
+    {
+        auto store = Open();
+        store->SetInt("prefs_high_score", 4200);
+        store->SetFloat("prefs_volume", 0.5f);
+        // A page or two a row, so that the table spans many pages.
+        for (int i = 0; i < kRows; ++i)
+            store->SetString("row" + std::to_string(100 + i), std::string(1800, 'a' + i % 26));
+        store->SetInt("prefs_shown_tutorial", 1);
+    }
+    ASSERT_TRUE(DamagePage(DbPath(), GetParam().object, GetParam().middleLeaf));
+
+    auto store = Open();
+    ASSERT_NE(dynamic_cast<SqliteStore*>(store.get()), nullptr);
+    ASSERT_EQ(m_errors.size(), 1u);
+    EXPECT_NE(m_errors[0].find("is damaged"), std::string::npos) << m_errors[0];
+    EXPECT_NE(m_errors[0].find("'prefs_high_score'"), std::string::npos) << m_errors[0];
+    EXPECT_EQ(store->TakeRepair(), GetParam().repair);
+    EXPECT_EQ(store->TakeRepair(), engine::StoreRepair::None);
+    // The first row and the last are read from either end, whatever lies between.
+    EXPECT_EQ(store->GetInt("prefs_high_score"), 4200);
+    EXPECT_EQ(store->GetFloat("prefs_volume"), 0.5f);
+    EXPECT_EQ(store->GetInt("prefs_shown_tutorial"), 1);
+    size_t rows = 0;
+    for (int i = 0; i < kRows; ++i) {
+        const auto value = store->GetString("row" + std::to_string(100 + i));
+        if (!value) continue;
+        EXPECT_EQ(*value, std::string(1800, 'a' + i % 26)) << i;
+        ++rows;
+    }
+    if (GetParam().repair == engine::StoreRepair::EveryRowKept) {
+        EXPECT_EQ(rows, static_cast<size_t>(kRows));
+        EXPECT_NE(m_errors[0].find("all 43 settings it held were read"), std::string::npos)
+            << m_errors[0];
+    } else {
+        EXPECT_GT(rows, 0u);
+        EXPECT_LT(rows, static_cast<size_t>(kRows));
+        EXPECT_NE(m_errors[0].find("the rest of it is lost"), std::string::npos) << m_errors[0];
+    }
+    bool aside = false;
+    for (const auto& item : fs::directory_iterator(m_folder.Path()))
+        aside = aside || item.path().filename().string().find(".damaged-") != std::string::npos;
+    EXPECT_TRUE(aside);
+
+    // The new file holds them on its own.
+    store.reset();
+    store = Open();
+    EXPECT_EQ(store->GetInt("prefs_high_score"), 4200);
+    EXPECT_EQ(store->Entries().size(), rows + 3);
+    EXPECT_EQ(m_errors.size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pages, SalvageTest,
+                         ::testing::Values(SalvageCase{"Index", "sqlite_autoindex_settings_1",
+                                                       false, engine::StoreRepair::EveryRowKept},
+                                           SalvageCase{"TablePage", "settings", true,
+                                                       engine::StoreRepair::SomeRowsKept}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A newer version added a column, then the player went back to this one.
+TEST_F(StoreFileTest, ATableWithAnotherColumnIsReadByName) {
+    {
+        auto store = Open();
+        store->SetInt("prefs_high_score", 1200);
+        store->SetString("prefs_board", "1;2");
+    }
+    CreateWithSql(DbPath(),
+                  "ALTER TABLE settings ADD COLUMN changed INTEGER NOT NULL DEFAULT 0;"
+                  "UPDATE settings SET changed = 7;");
+    {
+        auto store = Open();
+        ASSERT_NE(dynamic_cast<SqliteStore*>(store.get()), nullptr);
+        EXPECT_EQ(store->GetInt("prefs_high_score"), 1200);
+        EXPECT_EQ(store->GetString("prefs_board"), "1;2");
+        store->SetInt("prefs_high_score", 1300);
+        store->SetInt("prefs_rotate_count", 2);
+    }
+    auto store = Open();
+    EXPECT_EQ(store->GetInt("prefs_high_score"), 1300);
+    EXPECT_EQ(store->GetInt("prefs_rotate_count"), 2);
+    EXPECT_TRUE(m_errors.empty()) << m_errors.front();
+    for (const auto& item : fs::directory_iterator(m_folder.Path()))
+        EXPECT_EQ(item.path().filename().string().find("damaged"), std::string::npos);
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(DbPath().c_str(), &db), SQLITE_OK);
+    sqlite3_stmt* changed = nullptr;
+    sqlite3_prepare_v2(db, "SELECT changed FROM settings WHERE key = 'prefs_board'", -1, &changed,
+                       nullptr);
+    ASSERT_EQ(sqlite3_step(changed), SQLITE_ROW);
+    EXPECT_EQ(sqlite3_column_int(changed, 0), 7);
+    sqlite3_finalize(changed);
+    sqlite3_close(db);
+}
+
 // Something someone added to the file beside our table: it stays, and so do the settings.
 struct ExtraCase {
     const char* name;
@@ -462,6 +572,241 @@ TEST_F(StoreFileTest, FailedWriteIsLoggedAndKeptInMemory) {
 }
 
 // ---------------------------------------------------------------------------------------------
+// What is read at open, and what the log says of it.
+
+TEST_F(StoreFileTest, ReadsOnlyTheKeysAskedForAndNoTextLongerThanAsked) {
+    const std::string huge(1 << 20, 'h');
+    {
+        auto store = Open();
+        store->SetInt("prefs_high_score", 1200);
+        store->SetString("prefs_board", "0;1");
+        store->SetString("prefs_tray", huge);
+        store->SetString("someone_elses", huge);
+    }
+    engine::StoreOptions wanted;
+    wanted.keys = {"prefs_high_score", "prefs_board", "prefs_tray", "prefs_never_written"};
+    wanted.maxValueBytes = 64 * 1024;
+    {
+        auto store = OpenStore(
+            m_folder.Path(), [this](const std::string& m) { m_errors.push_back(m); }, wanted);
+        ASSERT_NE(dynamic_cast<SqliteStore*>(store.get()), nullptr);
+        EXPECT_EQ(store->GetInt("prefs_high_score"), 1200);
+        EXPECT_EQ(store->GetString("prefs_board"), "0;1");
+        EXPECT_FALSE(store->HasKey("prefs_tray"));
+        EXPECT_FALSE(store->HasKey("someone_elses"));
+        ASSERT_EQ(m_errors.size(), 1u);
+        EXPECT_NE(m_errors[0].find("'prefs_tray' (1048576 bytes, more than the 65536 read)"),
+                  std::string::npos)
+            << m_errors[0];
+        store->SetInt("prefs_high_score", 1300);
+    }
+    // What was left unread is still in the file.
+    auto store = Open();
+    EXPECT_EQ(store->GetInt("prefs_high_score"), 1300);
+    EXPECT_TRUE(store->GetString("prefs_tray") == huge);
+    EXPECT_TRUE(store->GetString("someone_elses") == huge);
+}
+
+TEST_F(StoreFileTest, EntriesThatCannotBeReadAreNamed) {
+    Open()->SetInt("prefs_high_score", 1200);
+    CreateWithSql(DbPath(),
+                  "INSERT INTO settings VALUES ('prefs_odd_kind', 7, 1);"
+                  "INSERT INTO settings VALUES ('prefs_rotate_count', 0, 'three');"
+                  "INSERT INTO settings VALUES ('prefs_board', 2, x'00ff');");
+    auto store = Open();
+    EXPECT_EQ(store->GetInt("prefs_high_score"), 1200);
+    ASSERT_EQ(m_errors.size(), 1u);
+    for (const char* key : {"'prefs_odd_kind'", "'prefs_rotate_count'", "'prefs_board'"}) {
+        EXPECT_NE(m_errors[0].find(key), std::string::npos) << key << ": " << m_errors[0];
+    }
+    EXPECT_EQ(store->Entries().size(), 1u);
+}
+
+TEST_F(StoreFileTest, AFileWithNothingInItIsSaidInTheLog) {
+    struct Case {
+        const char* name;
+        std::function<void(const std::string& db)> make;
+        const char* said;
+    };
+    const Case cases[] = {
+        {"empty", [](const std::string& db) { WriteFile(db, ""); }, "is an empty file"},
+        {"no tables", [](const std::string& db) { CreateWithSql(db, "PRAGMA user_version = 3;"); },
+         "holds no tables"},
+    };
+    for (const Case& c : cases) {
+        for (const auto& item : fs::directory_iterator(m_folder.Path()))
+            fs::remove(item.path());
+        c.make(DbPath());
+        m_errors.clear();
+        auto store = Open();
+        ASSERT_NE(dynamic_cast<SqliteStore*>(store.get()), nullptr) << c.name;
+        ASSERT_EQ(m_errors.size(), 1u) << c.name;
+        EXPECT_NE(m_errors[0].find(DbPath() + "' " + c.said + "; starting with fresh settings"),
+                  std::string::npos)
+            << m_errors[0];
+        store->SetInt("prefs_high_score", 10);
+        store.reset();
+        EXPECT_EQ(Open()->GetInt("prefs_high_score"), 10) << c.name;
+        EXPECT_EQ(m_errors.size(), 1u) << c.name;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// The data folder deleted, or the file replaced, while the game runs.
+
+namespace {
+
+struct LostFileCase {
+    const char* name;
+    std::function<void(const std::string& folder)> lose;
+    std::function<void(Store&)> nextSave;
+};
+void PrintTo(const LostFileCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+void SaveTheFocusLoss(Store& store) {
+    engine::StoreTransaction save(store);
+    store.SetString("prefs_board", "2;3");
+    store.SetInt("prefs_last_score", 40);
+    save.Commit();
+}
+
+}  // namespace
+
+class LostFileTest : public StoreFileTest, public ::testing::WithParamInterface<LostFileCase> {};
+
+TEST_P(LostFileTest, TheNextSaveWritesTheWholeSaveAnew) {
+    const std::string data = m_folder.File("data");
+    auto store = OpenStore(data, [this](const std::string& m) { m_errors.push_back(m); });
+    ASSERT_NE(dynamic_cast<SqliteStore*>(store.get()), nullptr);
+    store->SetInt("prefs_high_score", 1200);
+    store->SetString("prefs_board", "0;1");
+    store->SetInt("prefs_shown_tutorial", 1);
+
+    GetParam().lose(data);
+    GetParam().nextSave(*store);
+    store->SetInt("prefs_rotate_count", 2);
+    EXPECT_FALSE(store->WritesFailing());
+    ASSERT_EQ(m_errors.size(), 1u);
+    EXPECT_NE(m_errors[0].find(data + "/settings.db' was deleted or replaced"), std::string::npos)
+        << m_errors[0];
+
+    // The disk holds what the game held, and nothing else.
+    const auto held = store->Entries();
+    store.reset();
+    auto again = OpenStore(data, nullptr);
+    EXPECT_EQ(again->GetInt("prefs_high_score"), 1200);
+    EXPECT_EQ(again->GetInt("prefs_shown_tutorial"), 1);
+    EXPECT_EQ(again->Entries(), held);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Losses, LostFileTest,
+    ::testing::Values(LostFileCase{"FolderDeletedThenAWrite",
+                                   [](const std::string& folder) { fs::remove_all(folder); },
+                                   [](Store& s) { s.SetInt("prefs_switch_count", 1); }},
+                      LostFileCase{"FolderDeletedThenTheFocusLossSave",
+                                   [](const std::string& folder) { fs::remove_all(folder); },
+                                   SaveTheFocusLoss},
+                      LostFileCase{"FileReplaced",
+                                   [](const std::string& folder) {
+                                       fs::rename(folder + "/settings.db", folder + "/moved.db");
+                                       OpenStore(folder, nullptr)->SetInt("theirs", 5);
+                                   },
+                                   SaveTheFocusLoss}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(StoreFileTest, AFolderThatCannotBeMadeAgainFailsTheSaveUntilItCan) {
+    const std::string data = m_folder.File("data");
+    auto store = OpenStore(data, [this](const std::string& m) { m_errors.push_back(m); });
+    store->SetInt("prefs_high_score", 1200);
+    fs::remove_all(data);
+    WriteFile(data, "a file where the folder was");
+    store->SetInt("prefs_switch_count", 1);
+    EXPECT_TRUE(store->WritesFailing());
+    ASSERT_EQ(m_errors.size(), 1u);
+    EXPECT_NE(m_errors[0].find("it is gone, and a new one cannot be made"), std::string::npos)
+        << m_errors[0];
+    fs::remove(data);
+    store->SetInt("prefs_bomb_count", 0);
+    EXPECT_FALSE(store->WritesFailing());
+    store.reset();
+    auto again = OpenStore(data, nullptr);
+    EXPECT_EQ(again->GetInt("prefs_high_score"), 1200);
+    EXPECT_EQ(again->GetInt("prefs_switch_count"), 1);
+    EXPECT_EQ(again->GetInt("prefs_bomb_count"), 0);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Links planted in the folder.
+
+namespace {
+
+// A save elsewhere, and a link to it (or to a log beside it) where the game looks.
+struct LinkCase {
+    const char* name;
+    const char* linkName;
+    // Where the link points, in the other folder; the save itself lies there for a linked store.
+    const char* target;
+};
+void PrintTo(const LinkCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+}  // namespace
+
+class PlantedLinkTest : public StoreFileTest, public ::testing::WithParamInterface<LinkCase> {};
+
+TEST_P(PlantedLinkTest, IsReadButNeverWrittenThrough) {
+    TempFolder elsewhere;
+    {
+        auto store = OpenStore(elsewhere.Path(), nullptr);
+        store->SetInt("prefs_high_score", 1200);
+        store->SetString("prefs_board", "0;1");
+    }
+    const bool linkedStore = std::string(GetParam().linkName) == "settings.db";
+    if (!linkedStore) fs::copy_file(elsewhere.File("settings.db"), DbPath());
+    WriteFile(elsewhere.File("other"), "someone else's file");
+    fs::create_symlink(elsewhere.File(GetParam().target), m_folder.File(GetParam().linkName));
+    const auto before = FolderBytes(elsewhere.Path());
+
+    {
+        auto store = Open();
+        ASSERT_NE(dynamic_cast<ReadOnlyStore*>(store.get()), nullptr);
+        ASSERT_EQ(m_errors.size(), 1u);
+        EXPECT_NE(m_errors[0].find(m_folder.File(GetParam().linkName) + "' is a link"),
+                  std::string::npos)
+            << m_errors[0];
+        EXPECT_EQ(store->GetInt("prefs_high_score"), 1200);
+        EXPECT_EQ(store->GetString("prefs_board"), "0;1");
+        store->SetInt("prefs_high_score", 9999);
+        store->Flush();
+    }
+    EXPECT_EQ(FolderBytes(elsewhere.Path()), before);
+    EXPECT_EQ(m_errors.size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Links, PlantedLinkTest,
+                         ::testing::Values(LinkCase{"Store", "settings.db", "settings.db"},
+                                           LinkCase{"Log", "settings.db-wal", "other"},
+                                           LinkCase{"LogIndex", "settings.db-shm", "other"},
+                                           LinkCase{"Journal", "settings.db-journal", "other"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The player's own data folder may well lie behind a link: that is no reason to stop saving.
+TEST_F(StoreFileTest, AFolderBehindALinkSaves) {
+    fs::create_directory(m_folder.File("real"));
+    fs::create_directory_symlink(m_folder.File("real"), m_folder.File("data"));
+    {
+        auto store = OpenStore(m_folder.File("data"), nullptr);
+        ASSERT_NE(dynamic_cast<SqliteStore*>(store.get()), nullptr);
+        store->SetInt("prefs_high_score", 1300);
+    }
+    EXPECT_EQ(OpenStore(m_folder.File("real"), nullptr)->GetInt("prefs_high_score"), 1300);
+}
+
+// ---------------------------------------------------------------------------------------------
 // A folder that takes no writes still holds the saved game.
 
 namespace {
@@ -554,6 +899,28 @@ INSTANTIATE_TEST_SUITE_P(Folders, ReadOnlyFolderTest,
                                            SavedFolderCase{"KilledGame", true, false},
                                            SavedFolderCase{"LogWithoutIndex", true, true}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(StoreFileTest, AFullDiskWithNothingSavedSaysSo) {
+    {
+        auto store = Open();
+        store->SetInt("prefs_high_score", 1);
+        store->DeleteKey("prefs_high_score");
+    }
+    std::string result = InChild([this] {
+        signal(SIGXFSZ, SIG_IGN);
+        rlimit limit{};
+        getrlimit(RLIMIT_FSIZE, &limit);
+        limit.rlim_cur = 1;
+        if (setrlimit(RLIMIT_FSIZE, &limit) != 0) return std::string("no file size limit");
+        std::vector<std::string> errors;
+        auto store = OpenStore(m_folder.Path(), [&](const std::string& m) { errors.push_back(m); });
+        if (!dynamic_cast<ReadOnlyStore*>(store.get())) return std::string("not read-only");
+        if (errors.size() != 1) return std::to_string(errors.size()) + " log lines";
+        return errors[0];
+    });
+    EXPECT_NE(result.find("it holds no settings, so the game starts afresh"), std::string::npos)
+        << result;
+}
 
 TEST_F(StoreFileTest, FullDiskReadsTheSaveAndKeepsWritesInMemory) {
     {

@@ -2,7 +2,9 @@
 
 #include "engine/Store.h"
 #include "foundation/PrefsUtils.h"
+#include "support/DamagedPage.h"
 #include "support/GameFixture.h"
+#include "support/TempFolder.h"
 
 namespace {
 
@@ -28,6 +30,21 @@ TEST(SavingOffNotice, ShowsForAFewSecondsAsPlayBeginsWhenNothingCanBeSaved) {
     EXPECT_GT(g.LastState()["score"], 0);
     EXPECT_FALSE(Notice(g, "seconds 5\n")["visible"]);
     PrefsUtils::SetStore(&g.runtime->Store());
+}
+
+TEST(DamagedSaveNotice, SaysOnceWhatBecameOfTheSave) {
+    TempFolder data;
+    {
+        auto store = engine::OpenStore(data.Path(), nullptr);
+        store->SetInt("prefs_high_score", 1200);
+    }
+    ASSERT_TRUE(DamagePage(data.File("settings.db"), "sqlite_autoindex_settings_1", false));
+    GameFixture g(450, 800, 1, true, data.Path());
+    const auto shown = Notice(g, "until-state Playing\nseconds 1\n");
+    EXPECT_TRUE(shown["visible"]);
+    EXPECT_EQ(shown["text"], "The saved game was damaged: all of it was read back");
+    EXPECT_EQ(g.LastState()["highScore"], 1200);
+    EXPECT_FALSE(Notice(g, "restart\nuntil-state Playing\nseconds 1\n")["visible"]);
 }
 
 TEST(SavingOffNotice, NeverShowsWhenTheGameSaves) {

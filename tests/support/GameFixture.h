@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 
@@ -17,16 +18,17 @@
 #include "game/GameManager.h"
 
 // The real game, headless, at fixed 1/60 s frames, played by someone who has done the tutorial
-// unless told otherwise.
+// unless told otherwise; its settings in memory, or in a data folder when given one.
 struct GameFixture {
     explicit GameFixture(int width = 450, int height = 800, uint64_t seed = 1,
-                         bool tutorialDone = true) {
+                         bool tutorialDone = true, std::optional<std::string> data = std::nullopt) {
         engine::Time::Reset();
         Options o;
         o.headless = true;
         o.width = width;
         o.height = height;
         o.seed = seed;
+        o.dataDir = std::move(data);
         runtime = std::make_unique<Runtime>(o);
         std::string error;
         EXPECT_TRUE(runtime->Init(error)) << error;

@@ -114,7 +114,7 @@ TEST_F(EndingSignals, AFileSizeLimitFailsTheWritesAndTheGamePlaysOn) {
         // Not even the store's first page fits: saving is off from the start.
         {"below the first page", 1024,
          "prefs-set prefs_shown_tutorial int 1\nuntil-state Playing\nstate\n", "will not be saved"},
-        // The store opens; one write past the limit fails and the next save lands.
+        // The store opens; one write past the limit fails, and the saves after it wait with it.
         {"past a big write", 64 * 1024,
          std::string(kPlay) + "prefs-set big string " + std::string(200 * 1024, 'x') +
              "\nfocus lost\nstate\n",
@@ -136,7 +136,13 @@ TEST_F(EndingSignals, AFileSizeLimitFailsTheWritesAndTheGamePlaysOn) {
         ASSERT_TRUE(snapshot.is_object()) << "no snapshot";
         EXPECT_EQ(snapshot["state"], "Playing");
         EXPECT_NE(snapshot["log"].dump().find(c.logged), std::string::npos) << snapshot["log"];
-        if (c.limit > 1024) ExpectSaved(data, snapshot);
+        if (c.limit > 1024) {
+            // What failed goes with the next commit, so the focus loss's save cannot land
+            // without it: the disk keeps the game as it stood before the big write.
+            auto store = engine::OpenStore(data, nullptr);
+            EXPECT_EQ(store->GetInt(Consts::PREFS_SHOWN_TUTORIAL), 1);
+            EXPECT_FALSE(store->HasKey(Consts::PREFS_BOARD_SAVED_DATA));
+        }
     }
 }
 

@@ -21,6 +21,8 @@
 #include "ads/LocalAdNetwork.h"
 #include "app/AssetFolder.h"
 #include "app/DesktopWindow.h"
+#include "boosters/BoosterController.h"
+#include "boosters/StarProgress.h"
 #include "engine/Audio.h"
 #include "engine/EventSystem.h"
 #include "engine/FolderLock.h"
@@ -209,9 +211,24 @@ bool Runtime::OpenSettingsIn(const std::string& folder, std::string& error) {
             Logger::e("Settings: " + lockError + "; a second game on this folder is not stopped");
             break;
     }
-    // Only the game's own keys are read, each no longer than any the game writes.
+    // Only the game's own keys are read, each no longer than any the game writes. Each named by
+    // its owner's constant, so that a key is never spelt twice; a key left out here reads as
+    // absent.
     engine::StoreOptions wanted;
-    wanted.keys.assign(Consts::STORED_KEYS.begin(), Consts::STORED_KEYS.end());
+    wanted.keys = {Consts::PREFS_BOARD_SAVED_DATA,
+                   Consts::PREFS_BLOCK_SAVED_DATA,
+                   Consts::PREFS_SHOWN_TUTORIAL,
+                   Consts::PREFS_LAST_SCORE,
+                   Consts::PREFS_HIGH_SCORE,
+                   Consts::PREFS_SOUND_SWITCH,
+                   Consts::PREFS_MUSIC_SWITCH,
+                   Consts::PREFS_RATED_5_STARS,
+                   BoosterController::PREFS_ROTATE_COUNT,
+                   BoosterController::PREFS_SWITCH_COUNT,
+                   BoosterController::PREFS_BOMB_COUNT,
+                   StarProgress::PREFS_CHEST_COLLECTED_STARS,
+                   StarProgress::PREFS_CHEST_REWARD_BOOSTER_TYPE,
+                   DesktopWindow::PREFS_WINDOW_PLACE};
     wanted.maxValueBytes = MAX_SAVED_JSON_SIZE;
     m_Store = engine::OpenStore(
         folder, [](const std::string& message) { Logger::e(message); }, wanted);

@@ -6,6 +6,8 @@ TENFOLD_PACKAGES=(
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
   nlohmann-json3-dev libsqlite3-dev libfontconfig-dev fonts-dejavu-core
   libgtest-dev libgmock-dev libbenchmark-dev
+  # a display of its own for the test of the box a second game shows, and its window lister
+  xvfb x11-utils
   clang-14 libclang-rt-14-dev
   desktop-file-utils appstream man-db
 )

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sqlite3.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -18,6 +17,7 @@
 #include <vector>
 
 #include "support/DamagedPage.h"
+#include "support/FullDisk.h"
 #include "support/HeldChild.h"
 #include "support/TempFolder.h"
 
@@ -546,11 +546,7 @@ TEST_F(StoreFileTest, FailedWriteIsLoggedAndKeptInMemory) {
         auto store = OpenStore(m_folder.Path(), [&](const std::string& m) { errors.push_back(m); });
         if (!dynamic_cast<SqliteStore*>(store.get())) _exit(10);
         store->SetInt("kept", 1);
-        signal(SIGXFSZ, SIG_IGN);
-        rlimit limit{};
-        getrlimit(RLIMIT_FSIZE, &limit);
-        limit.rlim_cur = 1;
-        if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(11);
+        FillTheDisk();
         const std::string big(50000, 'b');
         store->SetString("big", big);
         if (errors.size() != 1 || errors[0].find("'big'") == std::string::npos) _exit(12);
@@ -907,11 +903,7 @@ TEST_F(StoreFileTest, AFullDiskWithNothingSavedSaysSo) {
         store->DeleteKey("prefs_high_score");
     }
     std::string result = InChild([this] {
-        signal(SIGXFSZ, SIG_IGN);
-        rlimit limit{};
-        getrlimit(RLIMIT_FSIZE, &limit);
-        limit.rlim_cur = 1;
-        if (setrlimit(RLIMIT_FSIZE, &limit) != 0) return std::string("no file size limit");
+        FillTheDisk();
         std::vector<std::string> errors;
         auto store = OpenStore(m_folder.Path(), [&](const std::string& m) { errors.push_back(m); });
         if (!dynamic_cast<ReadOnlyStore*>(store.get())) return std::string("not read-only");
@@ -932,11 +924,7 @@ TEST_F(StoreFileTest, FullDiskReadsTheSaveAndKeepsWritesInMemory) {
     ASSERT_FALSE(fs::exists(DbPath() + "-shm"));
     std::string result = InChild([this] {
         // Nothing can grow, not even the log's index: SQLite answers "disk I/O error".
-        signal(SIGXFSZ, SIG_IGN);
-        rlimit limit{};
-        getrlimit(RLIMIT_FSIZE, &limit);
-        limit.rlim_cur = 1;
-        if (setrlimit(RLIMIT_FSIZE, &limit) != 0) return std::string("no file size limit");
+        FillTheDisk();
         std::vector<std::string> errors;
         auto store = OpenStore(m_folder.Path(), [&](const std::string& m) { errors.push_back(m); });
         return CheckReadOnly(*store, errors, kSavedScore);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/Store.h"
+#include "support/FullDisk.h"
 #include "support/HeldChild.h"
 #include "support/TempFolder.h"
 
@@ -146,22 +147,6 @@ TEST_F(StoreTransactionTest, KillInTheMiddleLeavesTheOldSave) {
     });
     ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
     EXPECT_EQ(SaveOnDisk(*Open()), "1");
-}
-
-// Nothing can grow, not even the log: every write fails until the limit is lifted. The limit is
-// process-wide, so a full disk is played out in a child.
-rlimit FillTheDisk() {
-    signal(SIGXFSZ, SIG_IGN);
-    rlimit limit{};
-    getrlimit(RLIMIT_FSIZE, &limit);
-    const rlimit roomy = limit;
-    limit.rlim_cur = 1;
-    if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(11);
-    return roomy;
-}
-
-void FreeTheDisk(const rlimit& roomy) {
-    if (setrlimit(RLIMIT_FSIZE, &roomy) != 0) _exit(12);
 }
 
 TEST_F(StoreTransactionTest, FullDiskInTheMiddleLeavesTheOldSaveAndTheNextSaveTakesItWhole) {

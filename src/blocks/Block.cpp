@@ -237,8 +237,7 @@ void Block::LateUpdate() {
     const Vec3 start = node.Position();
     const Vec3 toTarget = m_TargetPosition - start;
     node.SetPosition(FollowStep(start, m_TargetPosition, speed, engine::Time::DeltaTime()));
-    // A press that has not moved is a tap: the piece lifts, but previews nothing and cannot land.
-    if (held() && m_HandMoving) FollowPreview();
+    if (held()) FollowPreview();
 
     // Judged on where the piece stood before this frame's step, so the snap and the arrival
     // come on the frame after the piece gets close.

@@ -13,3 +13,28 @@ find_package(Fontconfig REQUIRED)
 set(TENFOLD_GAME_DIRS foundation game board blocks score boosters screens ads sound scene)
 set(TENFOLD_PLATFORM_LIBRARIES SDL2::SDL2 SDL2_image::SDL2_image SDL2_ttf::SDL2_ttf
   SDL2_mixer::SDL2_mixer SQLite::SQLite3 Fontconfig::Fontconfig)
+
+# Each platform's own files: the browser's live in web/ folders, the desktop's beside them under
+# these names. A source list keeps the files of the platform being built.
+set(TENFOLD_DESKTOP_ONLY Runtime.Desktop.cpp SqliteStore.cpp SqliteOpener.cpp FolderLock.cpp
+  FontFinder.cpp)
+function(tenfold_platform_sources list_name)
+  set(kept)
+  foreach(file ${${list_name}})
+    get_filename_component(name ${file} NAME)
+    if(file MATCHES "/web/")
+      set(web TRUE)
+    else()
+      set(web FALSE)
+    endif()
+    list(FIND TENFOLD_DESKTOP_ONLY ${name} desktop_index)
+    if(EMSCRIPTEN)
+      if(web OR desktop_index EQUAL -1)
+        list(APPEND kept ${file})
+      endif()
+    elseif(NOT web)
+      list(APPEND kept ${file})
+    endif()
+  endforeach()
+  set(${list_name} ${kept} PARENT_SCOPE)
+endfunction()

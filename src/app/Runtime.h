@@ -9,13 +9,10 @@
 #include "engine/Input.h"
 #include "engine/SceneRenderer.h"
 
-class DesktopWindow;
 class LocalAdNetwork;
 struct SDL_Window;
 union SDL_Event;
 namespace engine {
-class FolderLock;
-class QuitEventForwarder;
 class Renderer;
 class Scene;
 class SdlRenderer;
@@ -27,7 +24,9 @@ class Store;
 bool EventChangesScreen(const SDL_Event& e);
 
 // The game's run: the store, the assets, the scenes and the frame loop, for the window and for
-// headless runs alike.
+// headless runs alike. What differs between the desktop and the browser (the data folder or the
+// page's storage, the window or the canvas, the loop that waits for events or for the browser's
+// frames) is in Runtime.Desktop.cpp and web/Runtime.Web.cpp, one of which is built.
 class Runtime {
 public:
     explicit Runtime(Options options);
@@ -83,7 +82,15 @@ private:
     bool OpenSettings(std::string& error);
     bool OpenSettingsIn(const std::string& folder, std::string& error);
     bool OpenWindow(std::string& error);
+    // The platform's own share of an event (the desktop window's moves and resizes), of the
+    // shutdown, and of F11.
+    void PlatformEvent(const SDL_Event& e);
+    void ClosePlatform();
+    void ToggleFullscreen();
     void HandleEvent(const SDL_Event& e, bool& quit);
+    // Draws the frame to the window and counts it.
+    void Present();
+    static void ReportFirstFrame();
     // One pass of the window's loop: waits for an event, a timed wait or `until` (seconds on
     // the performance counter), whichever comes first, then runs and draws a frame if anything
     // changed or moves. False once the window is closed or the game has ended.
@@ -99,16 +106,17 @@ private:
     void SyncAdPause();
     void ApplyFocus();
 
+    struct PlatformParts;
+
     Options m_Options;
-    // Declared before the store, so that the folder is let go only once the store is closed.
-    std::unique_ptr<engine::FolderLock> m_FolderLock;
+    // Declared before the store, so that the desktop's folder lock is let go only once the
+    // store is closed.
+    std::unique_ptr<PlatformParts> m_Platform;
     std::unique_ptr<engine::Store> m_Store;
     engine::SceneRenderer m_SceneRenderer;
     std::unique_ptr<engine::SdlRenderer> m_WindowRenderer;
     std::unique_ptr<engine::SdlRenderer> m_ShotRenderer;
-    std::unique_ptr<engine::QuitEventForwarder> m_QuitForwarder;
-    std::unique_ptr<DesktopWindow> m_Desktop;
-    SDL_Window* m_Window = nullptr;  // the desktop window's, while it is open
+    SDL_Window* m_Window = nullptr;  // the window's or the canvas's, while it is open
     std::unique_ptr<LocalAdNetwork> m_Ads;
     bool m_Focused = true;
     bool m_WindowFocused = true;

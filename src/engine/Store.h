@@ -131,6 +131,8 @@ public:
     size_t Size() const { return m_entries.size(); }
     // The entry under `key`, of whatever kind; null when there is none.
     const StoreEntry* Entry(std::string_view key) const;
+    // Sets the entry under its key, of its kind, in place of whatever was there.
+    void Put(const StoreEntry& entry) { m_entries[entry.key] = entry; }
     // Each entry in key order, without copying them.
     template <typename F>
     void ForEach(F&& visit) const {

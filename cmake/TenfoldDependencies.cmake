@@ -1,18 +1,23 @@
 # The packages the game links against and its source folders: one list for the game's own build
-# and for the fuzz build, which compiles the same sources with clang.
-find_package(SDL2 REQUIRED CONFIG)
-# Debian's SDL2_image config has a broken version file: ask without a version.
-find_package(SDL2_image REQUIRED CONFIG)
-find_package(SDL2_ttf REQUIRED CONFIG)
-find_package(SDL2_mixer REQUIRED CONFIG)
-find_package(nlohmann_json REQUIRED CONFIG)
-find_package(SQLite3 REQUIRED)
-find_package(Fontconfig REQUIRED)
+# and for the fuzz build, which compiles the same sources with clang. The page's build finds the
+# same libraries compiled for the browser (scripts/web), and has neither SQLite nor fontconfig.
+if(EMSCRIPTEN)
+  include(cmake/TenfoldWebDependencies.cmake)
+else()
+  find_package(SDL2 REQUIRED CONFIG)
+  # Debian's SDL2_image config has a broken version file: ask without a version.
+  find_package(SDL2_image REQUIRED CONFIG)
+  find_package(SDL2_ttf REQUIRED CONFIG)
+  find_package(SDL2_mixer REQUIRED CONFIG)
+  find_package(nlohmann_json REQUIRED CONFIG)
+  find_package(SQLite3 REQUIRED)
+  find_package(Fontconfig REQUIRED)
+  set(TENFOLD_PLATFORM_LIBRARIES SDL2::SDL2 SDL2_image::SDL2_image SDL2_ttf::SDL2_ttf
+    SDL2_mixer::SDL2_mixer SQLite::SQLite3 Fontconfig::Fontconfig)
+endif()
 
 # Under src/: the engine, then the game's folders, then the program.
 set(TENFOLD_GAME_DIRS foundation game board blocks score boosters screens ads sound scene)
-set(TENFOLD_PLATFORM_LIBRARIES SDL2::SDL2 SDL2_image::SDL2_image SDL2_ttf::SDL2_ttf
-  SDL2_mixer::SDL2_mixer SQLite::SQLite3 Fontconfig::Fontconfig)
 
 # Each platform's own files: the browser's live in web/ folders, the desktop's beside them under
 # these names. A source list keeps the files of the platform being built.

@@ -1,3 +1,5 @@
+#include "app/Runtime.h"
+
 #include <SDL.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -16,17 +18,12 @@
 
 #include "ads/LocalAdNetwork.h"
 #include "app/DesktopWindow.h"
-#include "app/Runtime.h"
-#include "boosters/BoosterController.h"
-#include "boosters/StarProgress.h"
 #include "engine/FolderLock.h"
 #include "engine/QuitSignals.h"
 #include "engine/SceneManager.h"
 #include "engine/SdlRenderer.h"
 #include "engine/Store.h"
 #include "engine/Time.h"
-#include "foundation/Consts.h"
-#include "foundation/JsonFields.h"
 #include "foundation/Logger.h"
 #include "scene/GameAssets.h"
 
@@ -160,27 +157,8 @@ bool Runtime::OpenSettingsIn(const std::string& folder, std::string& error) {
             Logger::e("Settings: " + lockError + "; a second game on this folder is not stopped");
             break;
     }
-    // Only the game's own keys are read, each no longer than any the game writes. Each named by
-    // its owner's constant, so that a key is never spelt twice; a key left out here reads as
-    // absent.
-    engine::StoreOptions wanted;
-    wanted.keys = {Consts::PREFS_BOARD_SAVED_DATA,
-                   Consts::PREFS_BLOCK_SAVED_DATA,
-                   Consts::PREFS_SHOWN_TUTORIAL,
-                   Consts::PREFS_LAST_SCORE,
-                   Consts::PREFS_HIGH_SCORE,
-                   Consts::PREFS_SOUND_SWITCH,
-                   Consts::PREFS_MUSIC_SWITCH,
-                   Consts::PREFS_RATED_5_STARS,
-                   BoosterController::PREFS_ROTATE_COUNT,
-                   BoosterController::PREFS_SWITCH_COUNT,
-                   BoosterController::PREFS_BOMB_COUNT,
-                   StarProgress::PREFS_CHEST_COLLECTED_STARS,
-                   StarProgress::PREFS_CHEST_REWARD_BOOSTER_TYPE,
-                   DesktopWindow::PREFS_WINDOW_PLACE};
-    wanted.maxValueBytes = MAX_SAVED_JSON_SIZE;
     m_Store = engine::OpenStore(
-        folder, [](const std::string& message) { Logger::e(message); }, wanted);
+        folder, [](const std::string& message) { Logger::e(message); }, WantedSettings());
     return true;
 }
 

@@ -11,6 +11,7 @@
 
 #include "ads/LocalAdNetwork.h"
 #include "app/AssetFolder.h"
+#include "app/DesktopWindow.h"
 #include "boosters/BoosterController.h"
 #include "boosters/StarProgress.h"
 #include "engine/Audio.h"
@@ -94,6 +95,29 @@ bool Runtime::Init(std::string& error) {
     engine::SceneManager::Register("Bootstrap", BuildBootstrapScene);
     engine::SceneManager::Register("GamePlay", BuildGamePlayScene);
     return true;
+}
+
+engine::StoreOptions Runtime::WantedSettings() {
+    // Only the game's own keys are read, each no longer than any the game writes. Each named by
+    // its owner's constant, so that a key is never spelt twice; a key left out here reads as
+    // absent.
+    engine::StoreOptions wanted;
+    wanted.keys = {Consts::PREFS_BOARD_SAVED_DATA,
+                   Consts::PREFS_BLOCK_SAVED_DATA,
+                   Consts::PREFS_SHOWN_TUTORIAL,
+                   Consts::PREFS_LAST_SCORE,
+                   Consts::PREFS_HIGH_SCORE,
+                   Consts::PREFS_SOUND_SWITCH,
+                   Consts::PREFS_MUSIC_SWITCH,
+                   Consts::PREFS_RATED_5_STARS,
+                   BoosterController::PREFS_ROTATE_COUNT,
+                   BoosterController::PREFS_SWITCH_COUNT,
+                   BoosterController::PREFS_BOMB_COUNT,
+                   StarProgress::PREFS_CHEST_COLLECTED_STARS,
+                   StarProgress::PREFS_CHEST_REWARD_BOOSTER_TYPE,
+                   DesktopWindow::PREFS_WINDOW_PLACE};
+    wanted.maxValueBytes = MAX_SAVED_JSON_SIZE;
+    return wanted;
 }
 
 bool Runtime::SavingOff() const {

@@ -8,6 +8,7 @@
 #include "engine/FramePacer.h"
 #include "engine/Input.h"
 #include "engine/SceneRenderer.h"
+#include "engine/Store.h"
 
 class LocalAdNetwork;
 struct SDL_Window;
@@ -29,6 +30,11 @@ bool EventChangesScreen(const SDL_Event& e);
 // frames) is in Runtime.Desktop.cpp and web/Runtime.Web.cpp, one of which is built.
 class Runtime {
 public:
+    // What only one platform has: the desktop's window, folder lock and signal forwarder, or
+    // the page's frame requests. Each platform's file defines it.
+    struct PlatformParts;
+    PlatformParts& Platform() { return *m_Platform; }
+
     explicit Runtime(Options options);
     ~Runtime();
 
@@ -81,6 +87,8 @@ public:
 private:
     bool OpenSettings(std::string& error);
     bool OpenSettingsIn(const std::string& folder, std::string& error);
+    // The keys the game reads, each no longer than any it writes.
+    static engine::StoreOptions WantedSettings();
     bool OpenWindow(std::string& error);
     // The platform's own share of an event (the desktop window's moves and resizes), of the
     // shutdown, and of F11.
@@ -105,8 +113,6 @@ private:
     // Pauses the game while a full-screen ad is up, and gives it focus back once it is gone.
     void SyncAdPause();
     void ApplyFocus();
-
-    struct PlatformParts;
 
     Options m_Options;
     // Declared before the store, so that the desktop's folder lock is let go only once the

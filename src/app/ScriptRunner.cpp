@@ -173,19 +173,25 @@ bool SplitScriptLine(const std::string& line, std::vector<std::string>& words, s
 }
 
 int ScriptRunner::RunFile(const std::string& path) {
+    int status = 0;
+    if (!BeginFile(path, status)) return status;
+    return Drive();
+}
+
+bool ScriptRunner::BeginFile(const std::string& path, int& exitStatus) {
     namespace fs = std::filesystem;
     std::error_code ec;
     const fs::file_status status = fs::status(path, ec);
     if (ec || !fs::exists(status)) {
         m_Err << path << ": cannot read the script (" << (ec ? ec.message() : "no such file")
               << ")\n";
-        return 2;
+        return exitStatus = 2, false;
     }
     // A named pipe is read like a file, up to the same cap; a device or a folder is refused.
     if (!fs::is_regular_file(status) && !fs::is_fifo(status)) {
         m_Err << path << ": the script is not a regular file"
               << (fs::is_directory(status) ? " but a directory" : "") << "\n";
-        return 2;
+        return exitStatus = 2, false;
     }
     std::string text;
     switch (ReadScript(path, text)) {
@@ -193,16 +199,17 @@ int ScriptRunner::RunFile(const std::string& path) {
             break;
         case ReadResult::Failed:
             m_Err << path << ": cannot read the script\n";
-            return 2;
+            return exitStatus = 2, false;
         case ReadResult::TooLong:
             m_Err << path << ": the script is longer than " << kMaxScriptSize / 1024
                   << " KB; no script is that long\n";
-            return 2;
+            return exitStatus = 2, false;
         case ReadResult::Ended:
             EndAsAQuit(path, 0);
-            return 0;
+            return exitStatus = 0, false;
     }
-    return RunText(text, path);
+    BeginText(std::move(text), path);
+    return true;
 }
 
 ScriptRunner::ReadResult ScriptRunner::ReadScript(const std::string& path, std::string& text) {
@@ -255,22 +262,49 @@ ScriptRunner::ReadResult ScriptRunner::ReadScript(const std::string& path, std::
 }
 
 int ScriptRunner::RunText(const std::string& text, const std::string& name) {
-    std::istringstream lines(text);
+    BeginText(text, name);
+    return Drive();
+}
+
+int ScriptRunner::Drive() {
+    for (ScriptWait wait = Resume(); wait.kind != ScriptWait::Kind::Done; wait = Resume()) {
+        if (wait.kind == ScriptWait::Kind::Frame)
+            m_Runtime.ScriptFrame();
+        else
+            m_Runtime.RunFor(wait.seconds);
+    }
+    return m_Status;
+}
+
+void ScriptRunner::BeginText(std::string text, std::string name) {
+    m_Text = std::move(text);
+    m_Name = std::move(name);
+    m_Status = 0;
+    m_Driver.Start(RunLines());
+}
+
+ScriptWait ScriptRunner::Resume() {
+    return m_Driver.Resume();
+}
+
+ScriptTask ScriptRunner::RunLines() {
+    std::istringstream lines(m_Text);
     std::string line;
     int number = 0;
-    while (!EndAsAQuit(name, number) && std::getline(lines, line)) {
+    while (!EndAsAQuit(m_Name, number) && std::getline(lines, line)) {
         ++number;
         std::string error;
-        if (!Execute(line, error)) {
+        if (!co_await Execute(line, error)) {
             // A command that a quit cut short has not failed: the run ends as the quit says.
-            if (EndAsAQuit(name, number)) break;
-            m_Err << name << ":" << number << ": " << error << "\n";
+            if (EndAsAQuit(m_Name, number)) break;
+            m_Err << m_Name << ":" << number << ": " << error << "\n";
             m_Out.flush();
-            return 2;
+            m_Status = 2;
+            co_return false;
         }
     }
     m_Out.flush();
-    return 0;
+    co_return true;
 }
 
 bool ScriptRunner::EndAsAQuit(const std::string& name, int number) {
@@ -289,24 +323,25 @@ bool ScriptRunner::EndAsAQuit(const std::string& name, int number) {
     return true;
 }
 
-void ScriptRunner::Frames(int count) {
+ScriptTask ScriptRunner::Frames(int count) {
     for (int i = 0; i < count && !m_Runtime.QuitRequested(); ++i)
-        m_Runtime.ScriptFrame();
+        co_await NextScriptFrame{};
+    co_return true;
 }
 
-bool ScriptRunner::AdvanceUntil(double seconds, const std::function<bool()>& done) {
+ScriptTask ScriptRunner::AdvanceUntil(double seconds, const std::function<bool()>& done) {
     using Clock = std::chrono::steady_clock;
     const Clock::time_point start = Clock::now();
     int maxFrames = 0;
     SecondsToFrames(seconds, maxFrames);
     for (int i = 0;; ++i) {
-        if (done() || m_Runtime.QuitRequested()) return true;
+        if (done() || m_Runtime.QuitRequested()) co_return true;
         const bool over =
             m_Runtime.Windowed()
                 ? std::chrono::duration<double>(Clock::now() - start).count() >= seconds
                 : i >= maxFrames;
-        if (over) return false;
-        Frames(1);
+        if (over) co_return false;
+        co_await Frames(1);
     }
 }
 
@@ -321,17 +356,17 @@ bool ScriptRunner::ParseLimit(const Call& call, size_t index, double& seconds, s
     return true;
 }
 
-bool ScriptRunner::Tap(const std::string& name, std::string& error) {
+ScriptTask ScriptRunner::Tap(const std::string& name, std::string& error) {
     engine::Scene* scene = engine::SceneManager::Active();
     engine::Node* node = scene ? scene->Root().FindDeep(name) : nullptr;
     engine::Button* button = node ? node->GetComponent<engine::Button>() : nullptr;
     if (!button) {
         error = "no button named \"" + name + "\"";
-        return false;
+        co_return false;
     }
     if (!engine::EventSystem::IsClickable(*button)) {
         error = "button \"" + name + "\" is not on screen or takes no touches";
-        return false;
+        co_return false;
     }
     const auto* rect = node->GetComponent<engine::RectTransform>();
     const engine::Vec2 at = rect ? rect->ScreenCenter() : engine::Vec2{};
@@ -341,75 +376,75 @@ bool ScriptRunner::Tap(const std::string& name, std::string& error) {
     const engine::Life buttonLife = button->GetLife();
     std::string cover = CoverName(*button, at);
     engine::Input::FingerDown(kScriptFinger, at);
-    Frames(1);
+    co_await Frames(1);
     if (cover.empty() && !buttonLife.expired()) cover = CoverName(*button, at);
     engine::Input::FingerUp(kScriptFinger, at);
-    Frames(1);
+    co_await Frames(1);
     if (engine::Button::ClickCount() == before) {
         error = "the tap on \"" + name + "\" did not press it " +
                 (cover.empty() ? "(something covers it)" : "(\"" + cover + "\" covers it)");
-        return false;
+        co_return false;
     }
-    return true;
+    co_return true;
 }
 
-bool ScriptRunner::Drag(int slot, int x, int y, bool hold, std::string& error) {
+ScriptTask ScriptRunner::Drag(int slot, int x, int y, bool hold, std::string& error) {
     GameManager* gm = Game();
-    if (!gm) return error = "no game is running", false;
+    if (!gm) co_return error = "no game is running", false;
     const std::string_view tag = Tags::SELECTION_AREAS[slot];
     const engine::BoxCollider2D* area = engine::BoxCollider2D::FindByTag(tag);
-    if (!area) return error = "\"" + std::string(tag) + "\" is not on screen", false;
+    if (!area) co_return error = "\"" + std::string(tag) + "\" is not on screen", false;
     // In bomb mode the middle slot drives the bomb, and the other two take no drag.
     const BlockBomb* bomb = slot == 1 ? gm->spawner().GetBlockBomb() : nullptr;
     Block* block = bomb ? nullptr : gm->spawner().GetBlock(slot);
-    if (!bomb && !block) return error = "tray slot " + std::to_string(slot) + " is empty", false;
+    if (!bomb && !block) co_return error = "tray slot " + std::to_string(slot) + " is empty", false;
     const GridElement* cell = gm->board().GetElement(x, y);
     if (!cell)
-        return error = "(" + std::to_string(x) + ", " + std::to_string(y) + ") is off the board",
-               false;
+        co_return error = "(" + std::to_string(x) + ", " + std::to_string(y) + ") is off the board",
+                  false;
     const engine::Vec3 goal = cell->WorldPosition();
 
     FingerDriver finger(kScriptFinger, gm->spawner(), slot, goal, kDragStep);
     finger.Press(area->WorldCenter());
-    Frames(1);
+    co_await Frames(1);
     for (int i = 0;; ++i) {
-        if (i > 600) return error = "the piece did not reach the cell", false;
+        if (i > 600) co_return error = "the piece did not reach the cell", false;
         const FingerDriver::Progress progress = finger.Next();
         if (progress == FingerDriver::Progress::Lost)
-            return error = "the piece left its slot while dragged", false;
-        Frames(1);
+            co_return error = "the piece left its slot while dragged", false;
+        co_await Frames(1);
         if (progress == FingerDriver::Progress::Arrived) break;
     }
-    if (hold) return true;
+    if (hold) co_return true;
     finger.Release();
-    Frames(1);
+    co_await Frames(1);
     for (int i = 0; i < 600; ++i) {
         if (gm->state() != GameState::Playing) break;
         // The bomb has gone off, or has flown back.
         if (bomb && (gm->spawner().GetBlockBomb() != bomb || !bomb->shouldMove())) break;
         if (bomb) {
-            Frames(1);
+            co_await Frames(1);
             continue;
         }
         const bool backHome = gm->spawner().GetBlock(slot) != block || !block->shouldMove();
         if (!gm->placingBlock() && backHome) break;
         // The continue offer waits for an answer: that is the script's next line.
         if (gm->m_Continue && gm->m_Continue->IsVisible()) break;
-        Frames(1);
+        co_await Frames(1);
     }
-    return true;
+    co_return true;
 }
 
-bool ScriptRunner::PressTag(const std::string& tag, bool release, std::string& error) {
+ScriptTask ScriptRunner::PressTag(const std::string& tag, bool release, std::string& error) {
     const engine::BoxCollider2D* c = engine::BoxCollider2D::FindByTag(tag);
-    if (!c) return error = "no collider tagged \"" + tag + "\" is on screen", false;
+    if (!c) co_return error = "no collider tagged \"" + tag + "\" is on screen", false;
     const engine::Vec2 at = c->WorldCenter();
     engine::Input::FingerDown(kScriptFinger, WorldToScreen(at.x, at.y));
-    Frames(1);
-    if (!release) return true;
+    co_await Frames(1);
+    if (!release) co_return true;
     engine::Input::FingerUp(kScriptFinger, WorldToScreen(at.x, at.y));
-    Frames(1);
-    return true;
+    co_await Frames(1);
+    co_return true;
 }
 
 // Each command is one row: its name, how many words may follow it, what a wrong count is told
@@ -524,124 +559,127 @@ std::vector<ScriptRunner::CommandHelp> ScriptRunner::Help() {
     return help;
 }
 
-bool ScriptRunner::RunSeed(const Call& c, std::string& error) {
+ScriptTask ScriptRunner::RunSeed(const Call& c, std::string& error) {
     long long n = 0;
-    if (!ParseInt(c.words[1], n) || n < 0) return error = "seed takes a whole number", false;
+    if (!ParseInt(c.words[1], n) || n < 0) co_return error = "seed takes a whole number", false;
     engine::Random::Seed(static_cast<uint64_t>(n));
-    return true;
+    co_return true;
 }
 
-bool ScriptRunner::RunPrefsDelete(const Call& c, std::string&) {
+ScriptTask ScriptRunner::RunPrefsDelete(const Call& c, std::string&) {
     m_Runtime.Store().DeleteKey(c.words[1]);
-    return true;
+    co_return true;
 }
 
-bool ScriptRunner::RunPrefsClear(const Call&, std::string&) {
+ScriptTask ScriptRunner::RunPrefsClear(const Call&, std::string&) {
     m_Runtime.Store().DeleteAll();
-    return true;
+    co_return true;
 }
 
-bool ScriptRunner::RunFrames(const Call& c, std::string& error) {
+ScriptTask ScriptRunner::RunFrames(const Call& c, std::string& error) {
     long long n = 0;
     if (!ParseIntIn(c.words[1], 0, INT32_MAX, n))
-        return error = "frames takes a whole number from 0 to " + std::to_string(INT32_MAX), false;
-    Frames(static_cast<int>(n));
-    return true;
+        co_return error = "frames takes a whole number from 0 to " + std::to_string(INT32_MAX),
+                  false;
+    co_await Frames(static_cast<int>(n));
+    co_return true;
 }
 
-bool ScriptRunner::RunSeconds(const Call& c, std::string& error) {
+ScriptTask ScriptRunner::RunSeconds(const Call& c, std::string& error) {
     double f = 0;
     int frames = 0;
     if (!ParseFloat(c.words[1], f) || f < 0 || !SecondsToFrames(f, frames))
-        return error = "seconds takes a number from 0 to " + std::to_string(INT32_MAX / 60), false;
+        co_return error = "seconds takes a number from 0 to " + std::to_string(INT32_MAX / 60),
+                  false;
     if (m_Runtime.Windowed())
-        m_Runtime.RunFor(f);
+        co_await RealSeconds{f};
     else
-        Frames(frames);
-    return true;
+        co_await Frames(frames);
+    co_return true;
 }
 
-bool ScriptRunner::RunFocus(const Call& c, std::string& error) {
+ScriptTask ScriptRunner::RunFocus(const Call& c, std::string& error) {
     const std::string& to = c.words[1];
-    if (to != "lost" && to != "gained") return error = "focus takes lost or gained", false;
+    if (to != "lost" && to != "gained") co_return error = "focus takes lost or gained", false;
     m_Runtime.SetFocus(to == "gained");
-    return true;
+    co_return true;
 }
 
-bool ScriptRunner::RunRestart(const Call&, std::string& error) {
-    return m_Runtime.Restart(error);
+ScriptTask ScriptRunner::RunRestart(const Call&, std::string& error) {
+    co_return m_Runtime.Restart(error);
 }
 
-bool ScriptRunner::RunClick(const Call& c, std::string& error) {
-    return Tap(c.words[1], error);
+ScriptTask ScriptRunner::RunClick(const Call& c, std::string& error) {
+    co_return co_await Tap(c.words[1], error);
 }
 
-bool ScriptRunner::RunTouchDown(const Call& c, std::string& error) {
+ScriptTask ScriptRunner::RunTouchDown(const Call& c, std::string& error) {
     engine::Vec2 at;
-    if (!ParsePoint(c.words, at, error)) return false;
+    if (!ParsePoint(c.words, at, error)) co_return false;
     engine::Input::FingerDown(kScriptFinger, at);
-    Frames(1);
-    return true;
+    co_await Frames(1);
+    co_return true;
 }
 
-bool ScriptRunner::RunTouchMove(const Call& c, std::string& error) {
+ScriptTask ScriptRunner::RunTouchMove(const Call& c, std::string& error) {
     engine::Vec2 at;
-    if (!ParsePoint(c.words, at, error)) return false;
+    if (!ParsePoint(c.words, at, error)) co_return false;
     engine::Input::FingerMove(kScriptFinger, at);
-    Frames(1);
-    return true;
+    co_await Frames(1);
+    co_return true;
 }
 
-bool ScriptRunner::RunTouchUp(const Call&, std::string&) {
+ScriptTask ScriptRunner::RunTouchUp(const Call&, std::string&) {
     const bool held = engine::Input::TouchCount() > 0;
     engine::Input::FingerUp(kScriptFinger,
                             held ? engine::Input::GetTouch(0).position : engine::Vec2{});
-    Frames(1);
-    return true;
+    co_await Frames(1);
+    co_return true;
 }
 
-bool ScriptRunner::RunTouchCancel(const Call&, std::string&) {
+ScriptTask ScriptRunner::RunTouchCancel(const Call&, std::string&) {
     engine::Input::FingerCancel(kScriptFinger);
-    Frames(1);
-    return true;
+    co_await Frames(1);
+    co_return true;
 }
 
-bool ScriptRunner::RunDrag(const Call& c, std::string& error) {
-    return DragCommand(c, false, error);
+ScriptTask ScriptRunner::RunDrag(const Call& c, std::string& error) {
+    co_return co_await DragCommand(c, false, error);
 }
 
-bool ScriptRunner::RunDragHold(const Call& c, std::string& error) {
-    return DragCommand(c, true, error);
+ScriptTask ScriptRunner::RunDragHold(const Call& c, std::string& error) {
+    co_return co_await DragCommand(c, true, error);
 }
 
-bool ScriptRunner::DragCommand(const Call& c, bool hold, std::string& error) {
+ScriptTask ScriptRunner::DragCommand(const Call& c, bool hold, std::string& error) {
     long long slot, x, y;
     if (!ParseIntIn(c.words[1], 0, 2, slot) || !ParseIntIn(c.words[2], INT32_MIN, INT32_MAX, x) ||
         !ParseIntIn(c.words[3], INT32_MIN, INT32_MAX, y))
-        return error =
-                   c.words[0] + " takes SLOT (0 to 2) X Y, each a whole number that fits 32 bits",
-               false;
-    return Drag(static_cast<int>(slot), static_cast<int>(x), static_cast<int>(y), hold, error);
+        co_return error =
+            c.words[0] + " takes SLOT (0 to 2) X Y, each a whole number that fits 32 bits",
+                  false;
+    co_return co_await Drag(static_cast<int>(slot), static_cast<int>(x), static_cast<int>(y), hold,
+                            error);
 }
 
-bool ScriptRunner::RunPressTag(const Call& c, std::string& error) {
-    return PressTag(c.words[1], true, error);
+ScriptTask ScriptRunner::RunPressTag(const Call& c, std::string& error) {
+    co_return co_await PressTag(c.words[1], true, error);
 }
 
-bool ScriptRunner::RunTouchDownTag(const Call& c, std::string& error) {
-    return PressTag(c.words[1], false, error);
+ScriptTask ScriptRunner::RunTouchDownTag(const Call& c, std::string& error) {
+    co_return co_await PressTag(c.words[1], false, error);
 }
 
-bool ScriptRunner::RunAds(const Call& c, std::string& error) {
+ScriptTask ScriptRunner::RunAds(const Call& c, std::string& error) {
     LocalAdNetwork& ads = m_Runtime.Ads();
     const std::string& what = c.words[1];
     if (c.words.size() == 2) {
         if (what != "watch" && what != "close")
-            return error = "ads takes watch, close, or a kind and ready|empty|fail", false;
+            co_return error = "ads takes watch, close, or a kind and ready|empty|fail", false;
         const bool done = what == "watch" ? ads.WatchToEnd() : ads.CloseOnScreen();
-        if (!done) return error = "no ad is on screen to " + what, false;
-        Frames(1);  // the ad's events, and the game's focus back
-        return true;
+        if (!done) co_return error = "no ad is on screen to " + what, false;
+        co_await Frames(1);  // the ad's events, and the game's focus back
+        co_return true;
     }
     static constexpr std::pair<std::string_view, AdKind> kKinds[] = {
         {"banner", AdKind::Banner},
@@ -654,34 +692,34 @@ bool ScriptRunner::RunAds(const Call& c, std::string& error) {
     const auto fill = std::find_if(std::begin(kFills), std::end(kFills),
                                    [&](const auto& f) { return f.first == c.words[2]; });
     if (kind == std::end(kKinds) || fill == std::end(kFills))
-        return error = "ads takes interstitial, rewarded or banner, then ready, empty or fail",
-               false;
+        co_return error = "ads takes interstitial, rewarded or banner, then ready, empty or fail",
+                  false;
     ads.SetFill(kind->second, fill->second);
-    return true;
+    co_return true;
 }
 
-bool ScriptRunner::RunKey(const Call& c, std::string& error) {
+ScriptTask ScriptRunner::RunKey(const Call& c, std::string& error) {
     static constexpr std::pair<std::string_view, engine::Key> kKeys[] = {
         {"Escape", engine::Key::Escape}, {"F11", engine::Key::F11}};
     const auto key = std::find_if(std::begin(kKeys), std::end(kKeys),
                                   [&](const auto& k) { return k.first == c.words[1]; });
-    if (key == std::end(kKeys)) return error = "key takes Escape or F11", false;
+    if (key == std::end(kKeys)) co_return error = "key takes Escape or F11", false;
     m_Runtime.PressKey(key->second);
-    Frames(1);
-    return true;
+    co_await Frames(1);
+    co_return true;
 }
 
-bool ScriptRunner::RunState(const Call&, std::string&) {
+ScriptTask ScriptRunner::RunState(const Call&, std::string&) {
     m_Out << MakeSnapshot() << "\n";
-    return true;
+    co_return true;
 }
 
-bool ScriptRunner::RunShot(const Call& c, std::string& error) {
-    return m_Runtime.Shot(c.words[1], error);
+ScriptTask ScriptRunner::RunShot(const Call& c, std::string& error) {
+    co_return m_Runtime.Shot(c.words[1], error);
 }
 
 // For the window benchmark: what the process has spent since the last mark is the difference.
-bool ScriptRunner::RunMark(const Call& c, std::string&) {
+ScriptTask ScriptRunner::RunMark(const Call& c, std::string&) {
     timespec cpu{}, wall{};
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &cpu);
     clock_gettime(CLOCK_MONOTONIC, &wall);
@@ -692,7 +730,7 @@ bool ScriptRunner::RunMark(const Call& c, std::string&) {
     std::snprintf(line, sizeof line, " frames %llu cpu-ms %.3f ms %.3f",
                   static_cast<unsigned long long>(m_Runtime.FramesPresented()), ms(cpu), ms(wall));
     m_Out << "mark " << c.words[1] << line << std::endl;
-    return true;
+    co_return true;
 }
 
 bool ScriptRunner::ArgumentCount(const Call& call, size_t count, std::string& error) {
@@ -702,72 +740,73 @@ bool ScriptRunner::ArgumentCount(const Call& call, size_t count, std::string& er
     return false;
 }
 
-bool ScriptRunner::RunPrefsSet(const Call& call, std::string& error) {
+ScriptTask ScriptRunner::RunPrefsSet(const Call& call, std::string& error) {
     engine::Store& store = m_Runtime.Store();
     const auto& w = call.words;
     const std::string& key = w[1];
     const std::string& kind = w[2];
     if (kind == "string") {
         store.SetString(key, RestAfterWords(call.line, 3));
-        return true;
+        co_return true;
     }
-    if (!ArgumentCount(call, 3, error)) return false;
+    if (!ArgumentCount(call, 3, error)) co_return false;
     long long n = 0;
     double f = 0;
     if (kind == "int") {
         if (!ParseIntIn(w[3], INT32_MIN, INT32_MAX, n))
-            return error = "not a 32-bit integer: " + w[3], false;
+            co_return error = "not a 32-bit integer: " + w[3], false;
         store.SetInt(key, static_cast<int32_t>(n));
     } else if (kind == "float") {
-        if (!ParseFloat32(w[3], f)) return error = "not a 32-bit float: " + w[3], false;
+        if (!ParseFloat32(w[3], f)) co_return error = "not a 32-bit float: " + w[3], false;
         store.SetFloat(key, static_cast<float>(f));
     } else {
-        return error = "prefs-set kind must be int, float or string", false;
+        co_return error = "prefs-set kind must be int, float or string", false;
     }
-    return true;
+    co_return true;
 }
 
-bool ScriptRunner::RunUntilState(const Call& call, std::string& error) {
+ScriptTask ScriptRunner::RunUntilState(const Call& call, std::string& error) {
     const auto& w = call.words;
     GameState want;
-    if (!ParseState(w[1], want)) return error = "unknown state \"" + w[1] + "\"", false;
+    if (!ParseState(w[1], want)) co_return error = "unknown state \"" + w[1] + "\"", false;
     double limit = 0;
-    if (!ParseLimit(call, 2, limit, error)) return false;
-    const bool reached = AdvanceUntil(limit, [&] {
+    if (!ParseLimit(call, 2, limit, error)) co_return false;
+    const bool reached = co_await AdvanceUntil(limit, [&] {
         GameManager* gm = Game();
         return gm && gm->state() == want;
     });
     if (!reached)
-        return error = "state " + w[1] + " not reached in " + (w.size() == 3 ? w[2] : "30") + " s",
-               false;
-    return true;
+        co_return error =
+            "state " + w[1] + " not reached in " + (w.size() == 3 ? w[2] : "30") + " s",
+                  false;
+    co_return true;
 }
 
-bool ScriptRunner::RunUntilRest(const Call& call, std::string& error) {
+ScriptTask ScriptRunner::RunUntilRest(const Call& call, std::string& error) {
     double limit = 0;
-    if (!ParseLimit(call, 1, limit, error)) return false;
-    if (!AdvanceUntil(limit, [&] { return m_Runtime.AtRest(); }))
-        return error = "the game did not come to rest in " +
-                       (call.words.size() == 2 ? call.words[1] : std::string("30")) + " s",
-               false;
-    return true;
+    if (!ParseLimit(call, 1, limit, error)) co_return false;
+    if (!co_await AdvanceUntil(limit, [&] { return m_Runtime.AtRest(); }))
+        co_return error = "the game did not come to rest in " +
+                          (call.words.size() == 2 ? call.words[1] : std::string("30")) + " s",
+                  false;
+    co_return true;
 }
 
-bool ScriptRunner::Execute(const std::string& line, std::string& error) {
+ScriptTask ScriptRunner::Execute(const std::string& line, std::string& error) {
     std::vector<std::string> words;
-    if (!SplitScriptLine(line, words, error)) return false;
-    if (words.empty()) return true;
+    if (!SplitScriptLine(line, words, error)) co_return false;
+    if (words.empty()) co_return true;
     const Call call{line, words};
     for (const Command& command : Commands()) {
         if (command.name != words[0]) continue;
         const int count = static_cast<int>(words.size()) - 1;
         if (count < command.minArgs || (command.maxArgs != ANY_COUNT && count > command.maxArgs)) {
             if (!command.usage.empty())
-                return error = words[0] + " takes " + std::string(command.usage), false;
-            return ArgumentCount(call, static_cast<size_t>(command.minArgs), error);
+                co_return error = words[0] + " takes " + std::string(command.usage), false;
+            co_return ArgumentCount(call, static_cast<size_t>(command.minArgs), error);
         }
-        return (this->*command.run)(call, error);
+        co_return co_await (this->*command.run)(call, error);
     }
     error = "unknown command \"" + words[0] + "\"";
-    return false;
+    co_return false;
 }

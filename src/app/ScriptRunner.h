@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "app/ScriptTask.h"
+
 class Runtime;
 
 // Splits a script line into words: spaces separate, double quotes keep spaces, '#' starts a
@@ -23,6 +25,12 @@ public:
         : m_Runtime(runtime), m_Out(out), m_Err(err) {}
     int RunFile(const std::string& path);
     int RunText(const std::string& text, const std::string& name);
+    // The same run, stepped by its caller: Begin, then Resume after each wait it answers (a
+    // frame passed, or that much real time) until it answers Done; then the exit status.
+    bool BeginFile(const std::string& path, int& exitStatus);
+    void BeginText(std::string text, std::string name);
+    ScriptWait Resume();
+    int Status() const { return m_Status; }
 
     // What each command takes and does, in the order of the table, for the manual.
     struct CommandHelp {
@@ -46,7 +54,7 @@ private:
         int maxArgs;
         // What a wrong count is told; empty for "takes N arguments".
         std::string_view usage;
-        bool (ScriptRunner::*run)(const Call& call, std::string& error);
+        ScriptTask (ScriptRunner::*run)(const Call& call, std::string& error);
         std::string_view args;
         std::string_view effect;
     };
@@ -60,45 +68,52 @@ private:
     // output gone. Saves as a focus loss does, and says why unless the game asked for it.
     bool EndAsAQuit(const std::string& name, int number);
 
-    bool Execute(const std::string& line, std::string& error);
+    // The frames a run waits for, through the runtime, until it ends; its exit status.
+    int Drive();
+    ScriptTask RunLines();
+    ScriptTask Execute(const std::string& line, std::string& error);
     // The commands' handlers, one a row of the table.
-    bool RunSeed(const Call& call, std::string& error);
-    bool RunPrefsSet(const Call& call, std::string& error);
-    bool RunPrefsDelete(const Call& call, std::string& error);
-    bool RunPrefsClear(const Call& call, std::string& error);
-    bool RunFrames(const Call& call, std::string& error);
-    bool RunSeconds(const Call& call, std::string& error);
-    bool RunUntilState(const Call& call, std::string& error);
-    bool RunUntilRest(const Call& call, std::string& error);
-    bool RunFocus(const Call& call, std::string& error);
-    bool RunRestart(const Call& call, std::string& error);
-    bool RunClick(const Call& call, std::string& error);
-    bool RunTouchDown(const Call& call, std::string& error);
-    bool RunTouchMove(const Call& call, std::string& error);
-    bool RunTouchUp(const Call& call, std::string& error);
-    bool RunTouchCancel(const Call& call, std::string& error);
-    bool RunDrag(const Call& call, std::string& error);
-    bool RunDragHold(const Call& call, std::string& error);
-    bool RunPressTag(const Call& call, std::string& error);
-    bool RunTouchDownTag(const Call& call, std::string& error);
-    bool RunAds(const Call& call, std::string& error);
-    bool RunKey(const Call& call, std::string& error);
-    bool RunState(const Call& call, std::string& error);
-    bool RunShot(const Call& call, std::string& error);
-    bool RunMark(const Call& call, std::string& error);
-    void Frames(int count);
+    ScriptTask RunSeed(const Call& call, std::string& error);
+    ScriptTask RunPrefsSet(const Call& call, std::string& error);
+    ScriptTask RunPrefsDelete(const Call& call, std::string& error);
+    ScriptTask RunPrefsClear(const Call& call, std::string& error);
+    ScriptTask RunFrames(const Call& call, std::string& error);
+    ScriptTask RunSeconds(const Call& call, std::string& error);
+    ScriptTask RunUntilState(const Call& call, std::string& error);
+    ScriptTask RunUntilRest(const Call& call, std::string& error);
+    ScriptTask RunFocus(const Call& call, std::string& error);
+    ScriptTask RunRestart(const Call& call, std::string& error);
+    ScriptTask RunClick(const Call& call, std::string& error);
+    ScriptTask RunTouchDown(const Call& call, std::string& error);
+    ScriptTask RunTouchMove(const Call& call, std::string& error);
+    ScriptTask RunTouchUp(const Call& call, std::string& error);
+    ScriptTask RunTouchCancel(const Call& call, std::string& error);
+    ScriptTask RunDrag(const Call& call, std::string& error);
+    ScriptTask RunDragHold(const Call& call, std::string& error);
+    ScriptTask RunPressTag(const Call& call, std::string& error);
+    ScriptTask RunTouchDownTag(const Call& call, std::string& error);
+    ScriptTask RunAds(const Call& call, std::string& error);
+    ScriptTask RunKey(const Call& call, std::string& error);
+    ScriptTask RunState(const Call& call, std::string& error);
+    ScriptTask RunShot(const Call& call, std::string& error);
+    ScriptTask RunMark(const Call& call, std::string& error);
+    ScriptTask Frames(int count);
     // Advances a frame at a time until `done`, for at most `seconds` of the script's time.
     // False when the time ran out first; true also when the game has ended meanwhile.
-    bool AdvanceUntil(double seconds, const std::function<bool()>& done);
+    ScriptTask AdvanceUntil(double seconds, const std::function<bool()>& done);
     // The time limit argument of an until- command, at `index`; 30 s when there is none.
     static bool ParseLimit(const Call& call, size_t index, double& seconds, std::string& error);
-    bool Tap(const std::string& name, std::string& error);
-    bool DragCommand(const Call& call, bool hold, std::string& error);
+    ScriptTask Tap(const std::string& name, std::string& error);
+    ScriptTask DragCommand(const Call& call, bool hold, std::string& error);
     // Lets go at the end unless `hold`: then the finger stays down over the cell.
-    bool Drag(int slot, int x, int y, bool hold, std::string& error);
-    bool PressTag(const std::string& tag, bool release, std::string& error);
+    ScriptTask Drag(int slot, int x, int y, bool hold, std::string& error);
+    ScriptTask PressTag(const std::string& tag, bool release, std::string& error);
 
     Runtime& m_Runtime;
     std::ostream& m_Out;
     std::ostream& m_Err;
+    ScriptDriver m_Driver;
+    std::string m_Text;
+    std::string m_Name;
+    int m_Status = 0;
 };

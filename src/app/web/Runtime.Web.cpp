@@ -7,9 +7,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iostream>
 #include <limits>
 
 #include "ads/LocalAdNetwork.h"
+#include "app/ScriptRunner.h"
+#include "app/web/PageContract.h"
 #include "engine/SceneManager.h"
 #include "engine/Screen.h"
 #include "engine/SdlRenderer.h"
@@ -55,6 +58,12 @@ struct Runtime::PlatformParts {
     bool scripted = false;
     bool loopStarted = false;
     bool shown = false;  // the first frame is on the canvas
+    // The script the page plays, while it runs, and what it waits for.
+    ScriptRunner* script = nullptr;
+    ScriptWait scriptWait;
+    double scriptUntil = 0;
+    // Goes on with the script once what it waits for has passed; at its end, the game plays on.
+    void StepScript();
 };
 
 namespace {
@@ -192,6 +201,12 @@ void Runtime::PlatformParts::AskFrame() {
 
 void Runtime::PlatformParts::BrowserFrame(double nowMs) {
     frameAsked = false;
+    if (script) {
+        rt.ScriptFrame();
+        StepScript();
+        if (script) AskFrame();
+        return;
+    }
     bool quit = false;
     SDL_Event e;
     while (SDL_PollEvent(&e))
@@ -249,7 +264,6 @@ int Runtime::RunWindow() {
 
 void Runtime::ScriptFrame() {
     PlatformParts& p = *m_Platform;
-    p.scripted = true;
     const double now = emscripten_get_now();
     bool quit = false;
     SDL_Event e;
@@ -264,7 +278,32 @@ void Runtime::ScriptFrame() {
     p.FirstFrameShown();
 }
 
+// A page's script waits through the browser's frames instead (StartPageScript): nothing on the
+// web may hold the browser up.
 void Runtime::RunFor(double) {}
+
+void Runtime::PlatformParts::StepScript() {
+    const double now = emscripten_get_now();
+    if (scriptWait.kind == ScriptWait::Kind::RealSeconds && now < scriptUntil) return;
+    scriptWait = script->Resume();
+    if (scriptWait.kind == ScriptWait::Kind::RealSeconds)
+        scriptUntil = now + scriptWait.seconds * 1000;
+    if (scriptWait.kind != ScriptWait::Kind::Done) return;
+    std::cout << "tenfold: script done (exit " << script->Status() << ")" << std::endl;
+    script = nullptr;
+    rt.RunWindow();
+}
+
+void StartPageScript(Runtime& runtime, ScriptRunner& runner) {
+    Runtime::PlatformParts& p = runtime.Platform();
+    p.script = &runner;
+    p.scripted = true;
+    p.loopStarted = true;
+    // What comes before the first frame (a store set up for the start) runs at once.
+    p.scriptWait = {ScriptWait::Kind::Frame, 0};
+    p.StepScript();
+    if (p.script) p.AskFrame();
+}
 
 // What the page tells the game: the canvas's new size with the phone's safe areas, and whether
 // the page is shown.

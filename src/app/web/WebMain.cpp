@@ -30,10 +30,13 @@ int main(int argc, char** argv) {
         return 1;
     }
     if (options.script) {
-        // In real time through the page's frames, as a script runs in the desktop's window;
-        // then the game plays on.
-        ScriptRunner runner(*runtime, std::cout, std::cerr);
-        const int status = runner.RunFile(*options.script);
+        // In real time through the page's frames, as a script runs in the desktop's window.
+        static ScriptRunner runner(*runtime, std::cout, std::cerr);
+        int status = 0;
+        if (runner.BeginFile(*options.script, status)) {
+            StartPageScript(*runtime, runner);
+            return 0;
+        }
         std::cout << "tenfold: script done (exit " << status << ")" << std::endl;
     }
     runtime->RunWindow();

@@ -15,7 +15,7 @@ EM_JS(int, tenfold_storage_read, (const char* item, char** text), {
     } catch (e) {
         return -1;
     }
-    if (value == = null) return 0;
+    if (value == null) return 0;  // null: no such item
     const size = lengthBytesUTF8(value) + 1;
     const buffer = _malloc(size);
     stringToUTF8(value, buffer, size);

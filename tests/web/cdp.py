@@ -165,18 +165,17 @@ class Browser:
                     raise TimeoutError(f"no {method} in {timeout} s")
                 self._lock.wait(left)
 
-    def new_page(self, isolated=True):
-        """A tab; isolated ones get a browser context of their own: their own storage, cache
-        and service workers, as a first visit has."""
-        context = None
-        if isolated:
-            context = self.send("Target.createBrowserContext")["browserContextId"]
-        params = {"url": "about:blank"}
-        if context:
-            params["browserContextId"] = context
-        target = self.send("Target.createTarget", params)["targetId"]
+    def new_page(self, beside=None):
+        """A tab. On its own it gets a browser context of its own: its own storage, cache and
+        service workers, as a first visit has. Beside another page it shares that page's, as a
+        second visit of the same browser does."""
+        own = beside is None
+        context = self.send("Target.createBrowserContext")["browserContextId"] if own \
+            else beside.context
+        target = self.send("Target.createTarget",
+                           {"url": "about:blank", "browserContextId": context})["targetId"]
         attached = self.send("Target.attachToTarget", {"targetId": target, "flatten": True})
-        page = Page(self, target, attached["sessionId"], context)
+        page = Page(self, target, attached["sessionId"], context, own)
         self.pages.append(page)
         return page
 
@@ -214,11 +213,12 @@ def _remote_text(obj):
 
 
 class Page:
-    def __init__(self, browser, target, via, context):
+    def __init__(self, browser, target, via, context, owns_context):
         self.browser = browser
         self.target = target
         self.via = via
         self.context = context
+        self._owns_context = owns_context
         self.touch = False
         self._mouse_buttons = 0
         self.send("Page.enable")
@@ -352,9 +352,13 @@ class Page:
             (self.mouse_down, self.mouse_move)
         (x, y), rest = points[0], points[1:]
         down(x, y)
+        # Paced by the clock: each dispatch itself takes about a frame, as Chromium answers
+        # once the page has had the event.
+        due = time.monotonic()
         for nx, ny in rest:
             for i in range(1, steps + 1):
-                time.sleep(step_ms / 1000)
+                due += step_ms / 1000
+                time.sleep(max(0, due - time.monotonic()))
                 move(x + (nx - x) * i / steps, y + (ny - y) * i / steps)
             x, y = nx, ny
         time.sleep(max(step_ms, hold_ms) / 1000)
@@ -402,7 +406,7 @@ class Page:
     def close(self):
         try:
             self.browser.send("Target.closeTarget", {"targetId": self.target}, timeout=10)
-            if self.context:
+            if self._owns_context:
                 self.browser.send("Target.disposeBrowserContext",
                                   {"browserContextId": self.context}, timeout=10)
         except (ProtocolError, TimeoutError):

@@ -86,7 +86,11 @@ class Browser:
         self._closed = False
         self._reader = threading.Thread(target=self._read, daemon=True)
         self._reader.start()
-        self.version = self.send("Browser.getVersion")
+        try:
+            self.version = self.send("Browser.getVersion")
+        except (ProtocolError, TimeoutError) as e:
+            self.close()
+            raise ProtocolError(f"{chromium} did not start: {e}\n{self._log_tail}") from None
         self.pages = []
 
     def _read(self):
@@ -180,6 +184,8 @@ class Browser:
         return page
 
     def close(self):
+        if not os.path.isdir(self._profile):
+            return
         try:
             if self.process.poll() is None:
                 self.send("Browser.close", timeout=5)
@@ -196,6 +202,8 @@ class Browser:
             except OSError:
                 pass
         self._log.close()
+        with open(self._log.name, "rb") as f:  # for a start that failed
+            self._log_tail = f.read()[-2000:].decode(errors="replace")
         shutil.rmtree(self._profile, ignore_errors=True)
 
     def __enter__(self):

@@ -198,6 +198,8 @@ bool Runtime::Restart(std::string& error) {
     engine::Tweens::KillAll();
     m_Focused = m_WindowFocused = true;
     m_AdUp = false;
+    // The new scene is to be drawn, and its first frame run, though nothing has moved yet.
+    m_Redraw = true;
     return Boot(error);
 }
 

@@ -99,6 +99,11 @@ TEST_F(WindowScript, ClosingTheWindowEndsTheScriptAsTheProgramEnds) {
     EXPECT_EQ(out.str(), "") << "no line after the close runs";
 }
 
+TEST_F(WindowScript, ARestartedGameDrawsItsNewSceneAndPlaysOn) {
+    EXPECT_EQ(Script("until-state Playing 10\nrestart\nuntil-state Playing 10\n"), 0)
+        << err.str();
+}
+
 TEST_F(WindowScript, KeepsItsStoreInMemory) {
     EXPECT_NE(dynamic_cast<engine::MemoryStore*>(&runtime->Store()), nullptr)
         << "a script never writes the player's own save";

@@ -41,6 +41,7 @@ DONE = re.compile(r"^tenfold: script done \(exit (\d+)\)$")
 
 # --- the scenario snapshots, the page's against the headless program's ---
 
+DEBRIS_KNOCK = "PlayParticleCollision"
 # How many frames ran and when: a real-time run cannot match them.
 UNCOMPARED = ("time", "frame", "presented", "log")
 # Texts that count up to a score: a real-time snapshot may catch them at another step. Each must
@@ -80,9 +81,15 @@ def snapshot_differences(want, got):
     for i, (w, g) in enumerate(zip(want, got)):
         out += [f"snapshot {i + 1}: {d}" for d in _diff(w, g, (), w, g)]
     # A sound played next to a snapshot may land on either side of it; over the run the same
-    # sounds must play in the same order.
-    want_sounds, got_sounds = ([s for snap in run for s in snap.get("sounds", [])]
-                               for run in (want, got))
+    # sounds must play in the same order. Debris knocks on the floor as often as its flight,
+    # which follows the frames' real lengths and the platform's sine, lets it: some knocks must
+    # sound where the headless run has any, but not as many.
+    want_sounds, got_sounds = ([s for snap in run for s in snap.get("sounds", [])
+                                if s != DEBRIS_KNOCK] for run in (want, got))
+    knocks = [sum(s == DEBRIS_KNOCK for snap in run for s in snap.get("sounds", []))
+              for run in (want, got)]
+    if (knocks[0] > 0) != (knocks[1] > 0):
+        out.append(f"debris knocks: headless {knocks[0]}, page {knocks[1]}")
     if want_sounds != got_sounds:
         i = next((i for i, (a, b) in enumerate(zip(want_sounds, got_sounds)) if a != b),
                  min(len(want_sounds), len(got_sounds)))
@@ -142,6 +149,10 @@ class SnapshotComparison(unittest.TestCase):
             ("a board cell", [self.snap()], [self.snap(board=["W........."] + [".........."] * 9)],
              ["board"]),
             ("a sound missing", [self.snap(sounds=["A"])], [self.snap()], ["sounds over the run"]),
+            ("fewer debris knocks", [self.snap(sounds=["PlayParticleCollision"] * 3)],
+             [self.snap(sounds=["PlayParticleCollision"])], same),
+            ("no debris knock at all", [self.snap(sounds=["PlayParticleCollision"])],
+             [self.snap()], ["debris knocks"]),
             ("a field missing", [self.snap(placing=False)], [self.snap()], ["placing"]),
             ("a snapshot missing", [self.snap(), self.snap()], [self.snap()], ["2 snapshots"]),
         ]
@@ -225,7 +236,10 @@ class WebPage(unittest.TestCase):
         # Held still at the end, so that the piece, which trails the finger, is over the cell.
         page.drag([self.slot(page, slot), self.drop_point(page)], hold_ms=400)
         try:
-            page.wait_for(f"tenfold.state().score > {before['score']}", timeout=10)
+            # The score rises as the piece lands; the cells are the board's once the placement
+            # has ended.
+            page.wait_for(f"(s => s.score > {before['score']} && !s.placing)(tenfold.state())",
+                          timeout=10)
         except TimeoutError:
             self.fail(f"no drop: {json.dumps(self.snap(page)['board'])}")
         return before, self.snap(page)

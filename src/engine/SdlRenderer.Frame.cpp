@@ -61,7 +61,9 @@ SDL_Surface* SdlRenderer::Target() const {
 }
 
 void SdlRenderer::Present(bool whole) {
-    if (whole) {
+    // A drawing buffer that is kept between frames (a web page's, asked for so) holds the rest
+    // of the frame: the renderer's own present shows the areas drawn.
+    if (whole || !m_software) {
         SDL_RenderPresent(m_renderer);
         return;
     }

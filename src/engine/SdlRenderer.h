@@ -61,7 +61,8 @@ public:
 
     // Draws each frame only where it differs from the last, over the last one's pixels, and
     // presents only that. On for a window drawn by the software renderer, whose pixels stay
-    // from one frame to the next; a GPU's back buffer does not keep them.
+    // from one frame to the next; a GPU's back buffer does not keep them, unless it is made to
+    // (a web page's WebGL context with preserveDrawingBuffer).
     void SetPartialRedraw(bool on) { m_partial = on; }
     bool PartialRedraw() const { return m_partial; }
     // Where the last frame ended was drawn: the whole output, some of it, or nothing.

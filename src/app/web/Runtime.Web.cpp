@@ -112,6 +112,9 @@ bool Runtime::OpenSettingsIn(const std::string&, std::string& error) {
     return false;
 }
 
+EM_JS(void, tenfold_keep_drawing_buffer, (),
+      { EGL.contextAttributes.preserveDrawingBuffer = true; });
+
 bool Runtime::OpenWindow(std::string& error) {
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
         error = std::string("cannot start the video system: ") + SDL_GetError();
@@ -131,8 +134,12 @@ bool Runtime::OpenWindow(std::string& error) {
         error = std::string("cannot open the canvas: ") + SDL_GetError();
         return false;
     }
+    // The canvas keeps its pixels between frames, so that a frame draws only what changed: a
+    // phone's screen has millions of pixels, and a drag changes a few of them.
+    tenfold_keep_drawing_buffer();
     m_WindowRenderer = engine::SdlRenderer::CreateForWindow(m_Window, false, &error);
     if (!m_WindowRenderer) return false;
+    m_WindowRenderer->SetPartialRedraw(true);
     UpdateScreenSize();
     SDL_SetEventFilter(DropHover, nullptr);
     SDL_AddEventWatch(

@@ -138,7 +138,8 @@ void Draw() {
 EM_BOOL OnFrame(double, void*) {
     g_page.framePending = false;
     SDL_Event event;
-    while (SDL_PollEvent(&event)) Handle(event);
+    while (SDL_PollEvent(&event))
+        Handle(event);
     Draw();
     if (g_page.down) RequestFrame();
     return EM_FALSE;
@@ -170,7 +171,8 @@ bool Load() {
     if (TTF_Init() != 0) return Fail("TTF_Init");
     TTF_Font* font = TTF_OpenFont(FONT, static_cast<int>(TEXT_SIZE * ratio));
     if (!font) return Fail("TTF_OpenFont");
-    SDL_Surface* line = TTF_RenderUTF8_Blended(font, "Tenfold, bare SDL page", {240, 240, 240, 255});
+    SDL_Surface* line =
+        TTF_RenderUTF8_Blended(font, "Tenfold, bare SDL page", {240, 240, 240, 255});
     TTF_CloseFont(font);
     if (!line) return Fail("TTF_RenderUTF8_Blended");
     g_page.text = SDL_CreateTextureFromSurface(g_page.renderer, line);

@@ -3,7 +3,7 @@
 
     bench/web/frames.py GAME_SITE BARE_SITE [--seconds S]
 
-scripts/web builds both (build-web/site and build-web/bare). For each page, at 390 x 844 with
+bench/web/frames.sh builds both (build-web/site and build-web/bare-page) and runs this. For each page, at 390 x 844 with
 touch: the frames presented in S seconds at rest (the goal: none), then the frame rate while a
 finger drags for S seconds, beside the display's own rate (requestAnimationFrame callbacks in the
 same span; the goal: within 5 % of it). Prints one line a page and a verdict.
@@ -64,6 +64,8 @@ class BarePage:
     def open(self, page, url):
         page.navigate(url)
         page.wait_for("window.bare && window.bare.presented > 0", timeout=60)
+        # Its libraries (SDL2_ttf, SDL2_image, SDL2_mixer) have each loaded their file.
+        page.wait_for_console(lambda text: text == "bare: ok", timeout=30)
         time.sleep(1)
 
     def path(self, page):

@@ -40,6 +40,10 @@ class _Handler(http.server.SimpleHTTPRequestHandler):
     protocol_version = "HTTP/1.0"
     mounts = ()  # (prefix, folder), longest prefix first
     quiet = True
+    # Tests keep nothing in the browser's HTTP cache: with the server gone, only the service
+    # worker can bring the page back (its own Cache Storage ignores this header). A player's
+    # browser revalidates instead, so the service worker's copy costs no second download.
+    cache_control = "no-store"
 
     def translate_path(self, path):
         # Dot segments go first, as a browser drops them: nothing above a folder is reachable.
@@ -54,9 +58,7 @@ class _Handler(http.server.SimpleHTTPRequestHandler):
         return TYPES.get(os.path.splitext(path)[1].lower(), "application/octet-stream")
 
     def end_headers(self):
-        # Nothing in the browser's HTTP cache: with the server gone, only the service worker
-        # can bring the page back. Its own Cache Storage ignores this header.
-        self.send_header("Cache-Control", "no-store")
+        self.send_header("Cache-Control", self.cache_control)
         super().end_headers()
 
     def log_message(self, format, *args):
@@ -65,14 +67,14 @@ class _Handler(http.server.SimpleHTTPRequestHandler):
 
 
 class StaticServer:
-    def __init__(self, root, port=0, mounts=None, quiet=True):
+    def __init__(self, root, port=0, mounts=None, quiet=True, cache_control="no-store"):
         """Serves `root` at / and each {prefix: folder} of `mounts` under its prefix."""
         table = {"/": os.path.abspath(root)}
         for prefix, folder in (mounts or {}).items():
             table["/" + prefix.strip("/") + "/"] = os.path.abspath(folder)
         self._handler = type("Handler", (_Handler,), {
             "mounts": tuple(sorted(table.items(), key=lambda kv: -len(kv[0]))),
-            "quiet": quiet})
+            "quiet": quiet, "cache_control": cache_control})
         self.port = port
         self._httpd = None
         self._thread = None
@@ -111,7 +113,8 @@ def main(argv):
     if len(argv) not in (2, 3) or not os.path.isdir(argv[1]):
         print("usage: server.py DIR [PORT]", file=sys.stderr)
         return 2
-    server = StaticServer(argv[1], int(argv[2]) if len(argv) == 3 else 8000, quiet=False)
+    server = StaticServer(argv[1], int(argv[2]) if len(argv) == 3 else 8000, quiet=False,
+                          cache_control="no-cache")
     server.start()
     print(f"serving {os.path.abspath(argv[1])} at {server.url()}", flush=True)
     try:

@@ -4,9 +4,10 @@
     bench/web/frames.py GAME_SITE BARE_SITE [--seconds S]
 
 bench/web/frames.sh builds both (build-web/site and build-web/bare-page) and runs this. For each page, at 390 x 844 with
-touch: the frames presented in S seconds at rest (the goal: none), then the frame rate while a
-finger drags for S seconds, beside the display's own rate (requestAnimationFrame callbacks in the
-same span; the goal: within 5 % of it). Prints one line a page and a verdict.
+touch (or at 1280 x 720 with the mouse): the frames presented in S seconds at rest (the goal:
+none), then the frame rate while a finger drags for S seconds, beside the display's rate (the
+bare page's animation-frame callbacks in the same span; the goal: within 5 % of it). Prints one
+line a page and a verdict.
 """
 
 import argparse
@@ -111,18 +112,21 @@ def main():
     parser.add_argument("--seconds", type=float, default=3.0)
     parser.add_argument("--device", choices=("phone", "desktop"), default="phone")
     args = parser.parse_args()
-    ok = True
     with server.StaticServer(args.game_site) as game, server.StaticServer(args.bare_site) as bare, \
             cdp.Browser() as browser:
-        print(f"{'page':10} {'at rest':>16} {'dragging':>14} {'display':>10} {'ratio':>7}")
-        for kind, site in ((GamePage(), game), (BarePage(), bare)):
-            at_rest, rate, display = measure(browser, kind, site.url(), args.seconds,
-                                             args.device)
-            ratio = rate / display if display else 0
-            print(f"{kind.name:10} {at_rest:>4} frames/{args.seconds:g} s {rate:>9.1f} fps"
-                  f" {display:>6.1f} fps {ratio:>6.1%}")
-            if kind.name == "game":
-                ok = ok and at_rest == 0 and ratio >= 0.95
+        # The display's rate comes from the bare page, whose frames cost nearly nothing: a page
+        # that falls behind also slows its own animation-frame callbacks.
+        results = {}
+        for kind, site in ((BarePage(), bare), (GamePage(), game)):
+            results[kind.name] = measure(browser, kind, site.url(), args.seconds, args.device)
+        display = results["bare SDL"][2]
+        print(f"{'page':10} {'at rest':>16} {'dragging':>14} {'of display':>11}")
+        for name, (at_rest, rate, _) in results.items():
+            print(f"{name:10} {at_rest:>4} frames/{args.seconds:g} s {rate:>9.1f} fps"
+                  f" {rate / display:>10.1%}")
+        at_rest, rate, _ = results["game"]
+        print(f"display: {display:.1f} Hz")
+        ok = at_rest == 0 and rate >= 0.95 * display
     print("goals met" if ok else "goals NOT met")
     return 0 if ok else 1
 

@@ -9,6 +9,7 @@ The scenario scripts are served from the site's own origin under /scripts/, stra
 tests/scenario/, so that ?script=/scripts/NAME.tfs fetches them as the page requires.
 """
 
+import itertools
 import json
 import os
 import re
@@ -337,12 +338,13 @@ class WebPage(unittest.TestCase):
     def test_scenario_scripts_print_the_headless_programs_snapshots(self):
         if not os.access(BINARY, os.X_OK):
             self.skipTest(f"no native program at {BINARY} (TENFOLD_BINARY) to compare with")
-        for name in scenarios_with_states():
-            with self.subTest(name):
+        # Each at both sizes: the layout differs, the game must not.
+        for name, device in itertools.product(scenarios_with_states(), ("phone", "desktop")):
+            with self.subTest(f"{name} ({device})"):
                 status, want = headless_run(name)
                 page = self.browser.new_page()
                 self.addCleanup(page.close)
-                page.phone()
+                getattr(page, device)()
                 mark = self.browser.mark()
                 page.navigate(self.server.url(f"/?seed={SEED}&script=/scripts/{name}"),
                               timeout=60)

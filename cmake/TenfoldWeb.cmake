@@ -9,16 +9,9 @@ set(fonts ${CMAKE_CURRENT_BINARY_DIR}/fonts)
 file(MAKE_DIRECTORY ${fonts})
 file(COPY ${TENFOLD_WEB_FONTS}/DejaVuSans.ttf ${TENFOLD_WEB_FONTS}/DejaVuSans-Bold.ttf
   DESTINATION ${fonts})
-set(library ${CMAKE_CURRENT_BINARY_DIR}/library-functions.json)
-file(WRITE ${library} "[\"$autoResumeAudioContext\", \"$dynCall\"]\n")
 target_link_options(tenfold PRIVATE
   -sALLOW_MEMORY_GROWTH=1
   -sINITIAL_MEMORY=64MB
-  -sMIN_WEBGL_VERSION=1
-  -sMAX_WEBGL_VERSION=2
-  # SDL's audio resumes the browser's audio at the first touch through emscripten's helper;
-  # the names start with a $, which no shell is to see.
-  -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${library}
   -sEXPORTED_FUNCTIONS=_main,_malloc,_free
   -sEXPORTED_RUNTIME_METHODS=ccall,callMain,FS
   -sENVIRONMENT=web

@@ -5,26 +5,17 @@ find_package(SDL2 REQUIRED CONFIG)
 find_package(SDL2_image REQUIRED CONFIG)
 find_package(SDL2_ttf REQUIRED CONFIG)
 find_package(SDL2_mixer REQUIRED CONFIG)
-find_package(Freetype QUIET)
-# nlohmann-json is headers only: the prefix holds Debian's copy of them.
-find_path(TENFOLD_NLOHMANN_INCLUDE nlohmann/json.hpp REQUIRED)
-add_library(nlohmann_json::nlohmann_json INTERFACE IMPORTED)
-target_include_directories(nlohmann_json::nlohmann_json SYSTEM INTERFACE ${TENFOLD_NLOHMANN_INCLUDE})
-
-function(tenfold_first_target out)
-  foreach(candidate ${ARGN})
-    if(TARGET ${candidate})
-      set(${out} ${candidate} PARENT_SCOPE)
-      return()
-    endif()
-  endforeach()
-  message(FATAL_ERROR "none of ${ARGN} is in the web prefix")
-endfunction()
-tenfold_first_target(sdl SDL2::SDL2-static SDL2::SDL2)
-tenfold_first_target(image SDL2_image::SDL2_image-static SDL2_image::SDL2_image)
-tenfold_first_target(ttf SDL2_ttf::SDL2_ttf-static SDL2_ttf::SDL2_ttf)
-tenfold_first_target(mixer SDL2_mixer::SDL2_mixer-static SDL2_mixer::SDL2_mixer)
-set(TENFOLD_PLATFORM_LIBRARIES ${image} ${ttf} ${mixer} ${sdl})
+# nlohmann-json is headers only: the prefix holds Debian's copy of them, with their config.
+find_package(nlohmann_json REQUIRED CONFIG)
+# Emscripten's own sysroot has an SDL2 config whose target is its downloading port: only the
+# prefix's static library will do.
+get_target_property(sdl_type SDL2::SDL2-static TYPE)
+if(NOT sdl_type STREQUAL "STATIC_LIBRARY")
+  message(FATAL_ERROR "SDL2 was not found in the web prefix (CMAKE_FIND_ROOT_PATH)")
+endif()
+# SDL2's target brings the JS functions its audio calls into the link (scripts/web-deps.sh).
+set(TENFOLD_PLATFORM_LIBRARIES SDL2_image::SDL2_image-static SDL2_ttf::SDL2_ttf-static
+  SDL2_mixer::SDL2_mixer-static SDL2::SDL2-static)
 
 # Debian's emscripten has C++20 coroutines only under std::experimental: a header of ours puts
 # them where the standard says.

@@ -338,6 +338,10 @@ class Page:
         self.send("Input.dispatchTouchEvent", {"type": "touchEnd", "touchPoints": []})
 
     def mouse_down(self, x, y):
+        # A real mouse gets there before it presses: pages (SDL's among them) take a press
+        # where the last move left the pointer.
+        self.send("Input.dispatchMouseEvent", {"type": "mouseMoved", "x": x, "y": y,
+                                               "button": "none", "buttons": 0})
         self._mouse_buttons = 1
         self.send("Input.dispatchMouseEvent", {"type": "mousePressed", "x": x, "y": y,
                                                "button": "left", "buttons": 1, "clickCount": 1})

@@ -271,10 +271,19 @@ class WebPage(unittest.TestCase):
                 for field in ("board", "tray", "score"):
                     self.assertEqual(after[field], before[field], field)
 
-    def test_escape_opens_the_quit_panel(self):
+    def test_escape_opens_the_quit_panel_whose_quit_saves_and_starts_the_page_afresh(self):
         page = self.open("desktop")
+        _, played = self.drop(page)
         page.key("Escape")
-        page.wait_for("tenfold.state().screens.quit.visible", timeout=5)
+        page.wait_for("tenfold.state().screens.quit.state === 'SHOWING'", timeout=5)
+        origin = page.evaluate("performance.timeOrigin")
+        quit = page.evaluate("tenfold.buttonAt('QuitButton')")
+        page.tap((quit["x"], quit["y"]))
+        page.wait_for(f"performance.timeOrigin !== {origin}", timeout=30)
+        self.wait_playing(page)
+        resumed = self.snap(page)
+        for field in ("board", "tray", "score"):
+            self.assertEqual(resumed[field], played[field], field)
 
     def test_a_reload_resumes_the_board_the_tray_and_the_score(self):
         page = self.open()

@@ -11,7 +11,10 @@
 #include "board/Board.h"
 #include "board/GridElement.h"
 #include "engine/BoxCollider2D.h"
+#include "engine/Button.h"
 #include "engine/Camera.h"
+#include "engine/EventSystem.h"
+#include "engine/RectTransform.h"
 #include "engine/SceneManager.h"
 #include "engine/Screen.h"
 #include "foundation/SceneNames.h"
@@ -72,6 +75,18 @@ EMSCRIPTEN_KEEPALIVE const char* tenfold_slot_point(int slot) {
     const engine::BoxCollider2D* area =
         engine::BoxCollider2D::FindByTag(Tags::SELECTION_AREAS[slot]);
     return area ? Point(area->WorldCenter()) : Nothing();
+}
+
+// A UI button's middle, in the canvas's pixels from its top-left, while it is on screen and
+// takes touches.
+EMSCRIPTEN_KEEPALIVE const char* tenfold_button_point(const char* name) {
+    engine::Scene* scene = engine::SceneManager::Active();
+    engine::Node* node = scene ? scene->Root().FindDeep(name) : nullptr;
+    const engine::Button* button = node ? node->GetComponent<engine::Button>() : nullptr;
+    const auto* rect = node ? node->GetComponent<engine::RectTransform>() : nullptr;
+    if (!button || !rect || !engine::EventSystem::IsClickable(*button)) return Nothing();
+    const engine::Vec2 p = rect->ScreenCenter();
+    return Point({p.x, static_cast<float>(engine::Screen::Height()) - p.y});
 }
 
 EMSCRIPTEN_KEEPALIVE const char* tenfold_cell_point(int x, int y) {

@@ -218,12 +218,6 @@ void Runtime::PlatformParts::BrowserFrame(double nowMs) {
     SDL_Event e;
     while (SDL_PollEvent(&e))
         rt.HandleEvent(e, quit);
-    if (rt.QuitRequested()) {
-        // No window to close: the game saves as at a focus loss, and the page starts afresh.
-        rt.SetFocus(false);
-        emscripten_run_script("window.location.reload()");
-        return;
-    }
     const float real = lastFrameMs > 0 ? static_cast<float>((nowMs - lastFrameMs) / 1000) : kFrame;
     lastFrameMs = nowMs;
     float dt;
@@ -241,6 +235,12 @@ void Runtime::PlatformParts::BrowserFrame(double nowMs) {
     if (rt.m_WindowFocused) rt.Frame(dt);
     rt.Present();
     FirstFrameShown();
+    if (rt.QuitRequested()) {
+        // No window to close: the game saves as at a focus loss, and the page starts afresh.
+        rt.SetFocus(false);
+        emscripten_run_script("window.location.reload()");
+        return;
+    }
     ScheduleNext();
 }
 

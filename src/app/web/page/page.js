@@ -35,6 +35,8 @@
     toScreen(x, y) { return toPage(answer('tenfold_to_canvas', ['number', 'number'], [x, y])); },
     slotPoint(slot) { return answer('tenfold_slot_point', ['number'], [slot]); },
     cellPoint(x, y) { return answer('tenfold_cell_point', ['number', 'number'], [x, y]); },
+    // A UI button's middle in the page's CSS pixels, while it is on screen; null otherwise.
+    buttonAt(name) { return toPage(answer('tenfold_button_point', ['string'], [name])); },
   };
 
   window.tenfoldFirstFrame = () => {

@@ -100,8 +100,7 @@ TEST_F(WindowScript, ClosingTheWindowEndsTheScriptAsTheProgramEnds) {
 }
 
 TEST_F(WindowScript, ARestartedGameDrawsItsNewSceneAndPlaysOn) {
-    EXPECT_EQ(Script("until-state Playing 10\nrestart\nuntil-state Playing 10\n"), 0)
-        << err.str();
+    EXPECT_EQ(Script("until-state Playing 10\nrestart\nuntil-state Playing 10\n"), 0) << err.str();
 }
 
 TEST_F(WindowScript, KeepsItsStoreInMemory) {

@@ -294,6 +294,15 @@ class WebPage(unittest.TestCase):
         for field in ("board", "tray", "score"):
             self.assertEqual(resumed[field], played[field], field)
 
+    def test_a_second_tab_is_refused_while_the_first_plays(self):
+        first = self.open()
+        second = self.browser.new_page(beside=first)
+        self.addCleanup(second.close)
+        second.navigate(self.server.url("/"), timeout=60)
+        second.wait_for("document.getElementById('failed').style.display === 'block'", timeout=30)
+        self.assertIn("another tab", second.evaluate("document.getElementById('failed').textContent"))
+        self.assertEqual(self.snap(first)["state"], "Playing")
+
     def test_a_second_visit_loads_with_the_server_gone(self):
         first = self.open()
         try:
@@ -301,6 +310,8 @@ class WebPage(unittest.TestCase):
         except cdp.JavascriptError as e:
             self.fail(e)
         self.server.stop()
+        # The first visit ends, and lets go of the game, before the second begins.
+        first.navigate("about:blank")
         try:
             try:
                 second = self.open(beside=first)

@@ -43,12 +43,13 @@
     document.getElementById('progress').style.display = 'none';
     firstFrame();
   };
-  window.tenfoldFailed = (why) => {
+  function tell(text) {
     document.getElementById('progress').style.display = 'none';
     const box = document.getElementById('failed');
-    box.textContent = 'Tenfold could not start: ' + why;
+    box.textContent = text;
     box.style.display = 'block';
-  };
+  }
+  window.tenfoldFailed = (why) => tell('Tenfold could not start: ' + why);
 
   function tellSize() {
     if (!Module.calledRun) return;
@@ -117,8 +118,25 @@
         Module.FS.writeFile('/script.tfs', await response.text());
         args.push('--script', '/script.tfs');
       }
-      Module.callMain(args);
-      tellSize();
+      const start = () => {
+        Module.callMain(args);
+        tellSize();
+      };
+      // One game a browser, as one a data folder on the desktop: two tabs would each save over
+      // the other's game. A script's run keeps its store in memory and needs no lock.
+      if (script !== null || !navigator.locks) {
+        start();
+        return;
+      }
+      navigator.locks.request('tenfold.game', { ifAvailable: true }, (lock) => {
+        if (!lock) {
+          tell('Tenfold is already open in another tab or window. Play on there, or close it' +
+            ' and reload this page.');
+          return undefined;
+        }
+        start();
+        return new Promise(() => {});  // held for as long as the page lives
+      });
     },
   };
 

@@ -230,19 +230,6 @@ const std::string kNotSaved = "; settings will not be saved until the next start
 
 }  // namespace
 
-void SafeLog(const SqliteStore::ErrorLog& logError, const std::string& message) {
-    if (!logError) return;
-    try {
-        logError(message);
-    } catch (...) {
-        // A failing logger must not take the settings down with it.
-    }
-}
-
-std::string Quoted(std::string_view text) {
-    return "'" + std::string(text) + "'";
-}
-
 // ---------------------------------------------------------------------------------------------
 // SqliteOpener
 

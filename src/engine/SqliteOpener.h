@@ -15,10 +15,6 @@ struct sqlite3;
 
 namespace engine {
 
-// One line through the store's logger; a logger that throws is ignored.
-void SafeLog(const SqliteStore::ErrorLog& logError, const std::string& message);
-std::string Quoted(std::string_view text);
-
 // Opens one settings.db, reading what the game asked for.
 class SqliteOpener {
 public:

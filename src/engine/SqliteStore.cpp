@@ -22,7 +22,7 @@ const char* TextPointer(std::string_view text) {
 }  // namespace
 
 SqliteStore::SqliteStore(sqlite3* db, std::string path, ErrorLog logError)
-    : m_db(db), m_path(std::move(path)), m_logError(std::move(logError)) {}
+    : MirroredStore(std::move(logError)), m_db(db), m_path(std::move(path)) {}
 
 SqliteStore::~SqliteStore() {
     sqlite3_finalize(m_upsert);
@@ -237,56 +237,6 @@ void SqliteStore::OnRollback() {
     m_txKeys.clear();
     m_txAll = false;
     m_checkpointAfterCommit = false;
-}
-
-std::optional<int32_t> SqliteStore::GetInt(std::string_view key) const {
-    return m_mirror.GetInt(key);
-}
-
-std::optional<float> SqliteStore::GetFloat(std::string_view key) const {
-    return m_mirror.GetFloat(key);
-}
-
-std::optional<std::string> SqliteStore::GetString(std::string_view key) const {
-    return m_mirror.GetString(key);
-}
-
-bool SqliteStore::HasKey(std::string_view key) const {
-    return m_mirror.HasKey(key);
-}
-
-std::vector<StoreEntry> SqliteStore::Entries() const {
-    return m_mirror.Entries();
-}
-
-void SqliteStore::SetInt(std::string_view key, int32_t value) {
-    m_mirror.SetInt(key, value);
-    Changed(key);
-}
-
-void SqliteStore::SetFloat(std::string_view key, float value) {
-    m_mirror.SetFloat(key, value);
-    Changed(key);
-}
-
-void SqliteStore::SetString(std::string_view key, std::string_view value) {
-    m_mirror.SetString(key, value);
-    if (!Storable(key, value)) {
-        SafeLog(m_logError, "Settings: value for " + Quoted(key.substr(0, 64)) +
-                                " is too large to save; keeping it in memory only");
-        return;
-    }
-    Changed(key);
-}
-
-void SqliteStore::DeleteKey(std::string_view key) {
-    m_mirror.DeleteKey(key);
-    Changed(key);
-}
-
-void SqliteStore::DeleteAll() {
-    m_mirror.DeleteAll();
-    ChangedEverywhere();
 }
 
 void SqliteStore::Flush() {

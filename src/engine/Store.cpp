@@ -117,4 +117,50 @@ void Store::SetWritesFailing(bool failing) {
     if (m_WritesListener) m_WritesListener(failing);
 }
 
+// ---------------------------------------------------------------------------------------------
+// MirroredStore
+
+void SafeLog(const StoreLog& logError, const std::string& message) {
+    if (!logError) return;
+    try {
+        logError(message);
+    } catch (...) {
+        // A failing logger must not take the settings down with it.
+    }
+}
+
+std::string Quoted(std::string_view text) {
+    return "'" + std::string(text) + "'";
+}
+
+void MirroredStore::SetInt(std::string_view key, int32_t value) {
+    m_mirror.SetInt(key, value);
+    Changed(key);
+}
+
+void MirroredStore::SetFloat(std::string_view key, float value) {
+    m_mirror.SetFloat(key, value);
+    Changed(key);
+}
+
+void MirroredStore::SetString(std::string_view key, std::string_view value) {
+    m_mirror.SetString(key, value);
+    if (!Storable(key, value)) {
+        SafeLog(m_logError, "Settings: value for " + Quoted(key.substr(0, 64)) +
+                                " is too large to save; keeping it in memory only");
+        return;
+    }
+    Changed(key);
+}
+
+void MirroredStore::DeleteKey(std::string_view key) {
+    m_mirror.DeleteKey(key);
+    Changed(key);
+}
+
+void MirroredStore::DeleteAll() {
+    m_mirror.DeleteAll();
+    ChangedEverywhere();
+}
+
 }  // namespace engine

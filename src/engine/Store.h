@@ -160,6 +160,42 @@ private:
     std::string m_reason;
 };
 
+// The logger a store writes through; a logger that throws is ignored.
+using StoreLog = std::function<void(const std::string&)>;
+void SafeLog(const StoreLog& logError, const std::string& message);
+std::string Quoted(std::string_view text);
+
+// A store whose reads answer from a memory mirror and whose writes land there first, whatever
+// becomes of them on disk: what differs between stores is how a change reaches their medium.
+class MirroredStore : public Store {
+public:
+    std::optional<int32_t> GetInt(std::string_view key) const final { return m_mirror.GetInt(key); }
+    std::optional<float> GetFloat(std::string_view key) const final {
+        return m_mirror.GetFloat(key);
+    }
+    std::optional<std::string> GetString(std::string_view key) const final {
+        return m_mirror.GetString(key);
+    }
+    bool HasKey(std::string_view key) const final { return m_mirror.HasKey(key); }
+    std::vector<StoreEntry> Entries() const final { return m_mirror.Entries(); }
+    void SetInt(std::string_view key, int32_t value) final;
+    void SetFloat(std::string_view key, float value) final;
+    // A text too long to save is kept in memory only, with a log line.
+    void SetString(std::string_view key, std::string_view value) final;
+    void DeleteKey(std::string_view key) final;
+    void DeleteAll() final;
+
+protected:
+    explicit MirroredStore(StoreLog logError) : m_logError(std::move(logError)) {}
+    // The mirror changed at `key`, or everywhere: the medium is to follow.
+    virtual void Changed(std::string_view key) = 0;
+    virtual void ChangedEverywhere() = 0;
+    virtual bool Storable(std::string_view key, std::string_view value) const = 0;
+
+    MemoryStore m_mirror;
+    StoreLog m_logError;
+};
+
 // What the game wants read of its settings when the store opens.
 struct StoreOptions {
     // The keys to read; empty reads every key. Other keys stay in the file unread, so that a
@@ -173,25 +209,15 @@ struct StoreOptions {
 // returns. A write that cannot reach the disk still lands in the mirror, so the game keeps its
 // state, and waits there: the next commit that can be made carries it, in the same transaction
 // as whatever follows it, so the disk never holds a later state without an earlier one.
-class SqliteStore : public Store {
+class SqliteStore : public MirroredStore {
 public:
-    using ErrorLog = std::function<void(const std::string&)>;
+    using ErrorLog = StoreLog;
 
     ~SqliteStore() override;
     SqliteStore(const SqliteStore&) = delete;
     SqliteStore& operator=(const SqliteStore&) = delete;
 
-    std::optional<int32_t> GetInt(std::string_view key) const override;
-    std::optional<float> GetFloat(std::string_view key) const override;
-    std::optional<std::string> GetString(std::string_view key) const override;
-    void SetInt(std::string_view key, int32_t value) override;
-    void SetFloat(std::string_view key, float value) override;
-    void SetString(std::string_view key, std::string_view value) override;
-    bool HasKey(std::string_view key) const override;
-    void DeleteKey(std::string_view key) override;
-    void DeleteAll() override;
     void Flush() override;
-    std::vector<StoreEntry> Entries() const override;
 
     const std::string& Path() const { return m_path; }
 
@@ -208,8 +234,8 @@ private:
 
     // The mirror changed at `key` (or everywhere): inside a transaction it is written now,
     // outside it commits at once with whatever waits.
-    void Changed(std::string_view key);
-    void ChangedEverywhere();
+    void Changed(std::string_view key) override;
+    void ChangedEverywhere() override;
     // Commits what waits, in one transaction when there is more than one change. The log names
     // the change by its description, else by its key.
     bool CommitPending(std::string_view key, const char* description = nullptr);
@@ -218,7 +244,7 @@ private:
     // The disk made to hold what the mirror holds for `key`: its value, or nothing.
     int WriteKey(std::string_view key);
     int WriteEntry(const StoreEntry& entry);
-    bool Storable(std::string_view key, std::string_view value) const;
+    bool Storable(std::string_view key, std::string_view value) const override;
     void WriteFailedInTransaction(std::string_view key);
     int Step(sqlite3_stmt* statement);
     int Exec(const char* sql);
@@ -238,9 +264,7 @@ private:
     // since closing any descriptor of a file drops the process's locks on it.
     int m_file = -1;
     std::string m_path;
-    ErrorLog m_logError;
     StoreOptions m_options;
-    MemoryStore m_mirror;
     // Keys whose value (or absence) in the mirror has not reached the disk; with m_pendingAll,
     // the disk is to hold exactly the mirror.
     KeySet m_pending;

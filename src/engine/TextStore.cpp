@@ -8,14 +8,6 @@ namespace engine {
 
 namespace {
 
-void SafeLog(const TextStore::ErrorLog& log, const std::string& message) {
-    if (!log) return;
-    try {
-        log(message);
-    } catch (...) {
-    }
-}
-
 const char* KindName(StoreKind kind) {
     switch (kind) {
         case StoreKind::Int:
@@ -130,7 +122,7 @@ std::unique_ptr<Store> TextStore::Open(std::unique_ptr<TextMedium> medium, Error
     saved.ForEach([&](const StoreEntry& e) {
         if (!wanted.empty() && std::find(wanted.begin(), wanted.end(), e.key) == wanted.end())
             return;
-        if (e.kind == StoreKind::String && !store->Storable(e.stringValue)) {
+        if (e.kind == StoreKind::String && !store->Storable(e.key, e.stringValue)) {
             SafeLog(logError, "Settings: the value of \"" + e.key.substr(0, 64) +
                                   "\" is longer than any the game writes; left unread");
             return;
@@ -146,55 +138,11 @@ std::unique_ptr<Store> TextStore::Open(std::unique_ptr<TextMedium> medium, Error
 }
 
 TextStore::TextStore(std::unique_ptr<TextMedium> medium, ErrorLog logError, StoreOptions options)
-    : m_medium(std::move(medium)), m_logError(std::move(logError)), m_options(std::move(options)) {}
+    : MirroredStore(std::move(logError)),
+      m_medium(std::move(medium)),
+      m_options(std::move(options)) {}
 
-std::optional<int32_t> TextStore::GetInt(std::string_view key) const {
-    return m_mirror.GetInt(key);
-}
-
-std::optional<float> TextStore::GetFloat(std::string_view key) const {
-    return m_mirror.GetFloat(key);
-}
-
-std::optional<std::string> TextStore::GetString(std::string_view key) const {
-    return m_mirror.GetString(key);
-}
-
-bool TextStore::HasKey(std::string_view key) const {
-    return m_mirror.HasKey(key);
-}
-
-std::vector<StoreEntry> TextStore::Entries() const {
-    return m_mirror.Entries();
-}
-
-void TextStore::SetInt(std::string_view key, int32_t value) {
-    m_mirror.SetInt(key, value);
-    Changed(key);
-}
-
-void TextStore::SetFloat(std::string_view key, float value) {
-    m_mirror.SetFloat(key, value);
-    Changed(key);
-}
-
-void TextStore::SetString(std::string_view key, std::string_view value) {
-    m_mirror.SetString(key, value);
-    if (!Storable(value)) {
-        SafeLog(m_logError, "Settings: value for \"" + std::string(key.substr(0, 64)) +
-                                "\" is too large to save; keeping it in memory only");
-        return;
-    }
-    Changed(key);
-}
-
-void TextStore::DeleteKey(std::string_view key) {
-    m_mirror.DeleteKey(key);
-    Changed(key);
-}
-
-void TextStore::DeleteAll() {
-    m_mirror.DeleteAll();
+void TextStore::ChangedEverywhere() {
     if (InTransaction()) {
         m_txAll = true;
         return;
@@ -239,7 +187,7 @@ bool TextStore::CommitPending() {
     MemoryStore next;
     if (m_pendingAll) {
         m_mirror.ForEach([&](const StoreEntry& e) {
-            if (e.kind == StoreKind::String && !Storable(e.stringValue)) return;
+            if (e.kind == StoreKind::String && !Storable(e.key, e.stringValue)) return;
             next.Put(e);
         });
     } else {
@@ -251,7 +199,7 @@ bool TextStore::CommitPending() {
             next.DeleteKey(key);
             continue;
         }
-        if (entry->kind == StoreKind::String && !Storable(entry->stringValue)) continue;
+        if (entry->kind == StoreKind::String && !Storable(key, entry->stringValue)) continue;
         next.Put(*entry);
     }
     std::string error;

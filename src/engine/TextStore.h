@@ -33,9 +33,9 @@ public:
 // from a memory mirror; each commit writes every saved entry at once, so that a kill leaves the
 // text of the save before or of the save after, never a mix. A write that cannot be kept lands in
 // the mirror and waits for the next commit that can be made, as SqliteStore's does.
-class TextStore : public Store {
+class TextStore : public MirroredStore {
 public:
-    using ErrorLog = std::function<void(const std::string&)>;
+    using ErrorLog = StoreLog;
     static constexpr int VERSION = 1;
 
     // The store of what the medium holds. A text that cannot be read is set aside and every entry
@@ -43,17 +43,7 @@ public:
     static std::unique_ptr<Store> Open(std::unique_ptr<TextMedium> medium, ErrorLog logError,
                                        StoreOptions options);
 
-    std::optional<int32_t> GetInt(std::string_view key) const override;
-    std::optional<float> GetFloat(std::string_view key) const override;
-    std::optional<std::string> GetString(std::string_view key) const override;
-    void SetInt(std::string_view key, int32_t value) override;
-    void SetFloat(std::string_view key, float value) override;
-    void SetString(std::string_view key, std::string_view value) override;
-    bool HasKey(std::string_view key) const override;
-    void DeleteKey(std::string_view key) override;
-    void DeleteAll() override;
     void Flush() override;
-    std::vector<StoreEntry> Entries() const override;
 
     // The text for these entries, and the entries of a text; false when it is not a settings
     // text at all. Entries that cannot be read are left out and counted in `ignored`.
@@ -69,15 +59,16 @@ private:
     using KeySet = std::set<std::string, std::less<>>;
 
     TextStore(std::unique_ptr<TextMedium> medium, ErrorLog logError, StoreOptions options);
-    void Changed(std::string_view key);
+    void Changed(std::string_view key) override;
+    void ChangedEverywhere() override;
+    bool Storable(std::string_view, std::string_view value) const override {
+        return value.size() <= m_options.maxValueBytes;
+    }
     // Writes the saved entries with what waits; false when the medium refused it.
     bool CommitPending();
-    bool Storable(std::string_view value) const { return value.size() <= m_options.maxValueBytes; }
 
     std::unique_ptr<TextMedium> m_medium;
-    ErrorLog m_logError;
     StoreOptions m_options;
-    MemoryStore m_mirror;
     // What the medium holds, keys the game does not read included, so that writing it back
     // loses none of them.
     MemoryStore m_saved;

@@ -43,9 +43,11 @@ class Driver(unittest.TestCase):
         return page
 
     def test_a_drag_reaches_the_page_as_its_device_gives_it(self):
-        # Touch: fractional client coordinates; the mouse's are whole CSS pixels.
+        # Touch: fractional client coordinates; the mouse's are whole CSS pixels, and the mouse
+        # moves to where it presses first, as a real one does.
         cases = [("phone", ["touchstart", "touchmove", "touchmove", "touchend"], True),
-                 ("desktop", ["mousedown", "mousemove", "mousemove", "mouseup", "click"], False)]
+                 ("desktop", ["mousemove", "mousedown", "mousemove", "mousemove", "mouseup",
+                              "click"], False)]
         for device, types, touch in cases:
             with self.subTest(device):
                 page = self.open(device)
@@ -55,12 +57,13 @@ class Driver(unittest.TestCase):
                 self.assertEqual([e["type"] for e in seen], types)
                 self.assertEqual((seen[0]["x"], seen[0]["y"]), (100, 200))
                 want = (150.5, 300.5) if touch else (150, 300)
-                self.assertEqual((seen[2]["x"], seen[2]["y"]), want)
+                last_move = max(i for i, t in enumerate(types) if t.endswith("move"))
+                self.assertEqual((seen[last_move]["x"], seen[last_move]["y"]), want)
                 self.assertEqual((seen[-1]["x"], seen[-1]["y"]), want)
                 if touch:
                     self.assertEqual([e["touches"] for e in seen], [1, 1, 1, 0])
                 else:
-                    self.assertEqual([e["buttons"] for e in seen[:4]], [1, 1, 1, 0])
+                    self.assertEqual([e["buttons"] for e in seen[:5]], [0, 1, 1, 1, 0])
 
     def test_devices_set_the_viewport_and_the_screenshot_has_its_device_pixels(self):
         out = tempfile.mkdtemp()

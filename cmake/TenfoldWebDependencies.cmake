@@ -20,8 +20,6 @@ set(TENFOLD_PLATFORM_LIBRARIES SDL2_image::SDL2_image-static SDL2_ttf::SDL2_ttf-
 # Debian's emscripten has C++20 coroutines only under std::experimental: a header of ours puts
 # them where the standard says.
 include_directories(BEFORE SYSTEM ${CMAKE_CURRENT_LIST_DIR}/../src/app/web/compat)
-# A sequence hands over to the one it awaits by a tail call (symmetric transfer), which
-# WebAssembly has as its tail-call feature (Chrome 112, Firefox 121, Safari 18.2). Saved data
-# that does not parse is caught as an exception, as on the desktop.
-add_compile_options(-Wno-deprecated-experimental-coroutine -fexceptions -mtail-call)
-add_link_options(-fexceptions -mtail-call)
+# Saved data that does not parse is caught as an exception, as on the desktop.
+add_compile_options(-Wno-deprecated-experimental-coroutine -fexceptions)
+add_link_options(-fexceptions)

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <utility>
 
 #include "engine/Time.h"
 
@@ -13,26 +14,25 @@ SequenceRoot* g_Active = nullptr;
 constexpr double kTimeEpsilon = 1e-6;
 }  // namespace
 
-std::coroutine_handle<> Sequence::promise_type::FinalAwaiter::await_suspend(
+void Sequence::promise_type::FinalAwaiter::await_suspend(
     std::coroutine_handle<promise_type> h) noexcept {
     auto& p = h.promise();
+    if (!p.root) return;
     if (p.continuation) {
-        if (p.root)
-            p.root->leaf =
-                std::coroutine_handle<promise_type>::from_address(p.continuation.address());
-        return p.continuation;
+        p.root->leaf = std::coroutine_handle<promise_type>::from_address(p.continuation.address());
+        p.root->handover = p.continuation;
+        return;
     }
-    if (p.root) p.root->finished = true;
-    return std::noop_coroutine();
+    p.root->finished = true;
 }
 
-std::coroutine_handle<> Sequence::await_suspend(
-    std::coroutine_handle<promise_type> parent) noexcept {
+void Sequence::await_suspend(std::coroutine_handle<promise_type> parent) noexcept {
     auto& child = m_Handle.promise();
     child.continuation = parent;
     child.root = parent.promise().root;
-    if (child.root) child.root->leaf = m_Handle;
-    return m_Handle;
+    if (!child.root) return;
+    child.root->leaf = m_Handle;
+    child.root->handover = m_Handle;
 }
 
 void NextFrame::await_suspend(std::coroutine_handle<Sequence::promise_type> h) const noexcept {
@@ -99,6 +99,10 @@ void Sequencer::Step(SequenceRoot& entry) {
     auto leaf = entry.leaf;
     leaf.promise().wait = {};
     leaf.resume();
+    // Hand-overs between awaiting and awaited sequences run here, one after another, until the
+    // innermost one waits or the whole sequence ends: one step, as a stop from inside finishes.
+    while (entry.handover)
+        std::exchange(entry.handover, {}).resume();
     entry.running = false;
     g_Active = previous;
     if (entry.stopRequested || entry.finished) Destroy(entry);

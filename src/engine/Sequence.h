@@ -38,7 +38,7 @@ public:
         std::suspend_always initial_suspend() noexcept { return {}; }
         struct FinalAwaiter {
             bool await_ready() noexcept { return false; }
-            std::coroutine_handle<> await_suspend(std::coroutine_handle<promise_type> h) noexcept;
+            void await_suspend(std::coroutine_handle<promise_type> h) noexcept;
             void await_resume() noexcept {}
         };
         FinalAwaiter final_suspend() noexcept { return {}; }
@@ -60,9 +60,12 @@ public:
     Sequence(const Sequence&) = delete;
     ~Sequence() { Reset(); }
 
-    // Awaiting a sequence inside another runs the inner one in place.
+    // Awaiting a sequence inside another runs the inner one in place. The outer one hands over
+    // to it, and it back to the outer one at its end, through the sequencer's step rather than
+    // by a direct resume or a tail call: the stack stays as deep however long the chain, and
+    // no tail calls are needed (WebAssembly has them only in newer browsers).
     bool await_ready() const noexcept { return !m_Handle || m_Handle.done(); }
-    std::coroutine_handle<> await_suspend(std::coroutine_handle<promise_type> parent) noexcept;
+    void await_suspend(std::coroutine_handle<promise_type> parent) noexcept;
     void await_resume() const noexcept {}
 
     Handle Release() { return std::exchange(m_Handle, {}); }
@@ -105,6 +108,9 @@ struct Until {
 struct SequenceRoot {
     Sequence::Handle root;
     std::coroutine_handle<Sequence::promise_type> leaf;
+    // The frame that runs next in this step: an awaited sequence, or the one that awaited a
+    // sequence that has just ended.
+    std::coroutine_handle<> handover;
     const void* owner = nullptr;
     uint64_t id = 0;
     bool running = false;

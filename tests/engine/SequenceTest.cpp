@@ -113,6 +113,27 @@ TEST_F(SequenceTest, AwaitingAnotherSequenceRunsItInPlace) {
     EXPECT_EQ(seq().Count(), 0);
 }
 
+// A resume of each awaited sequence inside the one that awaits it would take a stack frame for
+// every pass of this loop, and overflow long before its end.
+TEST_F(SequenceTest, AwaitedSequencesThatEndAtOnceRunInOneStepHoweverMany) {
+    constexpr int kCount = 200000;
+    int ran = 0;
+    auto quick = [](int& count) -> Sequence {
+        ++count;
+        co_return;
+    };
+    auto outer = [&]() -> Sequence {
+        for (int i = 0; i < kCount; ++i)
+            co_await quick(ran);
+        co_await NextFrame();
+    };
+    seq().Start(outer());
+    EXPECT_EQ(ran, kCount);
+    EXPECT_EQ(seq().Count(), 1);
+    world.Frame();
+    EXPECT_EQ(seq().Count(), 0);
+}
+
 TEST_F(SequenceTest, StoppedSequenceNeverResumesAndFreesItsInnerOne) {
     std::vector<std::string> log;
     auto outer = [&]() -> Sequence {

@@ -9,9 +9,13 @@
   // The game's two downloads, counted together for the progress line.
   const loaded = { wasm: 0, data: 0 };
   const total = { wasm: 0, data: 0 };
+  // The line never goes back, though a total may become known only part of the way.
+  let shown = 0;
   function showProgress() {
     const all = total.wasm + total.data;
-    if (all > 0) bar.style.width = (100 * (loaded.wasm + loaded.data) / all).toFixed(1) + '%';
+    if (all <= 0) return;
+    shown = Math.max(shown, Math.min(1, (loaded.wasm + loaded.data) / all));
+    bar.style.width = (100 * shown).toFixed(1) + '%';
   }
 
   let firstFrame;

@@ -1,5 +1,6 @@
 #include "app/Autoplay.h"
 
+#include <ostream>
 #include <string>
 #include <utility>
 

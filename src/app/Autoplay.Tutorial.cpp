@@ -1,6 +1,7 @@
 #include "app/Autoplay.h"
 
 #include <algorithm>
+#include <nlohmann/json.hpp>
 #include <string>
 
 #include "app/FingerDriver.h"
@@ -32,8 +33,8 @@ constexpr int kMaxTutorialDrops = 10;
 // The board a tutorial board starts from, as its data draws it.
 BoardRows RowsOf(const TutorialData& data) {
     BoardRows rows{};
-    const auto grid = data.boardData.find("grid");
-    if (grid == data.boardData.end() || !grid->is_array()) return rows;
+    const auto grid = data.boardData->find("grid");
+    if (grid == data.boardData->end() || !grid->is_array()) return rows;
     for (const auto& cell : *grid) {
         const int x = cell.value("coordX", -1), y = cell.value("coordY", -1);
         if (x >= 0 && x < kN && y >= 0 && y < kN && cell.value("type", 0) > 0)

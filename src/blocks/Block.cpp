@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <nlohmann/json.hpp>
 
 #include "blocks/FollowTarget.h"
 #include "board/BreakBlockAnimation.h"

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <nlohmann/json.hpp>
 
 JsonMember ReadJsonInt(const nlohmann::ordered_json& node, const char* key, int32_t& out) {
     const auto it = node.find(key);

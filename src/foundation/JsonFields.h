@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 // Reading one member of a saved JSON object without trusting it: a missing or null member is
 // Absent, one of another type is WrongType, and numbers out of range are clamped.

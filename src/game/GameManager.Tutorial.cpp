@@ -3,6 +3,7 @@
 #include "game/GameManager.h"
 
 #include <algorithm>
+#include <nlohmann/json.hpp>
 #include <string>
 
 #include "blocks/Block.h"
@@ -57,12 +58,12 @@ bool FillsATarget(const nlohmann::ordered_json& board, const std::vector<GridCoo
 bool GameManager::IsPlayableTutorial(const TutorialData& data) const {
     // The middle piece is the one the hand points at: at one of its angles it must lie exactly
     // on the targets, which the board leaves empty. A turn is what the hint then asks for.
-    const auto blocks = data.blockData.find("blocks");
-    if (blocks == data.blockData.end() || !blocks->is_array() || blocks->size() < 2) return false;
+    const auto blocks = data.blockData->find("blocks");
+    if (blocks == data.blockData->end() || !blocks->is_array() || blocks->size() < 2) return false;
     const auto& middle = (*blocks)[1];
     if (!middle.is_object() || !middle.contains("id") || !middle["id"].is_string()) return false;
     const BlockSpawnRule* rule = m_Spawner->GetSpawnRuleById(middle["id"].get<std::string>());
-    if (!rule || FillsATarget(data.boardData, data.targetPositions)) return false;
+    if (!rule || FillsATarget(*data.boardData, data.targetPositions)) return false;
     for (BlockAngle angle : kAllBlockAngles)
         if (CoversTargets(rule->GetChildrenCoordinatesByAngle(angle), data.targetPositions))
             return true;
@@ -92,8 +93,8 @@ void GameManager::HandleTutorial() {
     }
     ++m_TutorialBoard;
     m_BoosterController->DisableAllRotate();
-    m_Board->LoadBoardDataByJsonNode(m_CurrentTutorialData->boardData);
-    m_Spawner->LoadBlocksByJsonNode(m_CurrentTutorialData->blockData);
+    m_Board->LoadBoardDataByJsonNode(*m_CurrentTutorialData->boardData);
+    m_Spawner->LoadBlocksByJsonNode(*m_CurrentTutorialData->blockData);
     m_Spawner->ShowBlocks();
     m_CheckingElements.clear();
     m_WillBreakElements.clear();

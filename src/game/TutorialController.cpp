@@ -1,5 +1,6 @@
 #include "game/TutorialController.h"
 
+#include <nlohmann/json.hpp>
 #include <utility>
 
 #include "engine/Node.h"
@@ -41,8 +42,8 @@ std::optional<TutorialData> ReadTutorial(const std::string& name, const std::str
     if (targets == root.end() || !targets->is_array() || targets->empty())
         return reject("(no targets)");
     TutorialData data;
-    data.boardData = *board;
-    data.blockData = *blocks;
+    data.boardData = std::make_shared<const Json>(*board);
+    data.blockData = std::make_shared<const Json>(*blocks);
     if (const auto caption = root.find("caption"); caption != root.end() && caption->is_string())
         data.caption = caption->get<std::string>();
     for (const Json& t : *targets) {

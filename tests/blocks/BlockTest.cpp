@@ -1,6 +1,7 @@
 #include "blocks/Block.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "blocks/BlockTestSupport.h"
 #include "support/TestWorld.h"

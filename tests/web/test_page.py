@@ -294,6 +294,34 @@ class WebPage(unittest.TestCase):
         for field in ("board", "tray", "score"):
             self.assertEqual(resumed[field], played[field], field)
 
+    def test_storage_refused_or_full_plays_on_with_the_saving_off_notice(self):
+        # No storage at all (switched off, or refused to the page), and storage that fills up
+        # during play, as a private window's or a full disk's would.
+        refused = ("Object.defineProperty(window, 'localStorage', {get() {"
+                   " throw new DOMException('denied', 'SecurityError'); }});")
+        fills = ("(() => { const set = Storage.prototype.setItem;"
+                 " Storage.prototype.setItem = function (k, v) {"
+                 f" if (k === '{STORE_KEY}' && window.full)"
+                 " throw new DOMException('full', 'QuotaExceededError');"
+                 " return set.call(this, k, v); }; })();")
+        for name, script, text in (("refused", refused, "progress will not be kept"),
+                                   ("full", fills, "cannot be saved for now")):
+            with self.subTest(name):
+                page = self.open()
+                page.on_new_document(script)
+                page.reload(timeout=60)
+                self.wait_playing(page)
+                if name == "full":
+                    page.evaluate("window.full = true")
+                    self.drop(page)
+                    # The page saves as it is hidden, and plays on as it comes back.
+                    page.evaluate("window.dispatchEvent(new PageTransitionEvent('pagehide')),"
+                                  " window.dispatchEvent(new PageTransitionEvent('pageshow',"
+                                  " {persisted: true}))")
+                page.wait_for("tenfold.state().screens.notice.visible", timeout=10)
+                self.assertIn(text, page.evaluate("tenfold.state().screens.notice.text"))
+                self.assertEqual(self.snap(page)["state"], "Playing")
+
     def test_a_second_tab_is_refused_while_the_first_plays(self):
         first = self.open()
         second = self.browser.new_page(beside=first)

@@ -38,6 +38,8 @@ struct Runtime::PlatformParts {
     void AskFrame();
     // One pass of the loop, as the browser calls it.
     void BrowserFrame(double nowMs);
+    // Hands the events that came since the last frame to the game; the real time since then.
+    float TakeEvents(double nowMs);
     // After a pass: the next frame when anything moves, else a timeout for the next timed wait,
     // else nothing until an event comes.
     void ScheduleNext();
@@ -206,6 +208,16 @@ void Runtime::PlatformParts::AskFrame() {
         nullptr);
 }
 
+float Runtime::PlatformParts::TakeEvents(double nowMs) {
+    bool quit = false;  // a page has no window to close
+    SDL_Event e;
+    while (SDL_PollEvent(&e))
+        rt.HandleEvent(e, quit);
+    const float real = lastFrameMs > 0 ? static_cast<float>((nowMs - lastFrameMs) / 1000) : kFrame;
+    lastFrameMs = nowMs;
+    return real;
+}
+
 void Runtime::PlatformParts::BrowserFrame(double nowMs) {
     frameAsked = false;
     if (script) {
@@ -214,12 +226,7 @@ void Runtime::PlatformParts::BrowserFrame(double nowMs) {
         if (script) AskFrame();
         return;
     }
-    bool quit = false;
-    SDL_Event e;
-    while (SDL_PollEvent(&e))
-        rt.HandleEvent(e, quit);
-    const float real = lastFrameMs > 0 ? static_cast<float>((nowMs - lastFrameMs) / 1000) : kFrame;
-    lastFrameMs = nowMs;
+    const float real = TakeEvents(nowMs);
     float dt;
     if (moving) {
         dt = std::min(real, 0.1f);  // a hitch never teleports what moves
@@ -271,14 +278,7 @@ int Runtime::RunWindow() {
 
 void Runtime::ScriptFrame() {
     PlatformParts& p = *m_Platform;
-    const double now = emscripten_get_now();
-    bool quit = false;
-    SDL_Event e;
-    while (SDL_PollEvent(&e))
-        HandleEvent(e, quit);
-    const float real =
-        p.lastFrameMs > 0 ? static_cast<float>((now - p.lastFrameMs) / 1000) : kFrame;
-    p.lastFrameMs = now;
+    const float real = p.TakeEvents(emscripten_get_now());
     if (engine::Scene* scene = engine::SceneManager::Active()) scene->TakeFrameRequest();
     if (m_WindowFocused) Frame(std::min(real, 0.1f));
     Present();

@@ -16,8 +16,8 @@ else()
     SDL2_mixer::SDL2_mixer SQLite::SQLite3 Fontconfig::Fontconfig)
 endif()
 
-# Under src/: the engine, then the game's folders, then the program.
-set(TENFOLD_GAME_DIRS foundation game board blocks score boosters screens ads sound scene)
+# Under src/: the engine, then the game's folders (its rules first), then the program.
+set(TENFOLD_GAME_DIRS rules foundation game board blocks score boosters screens ads sound scene)
 
 # Each platform's own files: the browser's live in web/ folders, the desktop's beside them under
 # these names. A source list keeps the files of the platform being built.

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "app/FingerDriver.h"
+#include "app/PlainRules.h"
 #include "blocks/Block.h"
 #include "blocks/BlockBomb.h"
 #include "blocks/BlockSpawner.h"
@@ -178,8 +179,9 @@ bool Autoplay::UseBomb(const BombOutcome& bomb) {
     m_BombMode = false;
     const bool quit = WatchExplosion(disturbance);
     const GameManager& now = *Game();
-    const int expected = score + PredictedBombPoints(bomb);
-    if (ReadBoard() != bomb.after)
+    const PlainResult plain = PlainBomb(rows, bomb.x, bomb.y);
+    const int expected = score + plain.points;
+    if (ReadBoard() != plain.after)
         Fault(std::string("the board after a bomb is not the one foreseen") +
               (BitsOf(ReadBoard()) == BitsOf(rows) ? " (it is the board before it)" : ""));
     if (now.scoreController().currentScore() != expected)

@@ -3,6 +3,7 @@
 #include <array>
 #include <string>
 
+#include "app/PlainRules.h"
 #include "app/Runtime.h"
 #include "blocks/Block.h"
 #include "blocks/BlockSpawner.h"
@@ -191,8 +192,9 @@ void Autoplay::CheckPlacementResumed(const PlannedMove& move, const DropStart& s
     const int score = gm.scoreController().currentScore();
     const Block* inSlot = gm.spawner().GetBlock(move.slot);
     const bool pieceBack = inSlot && inSlot->Id() == start.id;
-    const int scoreAfter = start.score + PredictedPoints(move);
-    if (rows == move.outcome.after && score == scoreAfter) {
+    const PlainResult plain = PlainDrop(start.rows, move);
+    const int scoreAfter = start.score + plain.points;
+    if (rows == plain.after && score == scoreAfter) {
         // The drop was made in full: in rotate mode it spent its turn.
         if (start.inRotateMode) Spend(Booster::Rotate);
         CheckBoosters("a quit during a placement that came back made");
@@ -204,9 +206,9 @@ void Autoplay::CheckPlacementResumed(const PlannedMove& move, const DropStart& s
     }
     CheckBoosters("a quit during a placement");
     Fault(std::string("a quit during a placement came back with ") +
-          (rows == start.rows           ? "the board before the drop"
-           : rows == move.outcome.after ? "the board after the drop"
-                                        : "another board") +
+          (rows == start.rows    ? "the board before the drop"
+           : rows == plain.after ? "the board after the drop"
+                                 : "another board") +
           ", the score " + std::to_string(score) + " (" + std::to_string(start.score) +
           " before the drop, " + std::to_string(scoreAfter) + " after it) and " +
           (pieceBack ? "the piece back in its slot" : "the piece gone"));

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/FingerDriver.h"
+#include "app/PlainRules.h"
 #include "blocks/Block.h"
 #include "blocks/BlockSpawner.h"
 #include "board/Board.h"
@@ -56,8 +57,9 @@ Autoplay::Drop Autoplay::Perform(const PlannedMove& move, AutoplayGame& game) {
     if (drop != Drop::Placed) return drop;
     // The placement sequence has ended: the board, the score and the counts must be as foreseen.
     GameManager& after = *Game();
-    if (ReadBoard() != move.outcome.after) Fault("the board after a drop is not the one foreseen");
-    const int expected = scoreBefore + PredictedPoints(move);
+    const PlainResult plain = PlainDrop(start.rows, move);
+    if (ReadBoard() != plain.after) Fault("the board after a drop is not the one foreseen");
+    const int expected = scoreBefore + plain.points;
     const int score = after.scoreController().currentScore();
     if (score != expected)
         Fault("the score after a drop is " + std::to_string(score) + ", not " +

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/FingerDriver.h"
+#include "app/PlainRules.h"
 #include "app/Runtime.h"
 #include "blocks/Block.h"
 #include "blocks/BlockSpawner.h"
@@ -149,16 +150,17 @@ bool Autoplay::PlayTutorial() {
         ++m_GameDrops;
         const GameManager& after = *Game();
         const int score = after.scoreController().currentScore();
-        if (score != start.score + PredictedPoints(move))
+        const PlainResult plain = PlainDrop(start.rows, move);
+        if (score != start.score + plain.points)
             Fault("the score after a tutorial drop is " + std::to_string(score) + ", not " +
-                  std::to_string(start.score + PredictedPoints(move)));
+                  std::to_string(start.score + plain.points));
         if (const TutorialData* next = after.currentTutorialData()) {
             if (after.tutorialBoard() != board + 1)
                 Fault("a tutorial drop was followed by board " +
                       std::to_string(after.tutorialBoard()) + ", not " + std::to_string(board + 1));
             if (ReadBoard() != RowsOf(*next))
                 Fault("the next tutorial board is not the one its data draws");
-        } else if (ReadBoard() != move.outcome.after) {
+        } else if (ReadBoard() != plain.after) {
             Fault("the board after the tutorial's last drop is not the one foreseen");
         }
         CheckBoosters("a tutorial drop");

@@ -8,6 +8,7 @@
 #include "blocks/BlockSpawnRule.h"
 #include "blocks/BlockSpawner.h"
 #include "board/Board.h"
+#include "rules/Grid.h"
 
 namespace {
 
@@ -25,9 +26,18 @@ bool Better(const DropOutcome& a, const DropOutcome& b) {
     return a.potential > b.potential;
 }
 
-int LinePoints(int lines) {
-    static constexpr int kTable[] = {0, 100, 300, 600, 1000, 1500};
-    return lines < 6 ? kTable[std::max(0, lines)] : lines * 400;
+rules::Bits BitsOf(const BoardRows& rows) {
+    rules::Bits bits = 0;
+    for (int y = 0; y < kN; ++y)
+        bits |= static_cast<rules::Bits>(rows[static_cast<size_t>(y)]) << (y * kN);
+    return bits;
+}
+
+BoardRows RowsOf(rules::Bits bits) {
+    BoardRows rows;
+    for (int y = 0; y < kN; ++y)
+        rows[static_cast<size_t>(y)] = rules::RowBits(bits, y);
+    return rows;
 }
 
 bool Filled(const BoardRows& rows, int x, int y) {
@@ -35,27 +45,13 @@ bool Filled(const BoardRows& rows, int x, int y) {
 }
 
 // The board once the shape is dropped at anchor (x, y) and its full lines cleared, or false when
-// it does not fit.
-TENFOLD_COUNTS_BITS bool Place(const BoardRows& rows, const GridCoordinate* cells, int count, int x,
-                               int y, BoardRows& after, int& lines) {
-    after = rows;
-    for (int i = 0; i < count; ++i) {
-        const int cx = x + cells[i].x, cy = y + cells[i].y;
-        if (cx < 0 || cx >= kN || cy < 0 || cy >= kN) return false;
-        const unsigned bit = 1u << cx;
-        uint16_t& row = after[static_cast<size_t>(cy)];
-        if (row & bit) return false;
-        row = static_cast<uint16_t>(row | bit);
-    }
-    unsigned fullColumns = kFullRow;
-    int fullRows = 0;
-    for (uint16_t row : after) {
-        fullColumns &= row;
-        fullRows += row == kFullRow;
-    }
-    lines = fullRows + std::popcount(fullColumns);
-    for (uint16_t& row : after)
-        row = row == kFullRow ? 0 : static_cast<uint16_t>(row & ~fullColumns);
+// it does not fit: the rules' own drop.
+bool Place(const BoardRows& rows, const GridCoordinate* cells, int count, int x, int y,
+           BoardRows& after, int& lines) {
+    rules::Bits left;
+    if (!rules::DropBits(BitsOf(rows), {cells, static_cast<size_t>(count)}, {x, y}, left, lines))
+        return false;
+    after = RowsOf(left);
     return true;
 }
 
@@ -113,11 +109,14 @@ bool FindPlacement(const BoardRows& rows, const std::vector<GridCoordinate>& sha
     if (shape.empty()) return false;
     const Bounds b = BoundsOf(shape);
     const int count = static_cast<int>(shape.size());
-    BoardRows after;
+    const rules::Bits before = BitsOf(rows);
+    rules::Bits left;
     int lines = 0;
     for (int y = -b.minY; y < kN - b.maxY; ++y)
         for (int x = -b.minX; x < kN - b.maxX; ++x)
-            if (Place(rows, shape.data(), count, x, y, after, lines) && stop(after, lines))
+            if (rules::DropBits(before, {shape.data(), static_cast<size_t>(count)}, {x, y}, left,
+                                lines) &&
+                stop(RowsOf(left), lines))
                 return true;
     return false;
 }
@@ -192,29 +191,13 @@ TENFOLD_COUNTS_BITS bool EvaluateDrop(const BoardRows& rows, const GridCoordinat
     return true;
 }
 
-TENFOLD_COUNTS_BITS BombOutcome EvaluateBomb(const BoardRows& rows, int x, int y) {
-    BombOutcome bomb{x, y, 0, rows};
-    // The area's columns as a mask, clipped to the board.
-    const int lo = std::max(0, x - 2), hi = std::min(kN - 1, x + 2);
-    const unsigned mask = hi < lo ? 0u : ((1u << (hi - lo + 1)) - 1u) << lo;
-    for (int r = std::max(0, y - 2); r <= std::min(kN - 1, y + 2); ++r) {
-        uint16_t& row = bomb.after[static_cast<size_t>(r)];
-        bomb.cells += std::popcount(row & mask);
-        row = static_cast<uint16_t>(row & ~mask);
-    }
-    return bomb;
-}
-
-int PredictedBombPoints(const BombOutcome& bomb) {
-    return bomb.cells > 0 ? 400 : 0;
+BombOutcome EvaluateBomb(const BoardRows& rows, int x, int y) {
+    const rules::BombOutcome bomb = rules::Bomb({BitsOf(rows), 0}, {x, y});
+    return {x, y, bomb.cells.count, RowsOf(bomb.after.filled)};
 }
 
 int DropWorth(const DropOutcome& outcome) {
     return kLineWorth * outcome.lines - outcome.holes;
-}
-
-int PredictedPoints(const PlannedMove& move) {
-    return move.count + LinePoints(move.outcome.lines);
 }
 
 bool MovePredictor::Consider(const BoardRows& rows, int slot, BlockAngle angle, bool rotated,

@@ -33,7 +33,7 @@ struct DropOutcome {
 };
 
 // The drop of a shape (offsets from an anchor cell) at anchor (x, y), or false when it does not
-// fit. Full rows and columns clear together, as the board clears them.
+// fit, by the rules model; PlainRules.h checks it.
 bool EvaluateDrop(const BoardRows& rows, const GridCoordinate* cells, int count, int x, int y,
                   DropOutcome& out);
 
@@ -51,10 +51,6 @@ struct PlannedMove {
 // What a drop is worth when a booster is weighed: a line is worth as much as four lone holes.
 int DropWorth(const DropOutcome& outcome);
 
-// The points a planned drop earns: a point a cell and the lines' points, by a table of our own
-// so that the game's and this one can catch each other out.
-int PredictedPoints(const PlannedMove& move);
-
 // The bomb let go over cell (x, y): the filled cells of the 5 x 5 area round it, clipped to the
 // board, cleared.
 struct BombOutcome {
@@ -64,9 +60,6 @@ struct BombOutcome {
 };
 
 BombOutcome EvaluateBomb(const BoardRows& rows, int x, int y);
-
-// The points a bomb earns: a flat sum once it hits a filled cell, by a table of our own.
-int PredictedBombPoints(const BombOutcome& bomb);
 
 // Picks the next drop by the policy: the greedy one takes the drop that clears most lines and
 // leaves the fewest lone holes, the random one any legal drop. Boosters cost: the greedy one

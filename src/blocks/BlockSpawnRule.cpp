@@ -3,9 +3,7 @@
 #include "engine/Random.h"
 
 BlockAngle BlockSpawnRule::GetRandomAngle() const {
-    if (!availableAngles || availableAngles->empty()) return BlockAngle::ANGLE_0;
-    const int32_t count = static_cast<int32_t>(availableAngles->size());
-    return (*availableAngles)[static_cast<size_t>(engine::Random::Range(0, count))];
+    return rules::DrawAngle(availableAngles, engine::Random::Shared());
 }
 
 const std::vector<GridCoordinate>& BlockSpawnRule::GetChildrenCoordinatesByAngle(

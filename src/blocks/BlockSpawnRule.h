@@ -8,17 +8,15 @@
 #include "blocks/BlockConfigures.h"
 #include "board/GridCoordinate.h"
 #include "board/GridElementType.h"
+#include "rules/Deal.h"
 
 // The run-time form of one catalogue entry. The angle and cell lists are the catalogue's own.
-struct BlockSpawnRule {
+// The deal's odds are the rules' own (rules/Deal.h).
+struct BlockSpawnRule : rules::ShapeOdds {
     std::string id;
     BlockAngle blockAngle = BlockAngle::ANGLE_0;
     const std::vector<BlockAngle>* availableAngles = nullptr;
     const std::vector<ChildrenCoordinateByAngle>* childrenCoordinatesByAngleList = nullptr;
-    int32_t availableFromSpawnCount = 0;
-    int32_t limitCountOnARow = -1;
-    int32_t spawnedCountOnARow = 0;
-    float probability = 0;
     std::string shapeTemplate;
     GridElementType type = GridElementType::Wood;
 

@@ -4,7 +4,6 @@
 
 #include "blocks/Block.h"
 #include "blocks/BlockConfigures.h"
-#include "blocks/IListExtensions.h"
 #include "board/GridElementType.h"
 #include "engine/Node.h"
 #include "engine/Pool.h"
@@ -65,8 +64,7 @@ const BlockSpawnRule* BlockSpawner::GetSpawnRuleById(std::string_view id) const 
 }
 
 int32_t BlockSpawner::GetRandomTotalStarsForOneBlockSpawning() {
-    const int32_t count = static_cast<int32_t>(_starProbabilities.size());
-    return _starProbabilities[static_cast<size_t>(engine::Random::Range(0, count))];
+    return rules::DrawTrayStars(engine::Random::Shared());
 }
 
 Block* BlockSpawner::SpawnRandomBlock(int32_t starCount) {
@@ -78,41 +76,19 @@ Block* BlockSpawner::SpawnRandomBlock(int32_t starCount) {
     const int32_t groupSize = m_Configures && m_Configures->blockSpawnCountPerRow > 0
                                   ? m_Configures->blockSpawnCountPerRow
                                   : 1;
-    const bool newGroup = dealt % groupSize == 0;
-    float total = 0;
-    for (auto& rule : m_BlockRules) {
-        if (newGroup) rule.spawnedCountOnARow = 0;
-        const bool underLimit =
-            rule.limitCountOnARow < 0 || rule.spawnedCountOnARow < rule.limitCountOnARow;
-        rule.probability = dealt >= rule.availableFromSpawnCount && underLimit ? 1.f : 0.f;
-        total += rule.probability;
-    }
-
-    // Less-or-equal: a draw of exactly 0 takes the first shape, and so does a draw where no
-    // shape qualifies.
-    float r = total * engine::Random::Value();
-    BlockSpawnRule* chosen = &m_BlockRules.front();
-    for (auto& rule : m_BlockRules) {
-        if (r <= rule.probability) {
-            chosen = &rule;
-            break;
-        }
-        r -= rule.probability;
-    }
-
+    engine::RandomGenerator& random = engine::Random::Shared();
+    BlockSpawnRule* chosen =
+        &m_BlockRules[rules::DrawShape(m_BlockRules, dealt, groupSize, random)];
     const BlockAngle angle = chosen->GetRandomAngle();
-    std::vector<GridCoordinate> stars = chosen->GetChildrenCoordinatesByAngle(angle);
-    IListExtensions::Shuffle(stars);
-    stars.resize(
-        static_cast<size_t>(std::clamp<int32_t>(starCount, 0, static_cast<int32_t>(stars.size()))));
+    const std::vector<GridCoordinate> stars =
+        rules::DrawStarCells(chosen->GetChildrenCoordinatesByAngle(angle), starCount, random);
 
     Block* block = TakeFromPool(*chosen);
     if (!block) return nullptr;
     block->Configure(angle, stars);
     block->SetId(chosen->id);
     block->ConfigureType(WoodType());
-    ++chosen->spawnedCountOnARow;
-    ++m_SpawnedCount;
+    rules::CountDealt(*chosen, m_SpawnedCount);
     return block;
 }
 
@@ -166,7 +142,7 @@ void BlockSpawner::DespawnSlot(int index) {
 void BlockSpawner::SpawnBlocksWithStarBudget() {
     int32_t budget = GetRandomTotalStarsForOneBlockSpawning();
     for (int i = 0; i < SLOT_COUNT; ++i) {
-        const int32_t stars = engine::Random::Range(0, budget + 1);
+        const int32_t stars = rules::DrawSlotStars(budget, engine::Random::Shared());
         // A piece left in the slot would stay on screen for good: it goes back first.
         DespawnSlot(i);
         PutInSlot(i, SpawnRandomBlock(stars));
@@ -198,8 +174,7 @@ void BlockSpawner::SpawnAndShow3SingleBlocksWithStar() {
         block->SetId(single.id);
         block->ConfigureType(WoodType());
         PutInSlot(i, block);
-        ++single.spawnedCountOnARow;
-        ++m_SpawnedCount;
+        rules::CountDealt(single, m_SpawnedCount);
     }
     ShowBlocks();
 }

@@ -129,8 +129,6 @@ private:
     // A switch under way, which a reset ends: the new game's tray is dealt by its replay.
     engine::SequenceHandle m_Switch;
     std::vector<engine::Node*> m_RotateAnimations;
-    // A tray carries no star half the time, one a third of the time, two otherwise.
-    static constexpr std::array<int32_t, 6> _starProbabilities{0, 0, 0, 1, 1, 2};
     bool m_EnabledRotate = false;
     std::vector<BlockAngle> m_OriginalAnglesBeforeRotating;
     BlockBomb* _blockBomb = nullptr;

@@ -1,6 +1,7 @@
 #include "board/Board.h"
 
 #include "engine/Node.h"
+#include "rules/Grid.h"
 
 using engine::Vec2;
 using engine::Vec3;
@@ -14,8 +15,7 @@ engine::Sequence Board::DoConfigure(std::function<void()> onComplete) {
     m_Grid = {};
     m_Filled = 0;
     m_CheckingBrokenElements.reserve(64);
-    m_CheckingNeighbourElements.reserve(64);
-    m_CheckingBrokenLines.reserve(10);
+    m_CheckingCoordinates.reserve(25);
     for (int x = 0; x < GRID_SIZE; ++x) {
         for (int y = 0; y < GRID_SIZE; ++y) {
             GridElement& cell = m_CellTemplate(*m_Container);
@@ -49,49 +49,13 @@ GridElement* Board::GetElementByWorldPosition(Vec3 worldPosition) const {
 }
 
 void Board::OnCellFilledChanged(GridCoordinate c, bool filled) {
-    if (c.x < 0 || c.x >= GRID_SIZE || c.y < 0 || c.y >= GRID_SIZE) return;
-    const Bits bit = Bits{1} << (c.y * GRID_SIZE + c.x);
+    if (!rules::OnBoard(c.x, c.y)) return;
+    const Bits bit = rules::CellBit(c);
     m_Filled = filled ? (m_Filled | bit) : (m_Filled & ~bit);
 }
 
-namespace {
-
-using Bits = Board::Bits;
-constexpr int N = Board::GRID_SIZE;
-
-// Bit y * 10 + x set for every anchor (x, y) at which a shape of w x h cells stays on the board.
-struct PlacementMasks {
-    Bits mask[N + 1][N + 1] = {};
-    PlacementMasks() {
-        for (int w = 1; w <= N; ++w)
-            for (int h = 1; h <= N; ++h)
-                for (int y = 0; y + h <= N; ++y)
-                    for (int x = 0; x + w <= N; ++x)
-                        mask[w][h] |= Bits{1} << (y * N + x);
-    }
-};
-const PlacementMasks kPlacements;
-const Bits kAllCells = (Bits{1} << (N * N)) - 1;
-
-}  // namespace
-
 bool Board::CheckIfAvailableForBlock(const std::vector<GridCoordinate>& offsets) const {
-    // The anchor must be empty too, so it joins the shape as offset (0, 0). Shifting the board's
-    // empty cells by each cell's offset and AND-ing them leaves the bits of the lower-left corners
-    // where every cell is free: the same answer as trying every anchor cell by cell.
-    int minX = 0, maxX = 0, minY = 0, maxY = 0;
-    for (const auto& o : offsets) {
-        minX = std::min(minX, o.x);
-        maxX = std::max(maxX, o.x);
-        minY = std::min(minY, o.y);
-        maxY = std::max(maxY, o.y);
-    }
-    if (maxX - minX >= N || maxY - minY >= N) return false;
-    const Bits empty = ~m_Filled & kAllCells;
-    Bits corners = empty >> ((-minY) * N - minX);
-    for (const auto& o : offsets)
-        corners &= empty >> ((o.y - minY) * N + (o.x - minX));
-    return (corners & kPlacements.mask[maxX - minX + 1][maxY - minY + 1]) != 0;
+    return rules::FitsAnywhere(m_Filled, offsets);
 }
 
 bool Board::CheckIfBlockFitSlots(const std::vector<GridCoordinate>& blockCoordinates,
@@ -126,61 +90,19 @@ void Board::UnhighlightAllElements() {
             if (GridElement* e = GetElement(x, y)) e->Unhighlight();
 }
 
-bool Board::IsLineFull(int x, int y, bool row) const {
-    for (int i = 0; i < GRID_SIZE; ++i) {
-        const GridElement* e = row ? GetElement(i, y) : GetElement(x, i);
-        if (!e->typeData() && e->brokenState() != BrokenElementState::MAIN_BROKEN_ELEMENT)
-            return false;
-    }
-    return true;
-}
-
-bool Board::IsLineRecorded(engine::Vec2Int line) const {
-    for (const auto& l : m_CheckingBrokenLines)
-        if (l == line) return true;
-    return false;
-}
-
 const std::vector<GridElement*>& Board::HandleBreakingElements(
     const std::vector<GridElement*>& checkingElements, const GridElementTypeData& data,
     int& brokenLineCount) {
-    brokenLineCount = 0;
+    m_CheckingCoordinates.clear();
+    for (const GridElement* e : checkingElements)
+        m_CheckingCoordinates.push_back(e->coordinate());
+    const rules::Lines lines = rules::LinesCompletedBy(m_Filled, m_CheckingCoordinates);
     m_CheckingBrokenElements.clear();
-    m_CheckingBrokenLines.clear();
-    for (GridElement* e : checkingElements)
-        e->setBrokenState(BrokenElementState::MAIN_BROKEN_ELEMENT);
-    for (const GridElement* e : checkingElements) {
-        const GridCoordinate c = e->coordinate();
-        // Its row first, then its column; a line is taken once, whichever cell finds it.
-        if (IsLineFull(c.x, c.y, true) && !IsLineRecorded({-1, c.y})) {
-            m_CheckingBrokenLines.push_back({-1, c.y});
-            for (int x = 0; x < GRID_SIZE; ++x) {
-                GridElement* cell = GetElement(x, c.y);
-                cell->Highlight(data);
-                m_CheckingBrokenElements.push_back(cell);
-            }
-        }
-        if (IsLineFull(c.x, c.y, false) && !IsLineRecorded({c.x, -1})) {
-            m_CheckingBrokenLines.push_back({c.x, -1});
-            for (int y = 0; y < GRID_SIZE; ++y) {
-                GridElement* cell = GetElement(c.x, y);
-                cell->Highlight(data);
-                m_CheckingBrokenElements.push_back(cell);
-            }
-        }
+    for (const GridCoordinate& c : lines.cells) {
+        GridElement* cell = GetElement(c.x, c.y);
+        cell->Highlight(data);
+        m_CheckingBrokenElements.push_back(cell);
     }
-    // Where a row and a column cross, the cell stays at its first place only.
-    Bits seen = 0;
-    size_t kept = 0;
-    for (GridElement* cell : m_CheckingBrokenElements) {
-        const Bits bit = Bits{1} << (cell->coordinate().y * GRID_SIZE + cell->coordinate().x);
-        if (seen & bit) continue;
-        seen |= bit;
-        m_CheckingBrokenElements[kept++] = cell;
-    }
-    m_CheckingBrokenElements.resize(kept);
-    brokenLineCount = static_cast<int>(m_CheckingBrokenLines.size());
-    for (GridElement* e : checkingElements)
-        e->setBrokenState(BrokenElementState::NONE);
+    brokenLineCount = lines.count;
     return m_CheckingBrokenElements;
 }

@@ -12,6 +12,7 @@
 #include "board/GridElement.h"
 #include "engine/Math.h"
 #include "foundation/BaseBehaviour.h"
+#include "rules/Grid.h"
 
 namespace engine {
 class Node;
@@ -21,7 +22,7 @@ class GridElementTypeConfigures;
 // The 10 x 10 play field: the grid of cells, the world-to-cell mapping and the fit tests.
 class Board : public BaseBehaviour {
 public:
-    static constexpr int GRID_SIZE = 10;
+    static constexpr int GRID_SIZE = rules::GRID_SIZE;
     static constexpr int BLOCK_SIZE = 1;
 
     // Set in the scene: the parent of every cell, and the factory that makes one cell.
@@ -55,12 +56,10 @@ public:
     bool IsConfigured() const { return m_Configured; }
     engine::Rect boardBound() const { return m_BoardBound; }
     // The bitboard beside the cells: bit y * 10 + x is set when cell (x, y) holds data.
-    __extension__ using Bits = unsigned __int128;
+    using Bits = rules::Bits;
     Bits FilledBits() const { return m_Filled; }
     // Bit x of row y is set when cell (x, y) holds data.
-    uint16_t RowBits(int y) const {
-        return static_cast<uint16_t>((m_Filled >> (y * GRID_SIZE)) & 0x3FF);
-    }
+    uint16_t RowBits(int y) const { return rules::RowBits(m_Filled, y); }
     void OnCellFilledChanged(GridCoordinate c, bool filled);
 
     // The saved board: the filled cells as compact JSON, column by column.
@@ -78,15 +77,12 @@ protected:
     engine::Rect m_BoardBound;
     // Working lists of the line test, made once and reused.
     std::vector<GridElement*> m_CheckingBrokenElements;
-    std::vector<GridElement*> m_CheckingNeighbourElements;
-    std::vector<engine::Vec2Int> m_CheckingBrokenLines;
+    std::vector<GridCoordinate> m_CheckingCoordinates;
 
 private:
     engine::Sequence DoConfigure(std::function<void()> onComplete);
     engine::Sequence DoReplay(std::function<void()> onComplete);
     engine::Sequence DoHandleLose(std::function<void()> onComplete);
-    bool IsLineFull(int x, int y, bool row) const;
-    bool IsLineRecorded(engine::Vec2Int line) const;
     Bits m_Filled = 0;
     bool m_Configured = false;
 };

@@ -6,6 +6,7 @@
 #include "engine/Math.h"
 #include "engine/Sequence.h"
 #include "foundation/BaseBehaviour.h"
+#include "rules/Chest.h"
 
 namespace engine {
 class Animator;
@@ -24,7 +25,7 @@ public:
     static constexpr const char* PREFS_ROTATE_COUNT = "prefs_rotate_count";
     static constexpr const char* PREFS_SWITCH_COUNT = "prefs_switch_count";
     static constexpr const char* PREFS_BOMB_COUNT = "prefs_bomb_count";
-    static constexpr int STAR_AMOUNT_PER_CHEST = 6;
+    static constexpr int STAR_AMOUNT_PER_CHEST = rules::STAR_AMOUNT_PER_CHEST;
     static constexpr const char* PREFS_CHEST_COLLECTED_STARS = "prefs_chest_collected_stars";
     static constexpr int DEFAULT_ROTATE_COUNT = 3;
     static constexpr int DEFAULT_SWITCH_COUNT = 3;

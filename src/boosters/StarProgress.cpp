@@ -11,6 +11,7 @@
 #include "engine/Time.h"
 #include "foundation/Logger.h"
 #include "foundation/PrefsUtils.h"
+#include "rules/Chest.h"
 #include "sound/SoundManager.h"
 
 using engine::Node;
@@ -107,7 +108,7 @@ engine::Vec3 StarProgress::currentStarPosition() const {
 }
 
 BoosterType StarProgress::GetRandomBoosterType() {
-    return static_cast<BoosterType>(m_Random.Range(0, 3));
+    return rules::DrawChestBooster(m_Random);
 }
 
 void StarProgress::SetFill(float width) {

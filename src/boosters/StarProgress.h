@@ -9,6 +9,7 @@
 #include "engine/Random.h"
 #include "engine/Sequence.h"
 #include "foundation/BaseBehaviour.h"
+#include "rules/Chest.h"
 
 namespace engine {
 class Node;
@@ -22,7 +23,7 @@ struct CollectingStarCommand {};
 // at the sixth opens the chest with the booster drawn for it beforehand.
 class StarProgress : public BaseBehaviour {
 public:
-    static constexpr int STAR_AMOUNT_PER_CHEST = 6;
+    static constexpr int STAR_AMOUNT_PER_CHEST = rules::STAR_AMOUNT_PER_CHEST;
     static constexpr const char* PREFS_CHEST_COLLECTED_STARS = "prefs_chest_collected_stars";
     static constexpr const char* PREFS_CHEST_REWARD_BOOSTER_TYPE =
         "prefs_chest_reward_booster_type";

@@ -103,11 +103,9 @@ void GameManager::CancelBombMode() {
 
 void GameManager::CollectAffectedElementsByBomb(const GridElement& centre) {
     m_AffectedElementsByBomb.clear();
-    const GridCoordinate c = centre.coordinate();
-    for (int x = c.x - 2; x <= c.x + 2; ++x)
-        for (int y = c.y - 2; y <= c.y + 2; ++y)
-            if (GridElement* e = m_Board->GetElement(x, y); e && e->typeData())
-                m_AffectedElementsByBomb.push_back(e);
+    const rules::BombOutcome bomb = rules::Bomb({m_Board->FilledBits(), 0}, centre.coordinate());
+    for (const GridCoordinate& c : bomb.cells)
+        m_AffectedElementsByBomb.push_back(m_Board->GetElement(c.x, c.y));
 }
 
 void GameManager::HandleMovingBomb(BlockBomb& bomb, Vec3 worldPos) {

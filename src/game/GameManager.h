@@ -10,6 +10,7 @@
 #include "foundation/Singleton.h"
 #include "game/GameState.h"
 #include "game/TutorialData.h"
+#include "rules/Grid.h"
 
 namespace engine {
 class Camera;
@@ -109,7 +110,7 @@ public:
     void HandlePlacedBomb(bool hasCanceled = false);
     // Bomb mode off, the bomb put away unspent: a new game never starts with it on.
     void CancelBombMode();
-    static constexpr int BOMB_SCORE = 400;
+    static constexpr int BOMB_SCORE = rules::BOMB_POINTS;
     void RewardRotateByWatchingVideo();
     void RewardSwitchByWatchingVideo();
     void RewardBombByWatchingVideo();

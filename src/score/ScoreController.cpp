@@ -1,8 +1,6 @@
 #include "score/ScoreController.h"
 
 #include <algorithm>
-#include <cstdint>
-#include <limits>
 
 #include "engine/Animator.h"
 #include "engine/Node.h"
@@ -10,23 +8,14 @@
 #include "foundation/Consts.h"
 #include "foundation/PrefsUtils.h"
 #include "game/GameManager.h"
+#include "rules/Grid.h"
+#include "rules/Score.h"
 #include "score/FloatingScore.h"
 #include "score/HighlightText.h"
 #include "screens/GUIMenu.h"
 #include "sound/SoundManager.h"
 
-namespace {
-
-// A stored score can sit anywhere up to INT32_MAX; adding to it must not wrap to a negative.
-int SaturatingAdd(int score, int points) {
-    constexpr int kMax = std::numeric_limits<int32_t>::max();
-    constexpr int kMin = std::numeric_limits<int32_t>::min();
-    if (points > 0 && score > kMax - points) return kMax;
-    if (points < 0 && score < kMin - points) return kMin;
-    return score + points;
-}
-
-}  // namespace
+using rules::SaturatingAdd;
 
 void ScoreController::LoadSavedData() {
     m_CurrentScore = PrefsUtils::GetIntLoggingKind(Consts::PREFS_LAST_SCORE, 0);
@@ -54,11 +43,7 @@ void ScoreController::HandleLose() {
 }
 
 int ScoreController::GetScoreByBrokenRowColCount(int lines) {
-    static constexpr int kTable[] = {0, 100, 300, 600, 1000};
-    if (lines < 0) return 0;
-    if (lines < 5) return kTable[lines];
-    if (lines == 5) return 1500;
-    return lines * 400;
+    return rules::LinePoints(lines);
 }
 
 void ScoreController::AddScore(int bonusScore) {

@@ -13,6 +13,7 @@
 
 #include "ads/LocalAdNetwork.h"
 #include "app/Options.h"
+#include "app/PlainRules.h"
 #include "blocks/BlockSpawner.h"
 #include "boosters/BoosterController.h"
 #include "engine/Random.h"
@@ -248,8 +249,11 @@ TEST(AutoplayPredictor, ABombClearsTheFilledCellsOfItsAreaClippedToTheBoard) {
     for (const Case& c : cases) {
         const BombOutcome bomb = EvaluateBomb(Rows(c.board), c.x, c.y);
         EXPECT_EQ(bomb.cells, c.cells) << c.name;
-        EXPECT_EQ(PredictedBombPoints(bomb), c.points) << c.name;
         EXPECT_EQ(bomb.after, Rows(c.after)) << c.name;
+        // The autoplay's own check reads the same table.
+        const PlainResult plain = PlainBomb(Rows(c.board), c.x, c.y);
+        EXPECT_EQ(plain.points, c.points) << c.name;
+        EXPECT_EQ(plain.after, Rows(c.after)) << c.name;
     }
 }
 

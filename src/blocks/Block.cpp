@@ -14,6 +14,7 @@
 #include "engine/Time.h"
 #include "engine/Tween.h"
 #include "game/GameManager.h"
+#include "rules/TraySave.h"
 
 using engine::Color;
 using engine::Node;
@@ -339,18 +340,12 @@ void Block::Reset() {
     GetNode().localRotation = 0;
 }
 
+rules::SavedPiece Block::Saved() const {
+    return {m_Id, static_cast<int32_t>(m_TypeData.type), m_Angle, m_StarCoordinates};
+}
+
 nlohmann::ordered_json Block::ToJSON() const {
-    nlohmann::ordered_json j;
-    j["id"] = m_Id;
-    j["type"] = static_cast<int32_t>(m_TypeData.type);
-    j["blockAngle"] = static_cast<int32_t>(m_Angle);
-    if (!m_StarCoordinates.empty()) {
-        nlohmann::ordered_json stars = nlohmann::ordered_json::array();
-        for (const auto& s : m_StarCoordinates)
-            stars.push_back({{"x", s.x}, {"y", s.y}});
-        j["starCoords"] = std::move(stars);
-    }
-    return j;
+    return rules::PieceRecord(Saved());
 }
 
 Vec2 Block::GetChildLocalPositionByAngle(BlockAngle a, BlockAngle b, Vec2 localPosition) {

@@ -12,6 +12,7 @@
 #include "board/GridElementType.h"
 #include "engine/Math.h"
 #include "foundation/BaseBehaviour.h"
+#include "rules/TraySave.h"
 
 namespace engine {
 class Node;
@@ -64,6 +65,7 @@ public:
     void Deactivate();
     void Break();
     void Reset();
+    rules::SavedPiece Saved() const;
     nlohmann::ordered_json ToJSON() const;
 
     static engine::Vec2 GetChildLocalPositionByAngle(BlockAngle a, BlockAngle b,

@@ -2,9 +2,8 @@
 #include "blocks/BlockSpawner.h"
 
 #include <algorithm>
-#include <cmath>
 #include <exception>
-#include <limits>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -16,52 +15,35 @@
 #include "engine/Node.h"
 #include "engine/Pool.h"
 #include "foundation/Consts.h"
-#include "foundation/JsonFields.h"
 #include "foundation/Logger.h"
 #include "foundation/PrefsUtils.h"
+#include "rules/TraySave.h"
 
 using engine::Node;
 using Json = nlohmann::ordered_json;
 
-// The writer below only produces what a live tray holds. A stored text that could not have come
-// from it is handled like this, each case logged:
-// - not JSON, not an object, a "blocks" that is not a list or a "spawnedCount" that is not a
-//   number: there is no saved tray, and a fresh one is dealt;
-// - a record that is not an object, or whose "id" is not a string, whose "type" or
-//   "blockAngle" is not a number, or whose "starCoords" is not a list: that slot is dealt a
-//   fresh piece, as a missing record is;
-// - a turn other than 0, 90, 180 or 270 restores at 0, since the pieces can show no other;
-// - a star that is not one of the piece's cells, or repeats one, is dropped, so that no star
-//   can land on a cell the piece does not cover;
-// - a deal count outside 0..kMaxSpawnedCount is brought inside it, so counting on never
-//   overflows;
-// - a text longer than MAX_SAVED_JSON_SIZE is not parsed at all: a fresh tray is dealt;
+// The checks of a stored text are the rules' own (rules/TraySave.h). Here the tray also makes
+// sure of what only the catalogue knows:
 // - an id that no shape has, however long, restores as the first shape under its own id, as
 //   any shape that has left the catalogue does; should those ids make the saved tray longer
 //   than the loader reads, they are saved as the first shape's id, which is what they are;
+// - a star that is not one of the piece's cells, or repeats one, is dropped, so that no star
+//   can land on a cell the piece does not cover;
 // - stars past the most cells any shape has are dropped unread, and the piece then keeps only
 //   stars on its own cells, so it never holds more stars than cells;
 // - anything that throws while the tray is read (the store, the parser, running out of
 //   memory) counts as a bad text: a fresh tray is dealt.
-// Real numbers are truncated toward zero; null reads as an absent member.
 
 namespace {
 
-constexpr int32_t kMaxSpawnedCount = 1'000'000'000;
-
-// What a saved record may hold, from the catalogue: no more stars than its largest shape has
-// cells.
-struct RecordLimits {
+// The most stars a saved record may hold: as many as the catalogue's largest shape has cells.
+size_t MaxStars(const BlockConfigures* catalogue) {
     size_t stars = 0;
-};
-
-RecordLimits LimitsOf(const BlockConfigures* catalogue) {
-    RecordLimits limits;
-    if (!catalogue) return limits;
+    if (!catalogue) return stars;
     for (const BlockData& shape : catalogue->blocks)
         for (const ChildrenCoordinateByAngle& turn : shape.childrenCoordinateByAngleList)
-            limits.stars = std::max(limits.stars, turn.childrenCoordinate.size());
-    return limits;
+            stars = std::max(stars, turn.childrenCoordinate.size());
+    return stars;
 }
 
 bool HasShape(const BlockConfigures* catalogue, const std::string& id) {
@@ -75,137 +57,48 @@ std::string Shown(const std::string& id) {
     return "\"" + id.substr(0, kShown) + "...\" (" + std::to_string(id.size()) + " characters)";
 }
 
-// One piece record as read; `valid` is false when the slot must be dealt afresh.
-struct PieceRecord {
-    bool valid = false;
-    std::string id;
-    int32_t type = 0;
-    BlockAngle angle = BlockAngle::ANGLE_0;
-    std::vector<GridCoordinate> stars;
-};
-
-PieceRecord ReadRecord(const Json& entry, int slot, const RecordLimits& limits) {
-    PieceRecord record;
-    const std::string where = "Block Spawner: saved piece " + std::to_string(slot);
-    if (!entry.is_object()) {
-        Logger::e(where + " is not an object; dealing a fresh one");
-        return record;
-    }
-    const auto id = entry.find("id");
-    int32_t angle = 0;
-    const auto stars = entry.find("starCoords");
-    const bool idOk = id == entry.end() || id->is_null() || id->is_string();
-    const bool starsOk = stars == entry.end() || stars->is_null() || stars->is_array();
-    if (!idOk || !starsOk || ReadJsonInt(entry, "type", record.type) == JsonMember::WrongType ||
-        ReadJsonInt(entry, "blockAngle", angle) == JsonMember::WrongType) {
-        Logger::e(where + " has a value of the wrong type; dealing a fresh one");
-        return record;
-    }
-    if (id != entry.end() && id->is_string()) record.id = id->get_ref<const std::string&>();
-    if (IsValidBlockAngle(angle)) {
-        record.angle = static_cast<BlockAngle>(angle);
-    } else {
-        Logger::e(where + " has the turn " + std::to_string(angle) + "; restored at 0");
-    }
-    if (stars != entry.end() && stars->is_array()) {
-        if (stars->size() > limits.stars)
-            Logger::e(where + " has " + std::to_string(stars->size()) +
-                      " stars, more than any piece has cells; the rest dropped");
-        for (const Json& star : *stars) {
-            if (record.stars.size() == limits.stars) break;
-            GridCoordinate c;
-            if (!star.is_object() || ReadJsonInt(star, "x", c.x) == JsonMember::WrongType ||
-                ReadJsonInt(star, "y", c.y) == JsonMember::WrongType) {
-                Logger::e(where + " has a star that is not a cell; dropped");
-                continue;
-            }
-            record.stars.push_back(c);
-        }
-    }
-    record.valid = true;
-    return record;
-}
-
-// What is wrong with a stored tray as a whole, or empty when it can be restored.
-std::string TrayProblem(const Json& root) {
-    if (root.is_discarded()) return "is not JSON";
-    if (!root.is_object()) return "is not a JSON object";
-    const auto blocks = root.find("blocks");
-    if (blocks != root.end() && !blocks->is_null() && !blocks->is_array())
-        return "has a \"blocks\" that is not a list";
-    int32_t count = 0;
-    if (ReadJsonInt(root, "spawnedCount", count) == JsonMember::WrongType)
-        return "has a \"spawnedCount\" that is not a number";
-    return {};
+void LogAll(const std::vector<std::string>& problems) {
+    for (const std::string& problem : problems)
+        Logger::e(problem);
 }
 
 }  // namespace
 
 void BlockSpawner::SaveBlocks(const Block* landing, int landingSlot) {
-    Json root = Json::object();
-    Json& blocks = root["blocks"] = Json::array();
-    bool any = false;
+    std::array<std::optional<rules::SavedPiece>, SLOT_COUNT> slots;
     for (int i = 0; i < SLOT_COUNT; ++i) {
         const Block* block = m_Blocks[static_cast<size_t>(i)];
         if (!block && i == landingSlot) block = landing;
-        if (block) {
-            blocks.push_back(block->ToJSON());
-            any = true;
-        } else {
-            Json empty = Json::object();
-            empty["id"] = "";
-            empty["type"] = -1;
-            empty["blockAngle"] = 0;
-            blocks.push_back(std::move(empty));
-        }
+        if (block) slots[static_cast<size_t>(i)] = block->Saved();
     }
-    root["spawnedCount"] = m_SpawnedCount;
-    std::string text = any ? root.dump() : std::string();
-    if (text.size() > MAX_SAVED_JSON_SIZE) {
-        // Only ids restored as read, that no shape has, can make it so long.
-        for (Json& record : root["blocks"]) {
-            const std::string& id = record["id"].get_ref<const std::string&>();
-            if (!id.empty() && !HasShape(m_Configures, id))
-                record["id"] = m_Configures->blocks.front().id;
-        }
+    bool shortened = false;
+    const std::string text = rules::WriteTray(
+        slots, m_SpawnedCount, [this](const std::string& id) { return HasShape(m_Configures, id); },
+        m_Configures && !m_Configures->blocks.empty() ? m_Configures->blocks.front().id : "",
+        shortened);
+    if (shortened)
         Logger::e(
             "Block Spawner: the tray's ids that no shape has are saved as the first "
             "shape's, or the tray would be too long to read back");
-        text = root.dump();
-    }
     PrefsUtils::SetString(Consts::PREFS_BLOCK_SAVED_DATA, text);
     PrefsUtils::Save();
 }
 
 void BlockSpawner::LoadSavedBlocks() {
-    const int32_t countBefore = m_SpawnedCount;
+    rules::SavedTray tray;
     try {
-        const std::string text = PrefsUtils::GetString(Consts::PREFS_BLOCK_SAVED_DATA, "");
-        if (!text.empty()) {
-            Json root;
-            std::string problem;
-            if (text.size() > MAX_SAVED_JSON_SIZE) {
-                problem = "is " + std::to_string(text.size()) + " bytes, more than any tray";
-            } else {
-                root = Json::parse(text, nullptr, false);
-                problem = TrayProblem(root);
-            }
-            if (problem.empty()) {
-                int32_t count = 0;
-                ReadJsonInt(root, "spawnedCount", count);
-                if (count < 0 || count > kMaxSpawnedCount)
-                    Logger::e("Block Spawner: the saved deal count " + std::to_string(count) +
-                              " is out of range");
-                m_SpawnedCount = std::clamp(count, 0, kMaxSpawnedCount);
-                LoadBlocksByJsonNode(root);
-                return;
-            }
-            Logger::e("Block Spawner: the saved tray " + problem + "; dealing a fresh tray");
-        }
+        tray = rules::ReadTray(PrefsUtils::GetString(Consts::PREFS_BLOCK_SAVED_DATA, ""),
+                               MaxStars(m_Configures));
     } catch (const std::exception& e) {
         Logger::e(std::string("Block Spawner: reading the saved tray failed (") + e.what() +
                   "); dealing a fresh tray");
-        m_SpawnedCount = countBefore;
+        tray = {};
+    }
+    LogAll(tray.problems);
+    if (tray.present) {
+        m_SpawnedCount = tray.spawnedCount;
+        FillSlots(tray);
+        return;
     }
     for (int i = 0; i < SLOT_COUNT; ++i) {
         DespawnSlot(i);
@@ -214,35 +107,26 @@ void BlockSpawner::LoadSavedBlocks() {
 }
 
 void BlockSpawner::LoadBlocksByJsonNode(const Json& dataNode) {
-    const Json* blocks = nullptr;
-    if (dataNode.is_object()) {
-        const auto it = dataNode.find("blocks");
-        if (it != dataNode.end() && it->is_array())
-            blocks = &*it;
-        else if (it != dataNode.end() && !it->is_null())
-            Logger::e("Block Spawner: the tray's \"blocks\" is not a list; dealing fresh pieces");
-    } else {
-        Logger::e("Block Spawner: the tray is not a JSON object; dealing fresh pieces");
-    }
-    const RecordLimits limits = LimitsOf(m_Configures);
+    const rules::SavedTray tray = rules::ReadTraySlots(dataNode, MaxStars(m_Configures));
+    LogAll(tray.problems);
+    FillSlots(tray);
+}
+
+void BlockSpawner::FillSlots(const rules::SavedTray& tray) {
     for (int a = 0; a < SLOT_COUNT; ++a) {
         DespawnSlot(a);
-        const size_t index = static_cast<size_t>(a);
-        if (blocks && index < blocks->size()) {
-            const PieceRecord record = ReadRecord((*blocks)[index], a, limits);
-            if (record.valid) {
-                if (!record.id.empty()) {
-                    if (!HasShape(m_Configures, record.id))
-                        Logger::e("Block Spawner: saved piece " + std::to_string(a) +
-                                  " names no shape, " + Shown(record.id) +
-                                  "; restored as the first shape");
-                    PutInSlot(a, MakeBlock(record.id, record.angle, record.stars,
-                                           static_cast<GridElementType>(record.type)));
-                }
-                continue;
-            }
+        const rules::SavedSlot& slot = tray.slots[static_cast<size_t>(a)];
+        LogAll(slot.problems);
+        if (slot.kind == rules::SavedSlot::Kind::Fresh) {
+            PutInSlot(a, SpawnRandomBlock(0));
+        } else if (slot.kind == rules::SavedSlot::Kind::Piece) {
+            const rules::SavedPiece& piece = slot.piece;
+            if (!HasShape(m_Configures, piece.id))
+                Logger::e("Block Spawner: saved piece " + std::to_string(a) + " names no shape, " +
+                          Shown(piece.id) + "; restored as the first shape");
+            PutInSlot(a, MakeBlock(piece.id, piece.angle, piece.stars,
+                                   static_cast<GridElementType>(piece.type)));
         }
-        PutInSlot(a, SpawnRandomBlock(0));
     }
 }
 

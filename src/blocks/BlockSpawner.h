@@ -24,6 +24,9 @@ class BlockBomb;
 class BlockConfigures;
 class GridElementTypeConfigures;
 struct GridElementTypeData;
+namespace rules {
+struct SavedTray;
+}
 
 // The tray: three slots, each empty or holding one piece. It deals pieces by a weighted draw
 // under the catalogue's rules, hands out stars, and refills the tray once it is empty.
@@ -108,6 +111,8 @@ private:
     engine::Sequence DoConfigure(std::function<void()> onComplete);
     engine::Sequence DoSpawnAndShowBlocks();
     engine::Sequence DoSwitchBlocks(std::function<void()> onComplete);
+    // Fills the three slots as read: a piece, an empty slot, or a fresh deal.
+    void FillSlots(const rules::SavedTray& tray);
     // The star budget of a fresh tray, spread over slots 0, 1, 2.
     void SpawnBlocksWithStarBudget();
     Block* TakeFromPool(const BlockSpawnRule& rule);

@@ -17,6 +17,9 @@
 namespace engine {
 class Node;
 }
+namespace rules {
+struct SavedBoard;
+}
 class GridElementTypeConfigures;
 
 // The 10 x 10 play field: the grid of cells, the world-to-cell mapping and the fit tests.
@@ -80,6 +83,8 @@ protected:
     std::vector<GridCoordinate> m_CheckingCoordinates;
 
 private:
+    // Fills the cells with a board as read, and logs what was wrong with it.
+    void Fill(const rules::SavedBoard& saved, const GridElementTypeConfigures& types);
     engine::Sequence DoConfigure(std::function<void()> onComplete);
     engine::Sequence DoReplay(std::function<void()> onComplete);
     engine::Sequence DoHandleLose(std::function<void()> onComplete);

@@ -1,4 +1,4 @@
-#include "foundation/JsonFields.h"
+#include "rules/JsonFields.h"
 
 #include <cmath>
 #include <limits>

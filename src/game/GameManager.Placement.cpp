@@ -2,6 +2,7 @@
 // piece, and the placement sequence that runs when it is dropped on a legal spot.
 #include "game/GameManager.h"
 
+#include <array>
 #include <memory>
 
 #include "ads/AdsController.h"
@@ -18,6 +19,7 @@
 #include "engine/Tweening.h"
 #include "game/PlayerInput.h"
 #include "game/TutorialController.h"
+#include "rules/Room.h"
 #include "score/ScoreController.h"
 #include "screens/GUIContinue.h"
 #include "sound/SoundManager.h"
@@ -36,14 +38,11 @@ bool Contains(const std::vector<GridElement*>& cells, const GridElement* cell) {
 
 bool CoversExactly(const std::vector<GridElement*>& cells,
                    const std::vector<GridCoordinate>& targets) {
-    if (cells.size() != targets.size()) return false;
-    for (const GridElement* c : cells) {
-        bool onTarget = false;
-        for (const GridCoordinate& t : targets)
-            onTarget |= c->coordinate().Compare(t);
-        if (!onTarget) return false;
-    }
-    return true;
+    std::array<GridCoordinate, 25> at;
+    if (cells.size() > at.size()) return false;
+    for (size_t i = 0; i < cells.size(); ++i)
+        at[i] = cells[i]->coordinate();
+    return rules::CoversExactly({at.data(), cells.size()}, targets);
 }
 
 }  // namespace
@@ -290,33 +289,27 @@ void GameManager::LoseForNoRoom() {
 }
 
 bool GameManager::CheckAvailableSpaceForBlocks() {
-    bool result = false;
-    bool anyFits = false;
-    for (int i = 0; i < 3; ++i) {
-        Block* block = m_Spawner->GetBlock(i);
+    std::array<rules::PieceShapes, BlockSpawner::SLOT_COUNT> tray;
+    for (int i = 0; i < BlockSpawner::SLOT_COUNT; ++i) {
+        const Block* block = m_Spawner->GetBlock(i);
         if (!block) continue;
-        if (m_Board->CheckIfAvailableForBlock(block->relativeGridCoordinates())) {
-            block->Activate();
-            result = anyFits = true;
-            continue;
-        }
-        block->Deactivate();
-        if (result || !m_BoosterController->IsAvailableRotateTurn()) continue;
-        const BlockSpawnRule* rule = m_Spawner->GetSpawnRuleById(block->Id());
-        if (!rule) continue;
-        // A turn in stock keeps the game alive, though the piece stays greyed.
-        for (BlockAngle angle : kAllBlockAngles) {
-            if (angle == block->blockAngle()) continue;
-            if (m_Board->CheckIfAvailableForBlock(rule->GetChildrenCoordinatesByAngle(angle))) {
-                result = true;
-                break;
-            }
-        }
+        rules::PieceShapes& shapes = tray[static_cast<size_t>(i)];
+        shapes.turns[static_cast<size_t>(shapes.count++)] = block->relativeGridCoordinates();
+        if (const BlockSpawnRule* rule = m_Spawner->GetSpawnRuleById(block->Id()))
+            for (BlockAngle angle : kAllBlockAngles)
+                if (angle != block->blockAngle())
+                    shapes.turns[static_cast<size_t>(shapes.count++)] =
+                        rule->GetChildrenCoordinatesByAngle(angle);
     }
+    const rules::Room room =
+        rules::RoomFor(m_Board->FilledBits(), tray, m_BoosterController->IsAvailableRotateTurn());
+    for (int i = 0; i < BlockSpawner::SLOT_COUNT; ++i)
+        if (Block* block = m_Spawner->GetBlock(i))
+            room.fits[static_cast<size_t>(i)] ? block->Activate() : block->Deactivate();
     // Every piece greyed, yet the game goes on: only a turn saves it, and the player is told.
     // A tutorial board's hint says so itself.
-    m_BoosterController->ShowTurnNeeded(result && !anyFits && !m_CurrentTutorialData);
-    return result;
+    m_BoosterController->ShowTurnNeeded(room.onlyByATurn && !m_CurrentTutorialData);
+    return room.goesOn;
 }
 
 void GameManager::ShakeCamera(int brokenLines) {

@@ -64,13 +64,11 @@ void LogAll(const std::vector<std::string>& problems) {
 
 }  // namespace
 
-void BlockSpawner::SaveBlocks(const Block* landing, int landingSlot) {
+void BlockSpawner::SaveBlocks() {
     std::array<std::optional<rules::SavedPiece>, SLOT_COUNT> slots;
-    for (int i = 0; i < SLOT_COUNT; ++i) {
-        const Block* block = m_Blocks[static_cast<size_t>(i)];
-        if (!block && i == landingSlot) block = landing;
-        if (block) slots[static_cast<size_t>(i)] = block->Saved();
-    }
+    for (int i = 0; i < SLOT_COUNT; ++i)
+        if (const Block* block = m_Blocks[static_cast<size_t>(i)])
+            slots[static_cast<size_t>(i)] = block->Saved();
     bool shortened = false;
     const std::string text = rules::WriteTray(
         slots, m_SpawnedCount, [this](const std::string& id) { return HasShape(m_Configures, id); },

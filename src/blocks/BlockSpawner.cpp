@@ -152,11 +152,19 @@ void BlockSpawner::SpawnBlocksWithStarBudget() {
 }
 
 void BlockSpawner::SpawnAndShowBlocks() {
-    StartSequence(DoSpawnAndShowBlocks());
+    DealBlocks();
+    ShowDealtBlocks();
 }
 
-engine::Sequence BlockSpawner::DoSpawnAndShowBlocks() {
+void BlockSpawner::DealBlocks() {
     SpawnBlocksWithStarBudget();
+}
+
+void BlockSpawner::ShowDealtBlocks() {
+    StartSequence(DoShowDealtBlocks());
+}
+
+engine::Sequence BlockSpawner::DoShowDealtBlocks() {
     co_await engine::NextFrame();
     ShowBlocks();
     if (m_EnabledRotate) EnableRotate();

@@ -50,6 +50,9 @@ public:
     const BlockSpawnRule* GetSpawnRuleById(std::string_view id) const;
     // Deals three pieces into the (empty) tray before it returns; shows them a frame later.
     void SpawnAndShowBlocks();
+    // The same in two steps, for a drop that deals at once and shows the tray when it lands.
+    void DealBlocks();
+    void ShowDealtBlocks();
     // One deal; the caller puts the piece in a slot. Null only when the shape has no template.
     Block* SpawnRandomBlock(int32_t starCount);
     int32_t GetRandomTotalStarsForOneBlockSpawning();
@@ -70,9 +73,8 @@ public:
         return m_SpawningPositions;
     }
 
-    // The saved tray: three piece records and the deal count, as compact JSON. A piece taken out
-    // of its slot but not yet on the board (landing, from landingSlot) is saved back in its slot.
-    void SaveBlocks(const Block* landing = nullptr, int landingSlot = -1);
+    // The saved tray: three piece records and the deal count, as compact JSON.
+    void SaveBlocks();
     // Restores the saved tray, or deals a fresh one when there is none; the caller shows it.
     void LoadSavedBlocks();
     // Fills the three slots from a node with a "blocks" list of piece records.
@@ -109,7 +111,7 @@ public:
 
 private:
     engine::Sequence DoConfigure(std::function<void()> onComplete);
-    engine::Sequence DoSpawnAndShowBlocks();
+    engine::Sequence DoShowDealtBlocks();
     engine::Sequence DoSwitchBlocks(std::function<void()> onComplete);
     // Fills the three slots as read: a piece, an empty slot, or a fresh deal.
     void FillSlots(const rules::SavedTray& tray);

@@ -72,8 +72,26 @@ void GridElement::SpawnBreakEffect(bool byBomb, Vec3 explodingPoint) {
 
 void GridElement::Break(const GridElementTypeData* typeData) {
     (void)typeData;  // every type breaks alike
-    SpawnBreakEffect(false, {});
     ClearData();
+    ShowBreak();
+}
+
+void GridElement::SetContent(const GridElementTypeData* data, bool star) {
+    SetData(data);
+    m_ContainStar = data && star;
+}
+
+void GridElement::ShowContent() {
+    if (!m_Data) return;
+    m_ForegroundRenderer->sprite = m_ContainStar ? m_Data->iconWithStar : m_Data->icon;
+    m_ForegroundRenderer->color = m_WhiteColor;
+    m_State = GridElementState::FILLED;
+}
+
+void GridElement::ShowBreak() {
+    SpawnBreakEffect(false, {});
+    m_State = GridElementState::NORMAL;
+    m_BrokenState = BrokenElementState::NONE;
     ResetRender();
 }
 

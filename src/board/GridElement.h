@@ -43,6 +43,12 @@ public:
     void FillWithData(const GridElementTypeData& data);
     void FillStar();
     void Break(const GridElementTypeData* typeData);
+    // The content alone, for a move that is made at once and shown later: what the cell holds
+    // is the game (saved, tested for room); its picture waits for ShowContent or ShowBreak.
+    void SetContent(const GridElementTypeData* data, bool star);
+    void ShowContent();
+    // A cleared cell breaking: its debris, and the cell drawn empty.
+    void ShowBreak();
     void BreakByBomb(engine::Vec3 explodingPoint);
     void HandleLose(const engine::Sprite* icon, const engine::Sprite* iconWithStar);
     void AnimateClean();

@@ -2,6 +2,7 @@
 // piece, and the placement sequence that runs when it is dropped on a legal spot.
 #include "game/GameManager.h"
 
+#include <algorithm>
 #include <array>
 #include <memory>
 
@@ -174,23 +175,40 @@ std::vector<GridElement*> GameManager::GetGridCellGotStarByBlock(Block& block) {
 engine::Sequence GameManager::DoPlaceBlock(int index) {
     Block* block = m_Spawner->GetBlock(index);
     m_Spawner->RemoveBlock(index);
-    m_LandingBlock = block;
-    m_LandingSlot = index;
+    m_FlyingBlock = block;
     // The cells keep a pointer to their type, so it must be the configured entry, which lives as
     // long as the scene, not a copy held by the piece or by this sequence.
     const GridElementTypeData& typeData =
         *m_GridElementTypeConfigures->GetDataByType(block->typeData().type);
-    std::vector<GridElement*> gotStarElements = GetGridCellGotStarByBlock(*block);
-    std::vector<GridElement*> localCheckingElements = m_CheckingElements;
+    const std::vector<GridElement*> gotStarElements = GetGridCellGotStarByBlock(*block);
+    const std::vector<GridElement*> localCheckingElements = m_CheckingElements;
+    const std::vector<GridElement*> breaking = m_WillBreakElements;
+    const int lines = m_BrokenLines;
     m_CheckingElements.clear();
     for (GridElement* e : localCheckingElements)
         e->Unhighlight();
     m_Input->EnableTouch(false);
-    if (!m_WillBreakElements.empty())
+    if (!breaking.empty())
         SoundManager::Instance().PlayBreakSingleBlock();
     else
         SoundManager::Instance().PlayPlacedBlock();
-    m_Score->AddLandingScore(static_cast<int>(block->elements().size()));
+
+    // The drop is made at once: the board, the score, the boosters and the tray are the game
+    // after it, so that a save from now on stores it whole. What follows only shows it.
+    for (GridElement* e : localCheckingElements)
+        e->SetContent(&typeData, std::find(gotStarElements.begin(), gotStarElements.end(), e) !=
+                                     gotStarElements.end());
+    std::vector<Vec3> stars;
+    stars.reserve(3);
+    for (GridElement* e : breaking) {
+        if (e->containStar()) stars.push_back(e->WorldPosition());
+        e->SetContent(nullptr, false);
+    }
+    m_Score->AddDropScore(static_cast<int>(block->elements().size()), lines);
+    ConfirmPlacedRotatedBlock(index, block->blockAngle());
+    // A tutorial board's tray is its own, and the next board brings the next one.
+    const bool dealt = !m_CurrentTutorialData && m_Spawner->CheckIfShouldBeSpawnMore();
+    if (dealt) m_Spawner->DealBlocks();
 
     // The piece's cells land exactly on the covered cells.
     const Vec3 targetPos = localCheckingElements.front()->WorldPosition() -
@@ -199,39 +217,26 @@ engine::Sequence GameManager::DoPlaceBlock(int index) {
     co_await WhenDone([&](auto done) { block->ScaleWithChildren(1, 1, 0.1f, done); });
 
     for (GridElement* e : localCheckingElements)
-        e->FillWithData(typeData);
-    for (GridElement* e : gotStarElements)
-        e->FillStar();
-    m_LandingBlock = nullptr;
-    m_LandingSlot = -1;
-    m_Score->ConfirmLanding();
+        e->ShowContent();
     m_Input->EnableTouch(true);
-    ConfirmPlacedRotatedBlock(index, block->blockAngle());
     block->Reset();
+    m_FlyingBlock = nullptr;
     if (engine::Pool* pool = engine::Pool::Current()) pool->Despawn(block->NodePtr());
-    // A tutorial board's tray is its own, and the next board brings the next one.
-    if (!m_CurrentTutorialData && m_Spawner->CheckIfShouldBeSpawnMore())
-        m_Spawner->SpawnAndShowBlocks();
+    if (dealt) m_Spawner->ShowDealtBlocks();
 
-    if (m_WillBreakElements.empty()) {
+    if (breaking.empty()) {
         co_await Seconds(0.1);
     } else {
-        m_Score->AddScoreText(m_BrokenLines, targetPos, typeData.type);
-        m_Score->AddHighlightText(m_BrokenLines, targetPos);
-        ShakeCamera(m_BrokenLines);
-        std::vector<Vec3> stars;
-        stars.reserve(3);
-        for (GridElement* e : m_WillBreakElements) {
-            if (e->containStar()) stars.push_back(e->WorldPosition());
-            e->Break(&typeData);
-        }
+        m_Score->ShowScoreText(lines, targetPos, typeData.type);
+        m_Score->AddHighlightText(lines, targetPos);
+        ShakeCamera(lines);
+        for (GridElement* e : breaking)
+            e->ShowBreak();
         if (!stars.empty()) m_BoosterController->CollectStars(stars);
         co_await Seconds(0.2);
         co_await Seconds(0.1);
     }
     m_WillBreakElements.clear();
-    localCheckingElements.clear();
-    gotStarElements.clear();
     m_BrokenLines = 0;
 
     if (m_CurrentTutorialData) {

@@ -191,7 +191,7 @@ void GameManager::OnApplicationFocus(bool focused) {
         // way pays for the tray's turns itself.
         if (!m_PlacingBlock) ChargeTurnedPieces();
         m_Board->SaveBoardData();
-        m_Spawner->SaveBlocks(m_LandingBlock, m_LandingSlot);
+        m_Spawner->SaveBlocks();
     }
 }
 
@@ -275,12 +275,11 @@ void GameManager::EndMovesUnderWay() {
     m_Placement.Stop();
     m_Switch.Stop();
     m_Switching = false;
-    if (m_LandingBlock) {
-        m_LandingBlock->Reset();
-        if (engine::Pool* pool = engine::Pool::Current()) pool->Despawn(m_LandingBlock->NodePtr());
+    if (m_FlyingBlock) {
+        m_FlyingBlock->Reset();
+        if (engine::Pool* pool = engine::Pool::Current()) pool->Despawn(m_FlyingBlock->NodePtr());
     }
-    m_LandingBlock = nullptr;
-    m_LandingSlot = -1;
+    m_FlyingBlock = nullptr;
     m_Board->UnhighlightAllElements();
     m_CheckingElements.clear();
     m_WillBreakElements.clear();

@@ -189,10 +189,9 @@ private:
     bool m_Switching = false;
     engine::SequenceHandle m_Placement;
     engine::SequenceHandle m_Switch;
-    // The piece of a drop between leaving its slot and filling its cells, and its slot: a save
-    // meanwhile keeps it in the tray, so a game quit then comes back as it stood before the drop.
-    Block* m_LandingBlock = nullptr;
-    int m_LandingSlot = -1;
+    // The piece of a drop on its way to the board, which the drop has already made: a new game
+    // takes it off the screen.
+    Block* m_FlyingBlock = nullptr;
     std::optional<TutorialData> m_CurrentTutorialData;
     // Which tutorial board is up, from 1 in the order they are played; 0 when none is.
     int m_TutorialBoard = 0;

@@ -20,7 +20,6 @@ using rules::SaturatingAdd;
 void ScoreController::LoadSavedData() {
     m_CurrentScore = PrefsUtils::GetIntLoggingKind(Consts::PREFS_LAST_SCORE, 0);
     m_HighScore = PrefsUtils::GetIntLoggingKind(Consts::PREFS_HIGH_SCORE, 0);
-    m_Landing = false;
     UpdateGUI(true);
     // A resumed game that holds the record shows no banner.
     if (m_CurrentScore == m_HighScore) m_HasShownNewBestScore = true;
@@ -28,7 +27,6 @@ void ScoreController::LoadSavedData() {
 
 void ScoreController::Reset() {
     m_CurrentScore = 0;
-    m_Landing = false;
     PrefsUtils::SetInt(Consts::PREFS_LAST_SCORE, 0);
     m_HighScore = PrefsUtils::GetIntLoggingKind(Consts::PREFS_HIGH_SCORE, 0);
     UpdateGUI(true);
@@ -37,7 +35,6 @@ void ScoreController::Reset() {
 
 void ScoreController::HandleLose() {
     m_CurrentScore = 0;
-    m_Landing = false;
     PrefsUtils::SetInt(Consts::PREFS_LAST_SCORE, 0);
     PrefsUtils::SetInt(Consts::PREFS_HIGH_SCORE, m_HighScore);
 }
@@ -60,17 +57,20 @@ void ScoreController::AddScore(int bonusScore) {
     UpdateGUI(false);
 }
 
-void ScoreController::AddLandingScore(int cells) {
-    m_ScoreBeforeLanding = m_CurrentScore;
-    m_HighScoreBeforeLanding = m_HighScore;
-    m_Landing = true;
+void ScoreController::AddDropScore(int cells, int lines) {
     AddScore(cells);
+    m_CurrentScore = SaturatingAdd(m_CurrentScore, GetScoreByBrokenRowColCount(lines));
+    if (m_CurrentScore > m_HighScore) m_HighScore = m_CurrentScore;
 }
 
 void ScoreController::AddScoreText(int lines, engine::Vec3 position, GridElementType type) {
-    const int score = GetScoreByBrokenRowColCount(lines);
-    m_CurrentScore = SaturatingAdd(m_CurrentScore, score);
+    m_CurrentScore = SaturatingAdd(m_CurrentScore, GetScoreByBrokenRowColCount(lines));
     if (m_CurrentScore > m_HighScore) m_HighScore = m_CurrentScore;
+    ShowScoreText(lines, position, type);
+}
+
+void ScoreController::ShowScoreText(int lines, engine::Vec3 position, GridElementType type) {
+    const int score = GetScoreByBrokenRowColCount(lines);
     // As far from the edges as the praise under it, so that "+1000" by the board's side is not
     // cut off by the screen's.
     position.x = std::clamp(position.x, -FEEDBACK_MAX_X, FEEDBACK_MAX_X);
@@ -119,7 +119,6 @@ void ScoreController::OnApplicationFocus(bool focused) {
     // Before start-up has loaded the saved scores, writing would put zeros over them.
     if (!GameManager::s_InstanceExists() || GameManager::Instance().state() == GameState::StartUp)
         return;
-    PrefsUtils::SetInt(Consts::PREFS_LAST_SCORE, m_Landing ? m_ScoreBeforeLanding : m_CurrentScore);
-    PrefsUtils::SetInt(Consts::PREFS_HIGH_SCORE,
-                       m_Landing ? m_HighScoreBeforeLanding : m_HighScore);
+    PrefsUtils::SetInt(Consts::PREFS_LAST_SCORE, m_CurrentScore);
+    PrefsUtils::SetInt(Consts::PREFS_HIGH_SCORE, m_HighScore);
 }

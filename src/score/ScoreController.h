@@ -26,11 +26,11 @@ public:
     void Reset();
     void HandleLose();
     void AddScore(int bonusScore);
-    // A drop's cell points, counted while its piece is still on its way to the board: until
-    // ConfirmLanding, a save stores the scores as they stood before the drop, as the board and
-    // the tray do.
-    void AddLandingScore(int cells);
-    void ConfirmLanding() { m_Landing = false; }
+    // A drop's points, its cells' and its lines', counted at once so that a save from now on
+    // stores the drop whole. The header shows the cells' points now (with the new-best banner,
+    // as AddScore) and the lines' when they break (ShowScoreText).
+    void AddDropScore(int cells, int lines);
+    void ShowScoreText(int brokenRowColCount, engine::Vec3 position, GridElementType type);
     void AddScoreText(int brokenRowColCount, engine::Vec3 position, GridElementType type);
     // Two lines or more: the praise picture and its voice, under the drop.
     void AddHighlightText(int brokenRowColCount, engine::Vec3 position);
@@ -50,7 +50,4 @@ private:
     int m_CurrentScore = 0;
     int m_HighScore = 0;
     bool m_HasShownNewBestScore = false;
-    bool m_Landing = false;
-    int m_ScoreBeforeLanding = 0;
-    int m_HighScoreBeforeLanding = 0;
 };

@@ -473,30 +473,27 @@ TEST_F(PipelineTest, ADropDuringThePreviousPlacementsTailFails) {
     EXPECT_EQ(tray().GetBlock(1), second);
 }
 
-// A quit while the piece flies in finds the game as it stood before the drop, piece in its slot;
-// a quit once its cells have filled finds the drop made, lines and points included.
-TEST_F(PipelineTest, AQuitDuringAPlacementComesBackWithTheDropWholeOrNotAtAll) {
+// The drop is made the moment the piece leaves the finger: a quit while it flies in, or in the
+// tail after its line broke, finds the drop made, lines and points included, never a part of it.
+struct QuitDuringAPlacement : PipelineTest, ::testing::WithParamInterface<bool> {};
+
+TEST_P(QuitDuringAPlacement, ComesBackWithTheDropMadeWhole) {
+    const bool inFlight = GetParam();
     for (int x = 2; x < 10; ++x)
         Fill(x, 9);
     const int scoreBefore = game().scoreController().currentScore();
-    const std::string id = tray().GetBlock(0)->Id();
     PressAndSteer(0, 0, 9);
     ASSERT_EQ(Script("touch-up\n"), 0);
     Frame();
     ASSERT_EQ(tray().GetBlock(0), nullptr);
-    ASSERT_FALSE(Filled(0, 9)) << "still on its way";
-    ASSERT_EQ(Script("focus lost\nrestart\nuntil-state Playing\n"), 0) << err.str();
-    ASSERT_NE(tray().GetBlock(0), nullptr);
-    EXPECT_EQ(tray().GetBlock(0)->Id(), id);
-    EXPECT_EQ(game().scoreController().currentScore(), scoreBefore);
-    EXPECT_FALSE(Filled(0, 9));
-    EXPECT_TRUE(Filled(2, 9));
-
-    PressAndSteer(0, 0, 9);
-    ASSERT_EQ(Script("touch-up\n"), 0);
-    for (int i = 0; i < 120 && Filled(2, 9); ++i)
-        Frame();
-    ASSERT_TRUE(game().placingBlock()) << "in the tail after the line broke";
+    const GridElement& lineCell = *board().GetElement(2, 9);
+    if (inFlight) {
+        ASSERT_NE(lineCell.state(), GridElementState::NORMAL) << "the line waits to break";
+    } else {
+        for (int i = 0; i < 120 && lineCell.state() != GridElementState::NORMAL; ++i)
+            Frame();
+        ASSERT_TRUE(game().placingBlock()) << "in the tail after the line broke";
+    }
     ASSERT_EQ(Script("focus lost\nrestart\nuntil-state Playing\n"), 0) << err.str();
     EXPECT_EQ(game().scoreController().currentScore(),
               scoreBefore + 2 + ScoreController::GetScoreByBrokenRowColCount(1));
@@ -504,6 +501,9 @@ TEST_F(PipelineTest, AQuitDuringAPlacementComesBackWithTheDropWholeOrNotAtAll) {
         EXPECT_FALSE(Filled(x, 9)) << x;
     EXPECT_EQ(tray().GetBlock(0), nullptr);
 }
+
+INSTANTIATE_TEST_SUITE_P(Moments, QuitDuringAPlacement, ::testing::Values(true, false),
+                         [](const auto& info) { return info.param ? "InFlight" : "InTheTail"; });
 
 // A replay ends the drop under way, whenever it comes: in flight, settling, or in the tail of the
 // line it clears. The new game starts empty, at 0 points, and is saved as such.

@@ -90,7 +90,10 @@ const StoppedWait kWaits[] = {
      Playing},
     {"PlacementOnThePieceSettling",
      [](GameFixture& g) { return StartPlaying(g) && DropFirstPiece(g); },
-     [](GameFixture& g) { return g.game().board().GetElement(4, 4)->typeData() != nullptr; }},
+     // The drop is made at once; only the sequence that goes on draws the cell filled.
+     [](GameFixture& g) {
+         return g.game().board().GetElement(4, 4)->state() == GridElementState::FILLED;
+     }},
     {"LoseOnTheGreying",
      [](GameFixture& g) {
          if (!StartPlaying(g)) return false;

@@ -152,8 +152,7 @@ TEST_F(ScoreTest, ScoresNearTheTopSaturateAtInt32Max) {
     Start(kMax - 5, kMax - 5);
     score().AddScore(3);
     EXPECT_EQ(score().currentScore(), kMax - 2);
-    score().AddLandingScore(9);
-    score().ConfirmLanding();
+    score().AddDropScore(9, 0);
     EXPECT_EQ(score().currentScore(), kMax);
     score().AddScoreText(4, {}, GridElementType::Wood);
     score().AddScore(kMax);

@@ -101,11 +101,12 @@ void GameManager::CancelBombMode() {
     m_Spawner->CancelBoosterBomb();
 }
 
-void GameManager::CollectAffectedElementsByBomb(const GridElement& centre) {
+int GameManager::CollectAffectedElementsByBomb(const GridElement& centre) {
     m_AffectedElementsByBomb.clear();
     const rules::BombOutcome bomb = rules::Bomb({m_Board->FilledBits(), 0}, centre.coordinate());
     for (const GridCoordinate& c : bomb.cells)
         m_AffectedElementsByBomb.push_back(m_Board->GetElement(c.x, c.y));
+    return bomb.points;
 }
 
 void GameManager::HandleMovingBomb(BlockBomb& bomb, Vec3 worldPos) {
@@ -147,9 +148,8 @@ void GameManager::HandlePlacedBomb(bool hasCanceled) {
     }
     SoundManager::Instance().PlayBomb();
     if (m_Camera) engine::ShakePosition(m_Camera->GetNode(), 0.3f, {0.1f, 0.1f, 0}, 20, 0, true);
-    CollectAffectedElementsByBomb(*centre);
-    if (!m_AffectedElementsByBomb.empty()) {
-        m_Score->AddScore(BOMB_SCORE);
+    if (const int points = CollectAffectedElementsByBomb(*centre); points > 0) {
+        m_Score->AddScore(points);
         if (m_Camera)
             engine::ShakePosition(m_Camera->GetNode(), 0.3f, {0.13f, 0.13f, 0}, 30, 0, true);
         std::vector<Vec3> stars;

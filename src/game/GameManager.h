@@ -173,8 +173,9 @@ private:
     engine::Sequence DoSwitchBlocks();
     // A board the tutorial cannot be played on: its middle piece does not match its targets.
     bool IsPlayableTutorial(const TutorialData& data) const;
-    // The filled cells of the 5 x 5 area round `centre`, clipped to the board, x then y.
-    void CollectAffectedElementsByBomb(const GridElement& centre);
+    // The filled cells of the 5 x 5 area round `centre`, clipped to the board, x then y, and the
+    // points a bomb there earns.
+    int CollectAffectedElementsByBomb(const GridElement& centre);
     // In rotate mode, a turn made since the last one was paid costs one now.
     void ChargeTurnedPieces();
 

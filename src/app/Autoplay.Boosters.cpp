@@ -88,9 +88,9 @@ void Autoplay::WatchChest() {
     const GameManager* gm = Game();
     StarProgress* bar = gm ? gm->pBoosterController().starProgress() : nullptr;
     if (bar && bar != m_WatchedBar) {
-        // The bar names the booster as the chest opens; it flies to its button and counts once
-        // it lands there.
-        bar->onRewardingBooster.push_back([opened = m_ChestOpened](BoosterType type) {
+        // The bar names the booster as the chest opens in the game; it flies to its button and
+        // counts once it lands there.
+        bar->onChestOpened.push_back([opened = m_ChestOpened](BoosterType type) {
             const int i = static_cast<int>(type);
             if (i >= 0 && i < static_cast<int>(opened->size())) ++(*opened)[At(i)];
         });

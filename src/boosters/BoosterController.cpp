@@ -74,6 +74,8 @@ void BoosterController::Init() {
     }
     if (_starProgress) {
         _starProgress->Init();
+        _starProgress->onChestOpened.push_back(
+            [this](BoosterType type) { KeepChestBooster(type); });
         _starProgress->onRewardingBooster.push_back(
             [this](BoosterType type) { HandleOnRewardingBooster(type); });
     }
@@ -282,19 +284,26 @@ engine::Sequence BoosterController::YieldCollectStars(std::vector<Vec3> starPosi
     co_await engine::NextFrame();
 }
 
+void BoosterController::CountStars(int count) {
+    if (_starProgress) _starProgress->CountStars(count);
+}
+
+void BoosterController::KeepChestBooster(BoosterType type) {
+    // Kept at once, in the chest's own write: the booster is the player's from the moment the
+    // chest opens, though it reaches its button only at the end of its flight.
+    const int slot = static_cast<int>(type);
+    if (slot < 0 || slot >= 3) return;
+    ++_inFlight[slot];
+    StoreCountOf(type);
+}
+
 void BoosterController::HandleOnRewardingBooster(BoosterType type) {
     StartSequence(YieldCollectBoosterIcon(type));
 }
 
 engine::Sequence BoosterController::YieldCollectBoosterIcon(BoosterType type) {
-    // Kept at once, in the chest's own write: the booster is the player's from the moment the
-    // chest opens, though it reaches its button only at the end of the flight.
     const int slot = static_cast<int>(type);
-    const bool grants = slot >= 0 && slot < 3;
-    if (grants) {
-        ++_inFlight[slot];
-        StoreCountOf(type);
-    }
+    const bool grants = slot >= 0 && slot < 3 && _inFlight[slot] > 0;
     if (_chestAnimator) _chestAnimator->Play("chest_open");
     co_await Seconds(1.2);
     SoundManager::Instance().PlayBoxOpening();

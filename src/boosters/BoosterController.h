@@ -58,7 +58,13 @@ public:
     bool IsAvailableBombTurn() const { return _bombRemainingCount > 0; }
     bool IsAvailableRotateTurn() const { return _rotateRemainingCount > 0; }
     // World positions of cleared star cells, at least one.
+    // The stars a move collects count into the chest at once (CountStars); their flight to the
+    // bar (CollectStars) only shows them.
+    void CountStars(int count);
     void CollectStars(const std::vector<engine::Vec3>& starPositions);
+    // The chest opened in the game: its booster is kept (stored) until its flight brings it to
+    // its button, where HandleOnRewardingBooster, the opening on screen, hands it over.
+    void KeepChestBooster(BoosterType type);
     void HandleOnRewardingBooster(BoosterType type);
     void ShowRewardedVideoPopup(BoosterType boosterType);
     void RewardRotateByWatchingVideo();

@@ -60,6 +60,9 @@ void StarProgress::Init() {
     // range would wrap at the next star rather than open the chest.
     _chestCollectedStars =
         PrefsUtils::GetIntInRange(PREFS_CHEST_COLLECTED_STARS, 0, 0, STAR_AMOUNT_PER_CHEST);
+    m_Chest = {_chestCollectedStars, _currentBoosterType};
+    m_CountedAhead = 0;
+    m_Openings.clear();
     UpdateProgress(static_cast<float>(_chestCollectedStars) /
                    static_cast<float>(STAR_AMOUNT_PER_CHEST));
 }
@@ -128,6 +131,27 @@ void StarProgress::UpdateProgress(float progress) {
     }
 }
 
+void StarProgress::CountStars(int count) {
+    if (count <= 0) return;
+    CountIntoChest(count);
+    m_CountedAhead += count;
+}
+
+void StarProgress::CountIntoChest(int count) {
+    // The stars, an opened chest, what it gave and the next chest's booster are one write.
+    PrefsUtils::Transaction counted;
+    for (int i = 0; i < count; ++i) {
+        const BoosterType given = rules::CountStar(m_Chest, m_Random);
+        if (given == BoosterType::UNKNOWN) continue;
+        m_Openings.emplace_back(given, m_Chest.booster);
+        for (const OnRewardingBooster& subscriber : onChestOpened)
+            if (subscriber) subscriber(given);
+    }
+    PrefsUtils::SetInt(PREFS_CHEST_COLLECTED_STARS, m_Chest.stars);
+    PrefsUtils::SetInt(PREFS_CHEST_REWARD_BOOSTER_TYPE, static_cast<int>(m_Chest.booster));
+    counted.Commit();
+}
+
 void StarProgress::CollectedStars(int count) {
     for (int i = 0; i < count; ++i)
         _collectingStarCommandQueue.push_back({});
@@ -152,26 +176,29 @@ engine::Sequence StarProgress::YieldCollectedStars() {
             co_return;
         }
         _collectingStarCommandQueue.pop_front();
+        if (m_CountedAhead > 0)
+            --m_CountedAhead;
+        else
+            CountIntoChest(1);
         ++_chestCollectedStars;
-        PrefsUtils::SetInt(PREFS_CHEST_COLLECTED_STARS, _chestCollectedStars);
         SetActive(_starTransform, true);
         const engine::SequenceHandle growing = AnimateProgress(
             static_cast<float>(_chestCollectedStars) / static_cast<float>(STAR_AMOUNT_PER_CHEST));
         co_await engine::Until([growing] { return !growing.IsRunning(); });
         if (_chestCollectedStars < STAR_AMOUNT_PER_CHEST) continue;
 
-        {
-            // The emptied chest, what it gave and the next chest's booster are one write.
-            PrefsUtils::Transaction opened;
-            _chestCollectedStars = 0;
-            PrefsUtils::SetInt(PREFS_CHEST_COLLECTED_STARS, 0);
+        // The chest opens on screen; in the game it opened when its sixth star was counted.
+        _chestCollectedStars = 0;
+        if (m_Openings.empty()) {
+            Logger::e("StarProgress: a full bar with no opened chest to show");
+        } else {
+            const auto [given, next] = m_Openings.front();
+            m_Openings.pop_front();
             // Subscribers read currentBoosterType as the booster being granted.
+            _currentBoosterType = given;
             for (const OnRewardingBooster& subscriber : onRewardingBooster)
-                if (subscriber) subscriber(_currentBoosterType);
-            _currentBoosterType = GetRandomBoosterType();
-            PrefsUtils::SetInt(PREFS_CHEST_REWARD_BOOSTER_TYPE,
-                               static_cast<int>(_currentBoosterType));
-            opened.Commit();
+                if (subscriber) subscriber(given);
+            _currentBoosterType = next;
         }
         co_await Seconds(0.5);
         UpdateProgress(0);

@@ -2,6 +2,7 @@
 
 #include <deque>
 #include <functional>
+#include <utility>
 #include <vector>
 
 #include "boosters/BoosterType.h"
@@ -39,10 +40,18 @@ public:
     engine::Node* _receivedStarEffectObject = nullptr;
     engine::Node* _indicatorContainer = nullptr;
 
-    // Subscribers, called in the order they subscribed.
+    // Subscribers, called in the order they subscribed. The chest opens in the game the moment
+    // its sixth star is counted (onChestOpened: the booster is the player's from then on, in the
+    // same write), and on screen when the bar fills (onRewardingBooster).
+    std::vector<OnRewardingBooster> onChestOpened;
     std::vector<OnRewardingBooster> onRewardingBooster;
 
     void Init();
+    // Stars counted into the chest at once, by the move that collects them; their picture comes
+    // with CollectedStars, once they have flown to the bar.
+    void CountStars(int count);
+    // Stars arriving at the bar: the bar counts them one by one. Those not counted beforehand
+    // count into the chest as the bar shows them.
     void CollectedStars(int count);
     void UpdateProgress(float progress);
     engine::SequenceHandle AnimateProgress(float progress);
@@ -64,9 +73,16 @@ private:
     engine::Sequence YieldAnimateProgress(float progress);
     void SetFill(float width);
 
+    // The chest as the game has it, beside what the bar shows of it.
+    void CountIntoChest(int count);
     std::vector<engine::Node*> _indicatorTransformList;
     float _containerWidth = 0;
     engine::SequenceHandle m_ProgressAnimation;
+    rules::Chest m_Chest;
+    // Counted into the chest but not yet shown: stars, and each opening's booster with the one
+    // drawn for the next chest.
+    int m_CountedAhead = 0;
+    std::deque<std::pair<BoosterType, BoosterType>> m_Openings;
     int _chestCollectedStars = 0;
     BoosterType _currentBoosterType = BoosterType::UNKNOWN;
     std::deque<CollectingStarCommand> _collectingStarCommandQueue;

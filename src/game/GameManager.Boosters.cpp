@@ -158,6 +158,7 @@ void GameManager::HandlePlacedBomb(bool hasCanceled) {
             if (e->containStar()) stars.push_back(e->WorldPosition());
             e->BreakByBomb(bombPos);
         }
+        m_BoosterController->CountStars(static_cast<int>(stars.size()));
         if (!stars.empty()) m_BoosterController->CollectStars(stars);
     }
     bomb->Explode();

@@ -205,6 +205,7 @@ engine::Sequence GameManager::DoPlaceBlock(int index) {
         e->SetContent(nullptr, false);
     }
     m_Score->AddDropScore(static_cast<int>(block->elements().size()), lines);
+    m_BoosterController->CountStars(static_cast<int>(stars.size()));
     ConfirmPlacedRotatedBlock(index, block->blockAngle());
     // A tutorial board's tray is its own, and the next board brings the next one.
     const bool dealt = !m_CurrentTutorialData && m_Spawner->CheckIfShouldBeSpawnMore();

@@ -246,7 +246,8 @@ TEST(StarProgressCounting, SixStarsFromNoneOpenTheChestOnceWithTheStoredBooster)
     w.Init(0, BoosterType::SWITCH);
     w.bar->CollectedStars(6);
     const std::vector<int> stored = w.CountUntilIdle();
-    EXPECT_EQ(stored, (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 0}));
+    // The chest opens in the game, stored, as its sixth star counts; on screen when the bar fills.
+    EXPECT_EQ(stored, (std::vector<int>{0, 1, 2, 3, 4, 5, 0}));
 
     ASSERT_EQ(w.openings.size(), 1u);
     const Opening& o = w.openings[0];
@@ -284,7 +285,7 @@ TEST(StarProgressCounting, EightStarsOnThreeEndAtFiveAfterOneChest) {
     StarBar w;
     w.Init(3, BoosterType::ROTATE);
     w.bar->CollectedStars(8);
-    EXPECT_EQ(w.CountUntilIdle(), (std::vector<int>{3, 4, 5, 6, 0, 1, 2, 3, 4, 5}));
+    EXPECT_EQ(w.CountUntilIdle(), (std::vector<int>{3, 4, 5, 0, 1, 2, 3, 4, 5}));
     ASSERT_EQ(w.openings.size(), 1u);
     EXPECT_EQ(w.openings[0].granted, BoosterType::ROTATE);
     EXPECT_EQ(w.bar->chestCollectedStars(), 5);

@@ -9,6 +9,7 @@
 #include "board/Board.h"
 #include "boosters/BoosterController.h"
 #include "boosters/ButtonBooster.h"
+#include "boosters/StarProgress.h"
 #include "engine/BoxCollider2D.h"
 #include "engine/Camera.h"
 #include "engine/Input.h"
@@ -556,3 +557,49 @@ TEST_F(PipelineTest, ShakesFollowTheLineCount) {
 }
 
 }  // namespace
+
+namespace {
+
+// A row of nine with a star at its left end, a tray of one-cell pieces, and the chest at
+// `stars` with a bomb in it.
+std::string StarRowStart(int stars) {
+    std::string grid;
+    for (int x = 0; x < 9; ++x)
+        grid += std::string(x ? "," : "") + R"({"coordX":)" + std::to_string(x) +
+                R"(,"coordY":0,"type":1,"containStar":)" + (x == 0 ? "true" : "false") + "}";
+    const std::string one = R"({"id":"One","type":1,"blockAngle":0})";
+    return "prefs-set prefs_shown_tutorial int 1\n"
+           "prefs-set prefs_board_saved_data string {\"grid\":[" +
+           grid +
+           "]}\n"
+           "prefs-set prefs_block_saved_data string {\"blocks\":[" +
+           one + "," + one + "," + one +
+           "],\"spawnedCount\":3}\n"
+           "prefs-set prefs_chest_collected_stars int " +
+           std::to_string(stars) +
+           "\n"
+           "prefs-set prefs_chest_reward_booster_type int 2\n";
+}
+
+struct StarsOnTheirWay : PipelineTest, ::testing::WithParamInterface<int> {
+    StarsOnTheirWay() : PipelineTest(StarRowStart(GetParam())) {}
+};
+
+}  // namespace
+
+// The stars a drop clears are the chest's the moment it is made: a quit while they fly to the
+// bar, or before the chest they fill opens on screen, keeps them, and the booster they win.
+TEST_P(StarsOnTheirWay, AreKeptByAQuitBeforeTheyReachTheBar) {
+    const int starsBefore = GetParam();
+    const int bombsBefore = game().pBoosterController().bombRemainingCount();
+    ASSERT_EQ(Script("drag 0 9 0\nfocus lost\nrestart\nuntil-state Playing\nstate\n"), 0)
+        << err.str();
+    const nlohmann::json s = LastState();
+    EXPECT_EQ(s["board"][9], "..........");
+    const bool opens = starsBefore + 1 == StarProgress::STAR_AMOUNT_PER_CHEST;
+    EXPECT_EQ(s["prefs"]["prefs_chest_collected_stars"], opens ? 0 : starsBefore + 1);
+    EXPECT_EQ(s["chest"]["stars"], opens ? 0 : starsBefore + 1);
+    EXPECT_EQ(s["prefs"].value("prefs_bomb_count", bombsBefore), bombsBefore + (opens ? 1 : 0));
+}
+
+INSTANTIATE_TEST_SUITE_P(Chest, StarsOnTheirWay, ::testing::Values(0, 5));

@@ -315,7 +315,7 @@ void Block::Deactivate() {
 }
 
 void Block::Break() {
-    engine::Pool* pool = engine::Pool::Current();
+    engine::Pool* pool = engine::Pool::Of(GetNode());
     if (!pool || !GameManager::s_InstanceExists()) return;
     const std::string& effect = GameManager::Instance().breakEffectTemplate();
     if (effect.empty() || !pool->HasTemplate(effect)) return;

@@ -68,7 +68,7 @@ void BlockBomb::Reset() {
 }
 
 void BlockBomb::Explode() {
-    engine::Pool* pool = engine::Pool::Current();
+    engine::Pool* pool = engine::Pool::Of(GetNode());
     if (pool && !m_ExplosionTemplate.empty()) {
         // Unturned, with no parent, at the template's own scale.
         if (!pool->Spawn(m_ExplosionTemplate, Transform().Position()))

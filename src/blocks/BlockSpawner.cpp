@@ -121,7 +121,7 @@ Block* BlockSpawner::TakeFromPool(const BlockSpawnRule& rule) {
 }
 
 Block* BlockSpawner::TakeFromPool(const std::string& shapeTemplate) {
-    engine::Pool* pool = engine::Pool::Current();
+    engine::Pool* pool = engine::Pool::Of(GetNode());
     Node* node = pool ? pool->Spawn(shapeTemplate, {}, m_BlockContainer) : nullptr;
     Block* block = node ? node->GetComponent<Block>() : nullptr;
     if (!block) {
@@ -159,7 +159,7 @@ void BlockSpawner::DespawnSlot(int index) {
     Block*& block = m_Blocks[static_cast<size_t>(index)];
     if (!block) return;
     block->Reset();
-    if (engine::Pool* pool = engine::Pool::Current()) pool->Despawn(block->NodePtr());
+    if (engine::Pool* pool = engine::Pool::Of(GetNode())) pool->Despawn(block->NodePtr());
     block = nullptr;
 }
 

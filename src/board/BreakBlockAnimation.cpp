@@ -83,7 +83,7 @@ void BreakBlockAnimation::BreakByBomb(Vec3 explodingPoint) {
 void BreakBlockAnimation::Finish() {
     Node& node = Transform();
     node.localScale = Vec3::One();
-    if (engine::Pool* pool = engine::Pool::Current())
+    if (engine::Pool* pool = engine::Pool::Of(GetNode()))
         pool->Despawn(&node);
     else
         node.SetActive(false);

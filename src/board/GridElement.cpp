@@ -59,7 +59,7 @@ void GridElement::FillStar() {
 }
 
 void GridElement::SpawnBreakEffect(bool byBomb, Vec3 explodingPoint) {
-    engine::Pool* pool = engine::Pool::Current();
+    engine::Pool* pool = engine::Pool::Of(GetNode());
     if (!pool || m_BreakEffectTemplate.empty() || !pool->HasTemplate(m_BreakEffectTemplate)) return;
     engine::Node* effect = pool->Spawn(m_BreakEffectTemplate, WorldPosition());
     auto* animation = effect ? effect->GetComponent<BreakBlockAnimation>() : nullptr;

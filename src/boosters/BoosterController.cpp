@@ -257,7 +257,7 @@ void BoosterController::CollectStars(const std::vector<Vec3>& starPositions) {
 }
 
 engine::Sequence BoosterController::YieldCollectStars(std::vector<Vec3> starPositions) {
-    engine::Pool* pool = engine::Pool::Current();
+    engine::Pool* pool = engine::Pool::Of(GetNode());
     const Vec3 target = _starProgress ? _starProgress->currentStarPosition() : Vec3{};
     std::vector<Node*> stars;
     stars.reserve(starPositions.size());
@@ -318,7 +318,7 @@ engine::Sequence BoosterController::YieldCollectBoosterIcon(BoosterType type) {
                 break;
         }
     }
-    engine::Pool* pool = engine::Pool::Current();
+    engine::Pool* pool = engine::Pool::Of(GetNode());
     Node* icon = pool && iconTemplate ? pool->Spawn(*iconTemplate, {}) : nullptr;
     if (icon) {
         const Vec3 start = _chestRewardingPoint ? _chestRewardingPoint->Position() : Vec3{};

@@ -103,7 +103,7 @@ void Scene::RunFrame() {
     // Tweens before sequences: a sequence waiting on a tween's callback goes on in the frame the
     // tween ends, so waits chained on animations keep their exact lengths.
     Tweens::Update(Time::DeltaTime());
-    ParticleEmitter::UpdateAll(Time::DeltaTime());
+    ParticleEmitter::UpdateAll(*this, Time::DeltaTime());
     m_Sequencer.Resume(Time::FrameCount(), Time::Now());
     for (size_t i = 0; i < m_LateUpdaters.size(); ++i) {
         Behaviour* b = m_LateUpdaters[i];

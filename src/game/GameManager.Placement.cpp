@@ -209,7 +209,7 @@ engine::Sequence GameManager::DoPlaceBlock(int index) {
     m_Input->EnableTouch(true);
     ConfirmPlacedRotatedBlock(index, block->blockAngle());
     block->Reset();
-    if (engine::Pool* pool = engine::Pool::Current()) pool->Despawn(block->NodePtr());
+    if (engine::Pool* pool = engine::Pool::Of(GetNode())) pool->Despawn(block->NodePtr());
     // A tutorial board's tray is its own, and the next board brings the next one.
     if (!m_CurrentTutorialData && m_Spawner->CheckIfShouldBeSpawnMore())
         m_Spawner->SpawnAndShowBlocks();

@@ -277,7 +277,8 @@ void GameManager::EndMovesUnderWay() {
     m_Switching = false;
     if (m_LandingBlock) {
         m_LandingBlock->Reset();
-        if (engine::Pool* pool = engine::Pool::Current()) pool->Despawn(m_LandingBlock->NodePtr());
+        if (engine::Pool* pool = engine::Pool::Of(GetNode()))
+            pool->Despawn(m_LandingBlock->NodePtr());
     }
     m_LandingBlock = nullptr;
     m_LandingSlot = -1;

@@ -49,6 +49,6 @@ void FloatingScore::Show(int score, GridElementType type) {
             shadow->color.a = alpha;
         }
         node->localScale = {0, 0, node->localScale.z};
-        if (engine::Pool* pool = engine::Pool::Current()) pool->Despawn(node);
+        if (engine::Pool* pool = engine::Pool::Of(*node)) pool->Despawn(node);
     });
 }

@@ -85,15 +85,15 @@ TEST(ButtonBoosterEnable, ADisabledButtonIsNoLongerHitEvenWithoutAPlusBadge) {
     BoosterWorld w;
     w.switcher.button->m_PlusObject = nullptr;
     const engine::Vec2 at = w.switcher.collider->WorldCenter();
-    ASSERT_EQ(engine::BoxCollider2D::OverlapPoint(at), w.switcher.collider);
+    ASSERT_EQ(engine::BoxCollider2D::OverlapPoint(w.world.scene.get(), at), w.switcher.collider);
     w.switcher.button->Disable();
     EXPECT_FALSE(w.switcher.button->IsEnabled());
     EXPECT_TRUE(w.switcher.disabled->enabled);
-    EXPECT_EQ(engine::BoxCollider2D::OverlapPoint(at), nullptr);
+    EXPECT_EQ(engine::BoxCollider2D::OverlapPoint(w.world.scene.get(), at), nullptr);
     w.switcher.button->Enable();
     EXPECT_TRUE(w.switcher.button->IsEnabled());
     EXPECT_FALSE(w.switcher.disabled->enabled);
-    EXPECT_EQ(engine::BoxCollider2D::OverlapPoint(at), w.switcher.collider);
+    EXPECT_EQ(engine::BoxCollider2D::OverlapPoint(w.world.scene.get(), at), w.switcher.collider);
 }
 
 TEST(FlyingStarMove, ReachesItsTargetTurnedAndFadedThenHidesAndCallsBack) {

@@ -193,8 +193,8 @@ void Runtime::ApplyFocus() {
 
 bool Runtime::Restart(std::string& error) {
     SetFocus(false);
+    // The scene's tweens go with it.
     engine::SceneManager::UnloadAll();
-    engine::Tweens::KillAll();
     m_Focused = m_WindowFocused = true;
     m_AdUp = false;
     // The new scene is to be drawn, and its first frame run, though nothing has moved yet.
@@ -265,7 +265,7 @@ bool Runtime::NeedsFrames() {
 
 bool Runtime::Moving() const {
     const engine::Scene* scene = engine::SceneManager::Active();
-    return engine::Tweens::ActiveCount() > 0 ||
+    return (scene && scene->Tweens().ActiveCount() > 0) ||
            (scene && !scene->Paused() && scene->Sequences().NeedsFrame()) ||
            engine::Input::AnyFingerDown() || engine::Input::HasPendingEvents() ||
            engine::SceneManager::HasPendingLoad() || (m_Ads && m_Ads->Busy());

@@ -231,8 +231,9 @@ void BlockSpawner::ShowBlocks() {
 
 void BlockSpawner::MoveTo(float localY, float duration) {
     Node* node = NodePtr();
-    engine::Tweens::To<float>([node] { return node->localPosition.y; },
-                              [node](float y) { node->localPosition.y = y; }, localY, duration)
+    engine::TweenManager::Of(GetNode())
+        .To<float>([node] { return node->localPosition.y; },
+                   [node](float y) { node->localPosition.y = y; }, localY, duration)
         .SetEase(engine::Ease::OutCubic)
         .SetTarget(node->GetLife());
 }

@@ -96,7 +96,7 @@ void GridElement::AnimateClean() {
     // old one; only its picture shrinks away first.
     ClearData();
     engine::Node& self = GetNode();
-    engine::Timeline& t = engine::Tweens::CreateTimeline();
+    engine::Timeline& t = engine::TweenManager::Of(GetNode()).CreateTimeline();
     t.Append(engine::TweenScale(self, 0.f, 0.3f));
     t.AppendCallback([this] {
         // A piece dropped or previewed here meanwhile keeps its picture.

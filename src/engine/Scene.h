@@ -19,6 +19,7 @@ class Canvas;
 class Drawable;
 class ParticleEmitter;
 class Pool;
+class TweenManager;
 
 // One scene: its node tree, its behaviours in creation order, its sequences, and the services its
 // components reach through it (what is drawn, what answers hit tests, the pool, the camera). Two
@@ -35,6 +36,8 @@ public:
     Node& Root() { return *m_Root; }
     Sequencer& Sequences() { return m_Sequencer; }
     const Sequencer& Sequences() const { return m_Sequencer; }
+    TweenManager& Tweens() { return *m_Tweens; }
+    const TweenManager& Tweens() const { return *m_Tweens; }
 
     // While building, lifecycle calls wait until the outermost build ends, so that references
     // set after AddComponent are in place when Awake runs.
@@ -111,6 +114,7 @@ private:
     std::vector<Behaviour*> m_PendingLifecycle;
     std::vector<std::pair<Node*, Life>> m_PendingDestroy;
     Sequencer m_Sequencer;
+    std::unique_ptr<TweenManager> m_Tweens;
     std::vector<Drawable*> m_Drawables;
     uint64_t m_NextDrawableIndex = 0;
     std::vector<BoxCollider2D*> m_Colliders;

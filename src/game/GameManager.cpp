@@ -43,7 +43,7 @@ void GameManager::Awake() {
     engine::Time::SetTargetFrameRate(60);
     const float aspect = m_Camera ? m_Camera->Aspect() : engine::Screen::Aspect();
     engine::Screen::SetResolution(720, static_cast<int>(720.f / aspect), true);
-    engine::Tweens::Init();
+    engine::TweenManager::Of(GetNode()).Init();
     m_AffectedElementsByBomb.reserve(25);
 }
 

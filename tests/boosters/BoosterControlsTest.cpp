@@ -41,7 +41,7 @@ TEST(ButtonBoosterHighlight, PulsesFromClearToFullAndBackEverySecondWithoutEnd) 
         w.Frames(m.frame - static_cast<int>(w.Frame()));
         EXPECT_NEAR(w.rotate.highlight->color.a, m.alpha, 1e-4f) << "frame " << m.frame;
     }
-    EXPECT_TRUE(engine::Tweens::IsTweening(ButtonBooster::HIGHLIGHT_ID));
+    EXPECT_TRUE(w.world.scene->Tweens().IsTweening(ButtonBooster::HIGHLIGHT_ID));
 }
 
 TEST(ButtonBoosterHighlight, OneButtonsPulseOrAnyTurnOffStopsEveryOtherWhereItStands) {
@@ -65,7 +65,7 @@ TEST(ButtonBoosterHighlight, OneButtonsPulseOrAnyTurnOffStopsEveryOtherWhereItSt
         if (c.stopperPulses) {
             EXPECT_GT(w.switcher.highlight->color.a, 0.5f) << c.name;
         }
-        EXPECT_EQ(engine::Tweens::IsTweening(ButtonBooster::HIGHLIGHT_ID), c.stopperPulses)
+        EXPECT_EQ(w.world.scene->Tweens().IsTweening(ButtonBooster::HIGHLIGHT_ID), c.stopperPulses)
             << c.name;
     }
 }

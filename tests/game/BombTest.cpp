@@ -44,7 +44,9 @@ struct Bomb : ::testing::Test, GameFixture {
         return n;
     }
     // The camera shakes running now; stopping them ends them where they stand.
-    int Shakes() { return engine::Tweens::Kill(&game().m_Camera->GetNode()); }
+    int Shakes() {
+        return engine::SceneManager::Active()->Tweens().Kill(&game().m_Camera->GetNode());
+    }
     void Arm() {
         Run("press-tag \"Use Bomb\"\nseconds 0.5\n");
         ASSERT_TRUE(boosters().enabledBomb());

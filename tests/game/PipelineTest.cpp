@@ -442,16 +442,17 @@ TEST_F(PipelineTest, WhenOnlyATurnedPieceFitsTheRotateButtonPulsesUntilTheTurn) 
     BoosterController& boosters = game().pBoosterController();
     ASSERT_TRUE(game().CheckAvailableSpaceForBlocks());
     EXPECT_TRUE(boosters.showsTurnNeeded());
-    EXPECT_TRUE(engine::Tweens::IsTweening(ButtonBooster::HIGHLIGHT_ID));
+    EXPECT_TRUE(engine::SceneManager::Active()->Tweens().IsTweening(ButtonBooster::HIGHLIGHT_ID));
     game().SelectBoosterRotate();
     game().SelectBoosterRotate();  // in and out again, nothing turned
-    EXPECT_TRUE(engine::Tweens::IsTweening(ButtonBooster::HIGHLIGHT_ID)) << "still needed";
+    EXPECT_TRUE(engine::SceneManager::Active()->Tweens().IsTweening(ButtonBooster::HIGHLIGHT_ID))
+        << "still needed";
     game().SelectBoosterRotate();
     ASSERT_EQ(Script("touch-down-tag \"Selection Area 1\"\ntouch-up\nframes 40\n"), 0);
     EXPECT_TRUE(tray().GetBlock(0)->active()) << "turned upright, it fits the gap";
     EXPECT_FALSE(boosters.showsTurnNeeded());
     game().SelectBoosterRotate();
-    EXPECT_FALSE(engine::Tweens::IsTweening(ButtonBooster::HIGHLIGHT_ID));
+    EXPECT_FALSE(engine::SceneManager::Active()->Tweens().IsTweening(ButtonBooster::HIGHLIGHT_ID));
 }
 
 TEST_F(PipelineTest, ADropDuringThePreviousPlacementsTailFails) {

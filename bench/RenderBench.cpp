@@ -15,6 +15,7 @@
 #include "app/Runtime.h"
 #include "app/ScriptRunner.h"
 #include "engine/Random.h"
+#include "engine/SceneManager.h"
 #include "engine/SceneRenderer.h"
 #include "engine/SdlRenderer.h"
 #include "engine/Time.h"
@@ -75,7 +76,7 @@ public:
     // One script line that runs one frame, and its draw.
     bool Frame(const std::string& line) {
         if (!Script(line)) return false;
-        m_scene.Draw(*m_renderer);
+        m_scene.Draw(engine::SceneManager::Active(), *m_renderer);
         ++m_frames;
         m_copies += m_renderer->Copies().sprites;
         m_scaled += m_renderer->Copies().scaledSprites;

@@ -14,6 +14,7 @@
 #include "boosters/BoosterController.h"
 #include "engine/BoxCollider2D.h"
 #include "engine/Node.h"
+#include "engine/SceneManager.h"
 #include "foundation/SceneNames.h"
 #include "game/GameManager.h"
 #include "score/ScoreController.h"
@@ -41,7 +42,7 @@ bool Autoplay::CanBomb() const {
     const GameManager* gm = Game();
     if (!gm || m_BombRoadBroken || gm->currentTutorialData()) return false;
     return (m_BombMode || gm->pBoosterController().IsAvailableBombTurn()) &&
-           engine::BoxCollider2D::FindByTag(Tags::USE_BOMB);
+           engine::BoxCollider2D::FindByTag(engine::SceneManager::Active(), Tags::USE_BOMB);
 }
 
 bool Autoplay::SetBombMode(bool on) {
@@ -81,7 +82,8 @@ bool Autoplay::DragBomb(engine::Vec3 goal, const BombOutcome* aim, Disturbance d
                         bool& interrupted) {
     interrupted = false;
     GameManager& gm = *Game();
-    const engine::BoxCollider2D* area = engine::BoxCollider2D::FindByTag(Tags::SELECTION_AREAS[1]);
+    const engine::BoxCollider2D* area =
+        engine::BoxCollider2D::FindByTag(engine::SceneManager::Active(), Tags::SELECTION_AREAS[1]);
     if (!area) return Fault("\"Selection Area 2\" is not on screen");
     const bool held = disturbance == Disturbance::FocusWhileBombHeld ||
                       disturbance == Disturbance::RestartWhileBombHeld;

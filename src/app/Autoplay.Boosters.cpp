@@ -12,6 +12,7 @@
 #include "boosters/StarProgress.h"
 #include "engine/BoxCollider2D.h"
 #include "engine/Node.h"
+#include "engine/SceneManager.h"
 #include "engine/Store.h"
 #include "foundation/Consts.h"
 #include "foundation/SceneNames.h"
@@ -191,7 +192,7 @@ void Autoplay::StageDeadEnd(engine::Store& store) {
 bool Autoplay::TurnsAllowed() const {
     const GameManager* gm = Game();
     return gm && !m_RotateRoadBroken && gm->pBoosterController().IsAvailableRotateTurn() &&
-           engine::BoxCollider2D::FindByTag(Tags::USE_ROTATE);
+           engine::BoxCollider2D::FindByTag(engine::SceneManager::Active(), Tags::USE_ROTATE);
 }
 
 bool Autoplay::SetRotateMode(bool on) {
@@ -218,8 +219,8 @@ bool Autoplay::TurnPiece(const PlannedMove& move) {
     }
     GameManager& gm = *Game();
     const Block* block = gm.spawner().GetBlock(move.slot);
-    const engine::BoxCollider2D* area =
-        engine::BoxCollider2D::FindByTag(Tags::SELECTION_AREAS[move.slot]);
+    const engine::BoxCollider2D* area = engine::BoxCollider2D::FindByTag(
+        engine::SceneManager::Active(), Tags::SELECTION_AREAS[move.slot]);
     if (!block || !area) return Fault("the piece to turn is not in its slot");
     const int quarters = TurnBetween(block->blockAngle(), move.angle) / 90;
     for (int q = 0; q < quarters; ++q) {
@@ -243,13 +244,14 @@ bool Autoplay::TurnPiece(const PlannedMove& move) {
 bool Autoplay::CanSwitch() const {
     const GameManager* gm = Game();
     return gm && !m_SwitchRoadBroken && gm->pBoosterController().IsAvailableSwitchTurn() &&
-           engine::BoxCollider2D::FindByTag(Tags::USE_SWITCH);
+           engine::BoxCollider2D::FindByTag(engine::SceneManager::Active(), Tags::USE_SWITCH);
 }
 
 bool Autoplay::SwitchTray() {
     // The mode has no use on a tray about to go; leaving it pays for a turn already made.
     if (!SetRotateMode(false)) return Fault("the rotate button did not turn rotate mode off");
-    const engine::BoxCollider2D* button = engine::BoxCollider2D::FindByTag(Tags::USE_SWITCH);
+    const engine::BoxCollider2D* button =
+        engine::BoxCollider2D::FindByTag(engine::SceneManager::Active(), Tags::USE_SWITCH);
     if (!button) return false;
     const GameManager* gm = Game();
     const int32_t dealt = gm->spawner().spawnedCount();

@@ -11,6 +11,7 @@
 #include "board/GridElement.h"
 #include "engine/BoxCollider2D.h"
 #include "engine/Node.h"
+#include "engine/SceneManager.h"
 #include "foundation/SceneNames.h"
 #include "game/GameManager.h"
 #include "score/ScoreController.h"
@@ -88,8 +89,8 @@ Autoplay::Drop Autoplay::Perform(const PlannedMove& move, AutoplayGame& game) {
 Autoplay::Drop Autoplay::DragAndRelease(const PlannedMove& move, const Block& block,
                                         Disturbance disturbance, const DropStart& start) {
     GameManager& gm = *Game();
-    const engine::BoxCollider2D* area =
-        engine::BoxCollider2D::FindByTag(Tags::SELECTION_AREAS[move.slot]);
+    const engine::BoxCollider2D* area = engine::BoxCollider2D::FindByTag(
+        engine::SceneManager::Active(), Tags::SELECTION_AREAS[move.slot]);
     if (!area) return Failed("\"Selection Area\" is not on screen");
 
     // The board cell under the piece's first cell: its cells, as they now stand, moved onto the

@@ -14,6 +14,7 @@
 #include "boosters/BoosterController.h"
 #include "engine/BoxCollider2D.h"
 #include "engine/Node.h"
+#include "engine/SceneManager.h"
 #include "engine/Store.h"
 #include "foundation/Consts.h"
 #include "foundation/SceneNames.h"
@@ -119,8 +120,8 @@ bool Autoplay::PlayTutorial() {
                         elsewhere = gm.board().GetElement(x, y);
                 }
             if (elsewhere) {
-                const engine::BoxCollider2D* area =
-                    engine::BoxCollider2D::FindByTag(Tags::SELECTION_AREAS[1]);
+                const engine::BoxCollider2D* area = engine::BoxCollider2D::FindByTag(
+                    engine::SceneManager::Active(), Tags::SELECTION_AREAS[1]);
                 if (!area) return Fault("\"Selection Area 2\" is not on screen");
                 FingerDriver finger(FINGER, gm.spawner(), 1, elsewhere->WorldPosition(),
                                     kFingerStep);
@@ -174,7 +175,7 @@ bool Autoplay::PlayTutorial() {
             Fault("the first tray after the tutorial has slot " + std::to_string(i) + " empty");
     // The booster buttons take presses again: the modes go on and off, both free untouched.
     for (const std::string_view tag : {Tags::USE_ROTATE, Tags::USE_SWITCH, Tags::USE_BOMB})
-        if (!engine::BoxCollider2D::FindByTag(tag))
+        if (!engine::BoxCollider2D::FindByTag(engine::SceneManager::Active(), tag))
             Fault("after the tutorial the \"" + std::string(tag) + "\" button takes no press");
     const BoosterCounts before = GameCounts();
     if (gm.pBoosterController().IsAvailableRotateTurn() &&

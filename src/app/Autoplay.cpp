@@ -37,7 +37,7 @@ namespace {
 constexpr int kMaxFailedDrops = 3;
 
 engine::Vec2 ToScreen(float x, float y) {
-    const engine::Camera* cam = engine::Camera::Main();
+    const engine::Camera* cam = engine::Camera::MainOf(engine::SceneManager::Active());
     return cam ? cam->WorldToScreenPoint({x, y, 0}) : engine::Vec2{};
 }
 
@@ -133,7 +133,8 @@ void Autoplay::Tap(engine::Vec2 at) {
 }
 
 bool Autoplay::TapTag(std::string_view tag) {
-    const engine::BoxCollider2D* button = engine::BoxCollider2D::FindByTag(tag);
+    const engine::BoxCollider2D* button =
+        engine::BoxCollider2D::FindByTag(engine::SceneManager::Active(), tag);
     if (!button) return false;
     Tap(button->WorldCenter());
     return true;
@@ -354,9 +355,11 @@ bool Autoplay::WaitForButtonAtRest(std::string_view name, engine::Vec2& at, bool
         }
         if (button && rect && engine::EventSystem::IsClickable(*button)) {
             at = rect->ScreenCenter();
-            still = (at - last).Magnitude() < 0.5f && engine::EventSystem::ButtonAt(at) == button
-                        ? still + 1
-                        : 0;
+            still =
+                (at - last).Magnitude() < 0.5f &&
+                        engine::EventSystem::ButtonAt(*button->GetNode().GetScene(), at) == button
+                    ? still + 1
+                    : 0;
             last = at;
             if (still >= 10) return true;
         }
@@ -371,12 +374,12 @@ bool Autoplay::WaitForButtonAtRest(std::string_view name, engine::Vec2& at, bool
 }
 
 bool Autoplay::TapAt(engine::Vec2 at, const std::string& what) {
-    const uint64_t clicks = engine::Button::ClickCount();
+    const uint64_t clicks = engine::Button::ClickCount(engine::SceneManager::Active());
     engine::Input::FingerDown(FINGER, at);
     Step();
     engine::Input::FingerUp(FINGER, at);
     Step();
-    return engine::Button::ClickCount() != clicks || Fault(what);
+    return engine::Button::ClickCount(engine::SceneManager::Active()) != clicks || Fault(what);
 }
 
 bool Autoplay::StartFreshByRestart() {

@@ -8,6 +8,7 @@
 #include "engine/Camera.h"
 #include "engine/Input.h"
 #include "engine/Node.h"
+#include "engine/SceneManager.h"
 
 namespace {
 
@@ -16,7 +17,7 @@ constexpr float kOverGoal = 0.02f;
 constexpr float kAtRest = 0.01f;
 
 engine::Vec2 ToScreen(engine::Vec3 world) {
-    const engine::Camera* cam = engine::Camera::Main();
+    const engine::Camera* cam = engine::Camera::MainOf(engine::SceneManager::Active());
     return cam ? cam->WorldToScreenPoint({world.x, world.y, 0}) : engine::Vec2{};
 }
 

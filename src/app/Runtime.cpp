@@ -128,7 +128,6 @@ bool Runtime::Boot(std::string& error) {
     engine::Platform::ResetQuit();
     Links::ForgetFailures();
     engine::Input::Reset();
-    engine::EventSystem::SetEnabled(true);
     engine::SceneManager::LoadScene("Bootstrap");
     if (!engine::SceneManager::ProcessPendingLoad(&error)) return false;
     m_Booted = true;
@@ -194,8 +193,8 @@ void Runtime::ApplyFocus() {
 
 bool Runtime::Restart(std::string& error) {
     SetFocus(false);
+    // The scene's tweens go with it.
     engine::SceneManager::UnloadAll();
-    engine::Tweens::KillAll();
     m_Focused = m_WindowFocused = true;
     m_AdUp = false;
     // The new scene is to be drawn, and its first frame run, though nothing has moved yet.
@@ -211,7 +210,7 @@ bool Runtime::Shot(const std::string& path, std::string& error) {
     } else if (m_ShotRenderer->OutputSize() != engine::Vec2Int{w, h}) {
         m_ShotRenderer->Resize(w, h);
     }
-    m_SceneRenderer.Draw(*m_ShotRenderer);
+    m_SceneRenderer.Draw(engine::SceneManager::Active(), *m_ShotRenderer);
     return m_ShotRenderer->SavePng(path, &error);
 }
 
@@ -252,7 +251,7 @@ void Runtime::UpdateScreenSize() {
 }
 
 void Runtime::Present() {
-    m_SceneRenderer.Draw(*m_WindowRenderer);
+    m_SceneRenderer.Draw(engine::SceneManager::Active(), *m_WindowRenderer);
     ++m_FramesPresented;
     m_Redraw = false;
     ReportBoardFrame();
@@ -266,7 +265,7 @@ bool Runtime::NeedsFrames() {
 
 bool Runtime::Moving() const {
     const engine::Scene* scene = engine::SceneManager::Active();
-    return engine::Tweens::ActiveCount() > 0 ||
+    return (scene && scene->Tweens().ActiveCount() > 0) ||
            (scene && !scene->Paused() && scene->Sequences().NeedsFrame()) ||
            engine::Input::AnyFingerDown() || engine::Input::HasPendingEvents() ||
            engine::SceneManager::HasPendingLoad() || (m_Ads && m_Ads->Busy());

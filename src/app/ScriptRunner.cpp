@@ -97,7 +97,7 @@ bool ParseState(const std::string& s, GameState& out) {
 }
 
 engine::Vec2 WorldToScreen(double x, double y) {
-    const engine::Camera* cam = engine::Camera::Main();
+    const engine::Camera* cam = engine::Camera::MainOf(engine::SceneManager::Active());
     return cam ? cam->WorldToScreenPoint({static_cast<float>(x), static_cast<float>(y), 0})
                : engine::Vec2{};
 }
@@ -370,7 +370,7 @@ ScriptTask ScriptRunner::Tap(const std::string& name, std::string& error) {
     }
     const auto* rect = node->GetComponent<engine::RectTransform>();
     const engine::Vec2 at = rect ? rect->ScreenCenter() : engine::Vec2{};
-    const uint64_t before = engine::Button::ClickCount();
+    const uint64_t before = engine::Button::ClickCount(engine::SceneManager::Active());
     // What stands over the button as the finger goes down, or else as it lifts, to be named
     // when the tap is lost. Named at once: the frame may take the node away.
     const engine::Life buttonLife = button->GetLife();
@@ -380,7 +380,7 @@ ScriptTask ScriptRunner::Tap(const std::string& name, std::string& error) {
     if (cover.empty() && !buttonLife.expired()) cover = CoverName(*button, at);
     engine::Input::FingerUp(kScriptFinger, at);
     co_await Frames(1);
-    if (engine::Button::ClickCount() == before) {
+    if (engine::Button::ClickCount(engine::SceneManager::Active()) == before) {
         error = "the tap on \"" + name + "\" did not press it " +
                 (cover.empty() ? "(something covers it)" : "(\"" + cover + "\" covers it)");
         co_return false;
@@ -392,7 +392,8 @@ ScriptTask ScriptRunner::Drag(int slot, int x, int y, bool hold, std::string& er
     GameManager* gm = Game();
     if (!gm) co_return error = "no game is running", false;
     const std::string_view tag = Tags::SELECTION_AREAS[slot];
-    const engine::BoxCollider2D* area = engine::BoxCollider2D::FindByTag(tag);
+    const engine::BoxCollider2D* area =
+        engine::BoxCollider2D::FindByTag(engine::SceneManager::Active(), tag);
     if (!area) co_return error = "\"" + std::string(tag) + "\" is not on screen", false;
     // In bomb mode the middle slot drives the bomb, and the other two take no drag.
     const BlockBomb* bomb = slot == 1 ? gm->spawner().GetBlockBomb() : nullptr;
@@ -436,7 +437,8 @@ ScriptTask ScriptRunner::Drag(int slot, int x, int y, bool hold, std::string& er
 }
 
 ScriptTask ScriptRunner::PressTag(const std::string& tag, bool release, std::string& error) {
-    const engine::BoxCollider2D* c = engine::BoxCollider2D::FindByTag(tag);
+    const engine::BoxCollider2D* c =
+        engine::BoxCollider2D::FindByTag(engine::SceneManager::Active(), tag);
     if (!c) co_return error = "no collider tagged \"" + tag + "\" is on screen", false;
     const engine::Vec2 at = c->WorldCenter();
     engine::Input::FingerDown(kScriptFinger, WorldToScreen(at.x, at.y));

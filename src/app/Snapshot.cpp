@@ -188,7 +188,7 @@ std::string MakeSnapshot() {
                               {"booster", BoosterTypeName(chest->currentBoosterType())}};
         }
         j["input"] = {{"canTouch", gm->input().canTouch()},
-                      {"eventSystem", engine::EventSystem::IsEnabled()}};
+                      {"eventSystem", scene->EventSystemEnabled()}};
         ordered_json screens;
         screens["loading"] = {{"visible", gm->loading().IsVisible()},
                               {"progress", std::round(gm->loading().Progress() * 1000) / 1000}};

@@ -19,7 +19,6 @@
 using engine::Color;
 using engine::Node;
 using engine::SpriteRenderer;
-using engine::Tweens;
 using engine::Vec2;
 using engine::Vec3;
 
@@ -119,11 +118,12 @@ void Block::Rotate(BlockAngle angle, bool withAnimation) {
         Node* node = NodePtr();
         node->localRotation = 90;
         const uint32_t generation = ++m_RotateGeneration;
-        Tweens::To<float>([node] { return node->localRotation; },
-                          [this, node, generation](float v) {
-                              if (generation == m_RotateGeneration) node->localRotation = v;
-                          },
-                          0.f, 0.2f)
+        engine::TweenManager::Of(GetNode())
+            .To<float>([node] { return node->localRotation; },
+                       [this, node, generation](float v) {
+                           if (generation == m_RotateGeneration) node->localRotation = v;
+                       },
+                       0.f, 0.2f)
             .SetTarget(GetLife());
     }
     // Tests build pieces without a game; only a running game greys or restores the tray.
@@ -277,11 +277,12 @@ void Block::ScaleWithChildren(float blockScale, float childScale, float duration
                               std::function<void()> onComplete) {
     const uint32_t generation = ++m_ScaleGeneration;
     auto scaleTween = [this, generation](Node* n, float to, float d) -> engine::Tween& {
-        return Tweens::To<Vec3>([n] { return n->localScale; },
-                                [this, n, generation](Vec3 v) {
-                                    if (generation == m_ScaleGeneration) n->localScale = v;
-                                },
-                                Vec3(to, to, to), d)
+        return engine::TweenManager::Of(GetNode())
+            .To<Vec3>([n] { return n->localScale; },
+                      [this, n, generation](Vec3 v) {
+                          if (generation == m_ScaleGeneration) n->localScale = v;
+                      },
+                      Vec3(to, to, to), d)
             .SetTarget(GetLife());
     };
     for (Node* child : m_ElementTransforms)
@@ -297,11 +298,12 @@ void Block::AnimateColor(Color color, float duration) {
     m_HasColorTarget = true;
     const uint32_t generation = ++m_ColorGeneration;
     for (SpriteRenderer* r : m_ElementRenderers)
-        Tweens::To<Color>([r] { return r->color; },
-                          [this, r, generation](Color c) {
-                              if (generation == m_ColorGeneration) r->color = c;
-                          },
-                          color, duration)
+        engine::TweenManager::Of(GetNode())
+            .To<Color>([r] { return r->color; },
+                       [this, r, generation](Color c) {
+                           if (generation == m_ColorGeneration) r->color = c;
+                       },
+                       color, duration)
             .SetTarget(GetLife());
 }
 
@@ -316,7 +318,7 @@ void Block::Deactivate() {
 }
 
 void Block::Break() {
-    engine::Pool* pool = engine::Pool::Current();
+    engine::Pool* pool = engine::Pool::Of(GetNode());
     if (!pool || !GameManager::s_InstanceExists()) return;
     const std::string& effect = GameManager::Instance().breakEffectTemplate();
     if (effect.empty() || !pool->HasTemplate(effect)) return;

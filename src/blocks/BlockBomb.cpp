@@ -57,7 +57,7 @@ void BlockBomb::MoveBack() {
 
 void BlockBomb::Scale(float blockScale, float duration, std::function<void()> onComplete) {
     Node& n = Transform();
-    engine::Tweens::Kill(&n);
+    engine::TweenManager::Of(GetNode()).Kill(&n);
     engine::Tween& t = engine::TweenScale(n, Vec3{blockScale, blockScale, 1}, duration);
     if (onComplete) t.OnComplete(std::move(onComplete));
 }
@@ -68,7 +68,7 @@ void BlockBomb::Reset() {
 }
 
 void BlockBomb::Explode() {
-    engine::Pool* pool = engine::Pool::Current();
+    engine::Pool* pool = engine::Pool::Of(GetNode());
     if (pool && !m_ExplosionTemplate.empty()) {
         // Unturned, with no parent, at the template's own scale.
         if (!pool->Spawn(m_ExplosionTemplate, Transform().Position()))
@@ -76,7 +76,7 @@ void BlockBomb::Explode() {
     }
     m_ShouldMove = false;
     m_ShouldMoveBack = false;
-    engine::Tweens::Kill(&Transform());
+    engine::TweenManager::Of(GetNode()).Kill(&Transform());
     if (pool) pool->Despawn(&Transform());
 }
 

@@ -174,7 +174,7 @@ engine::Sequence BlockSpawner::DoSwitchBlocks(std::function<void()> onComplete) 
 }
 
 void BlockSpawner::UseBoosterBomb() {
-    engine::Pool* pool = engine::Pool::Current();
+    engine::Pool* pool = engine::Pool::Of(GetNode());
     Node* node = pool ? pool->Spawn(m_BombTemplate, {}, m_BlockContainer) : nullptr;
     BlockBomb* bomb = node ? node->GetComponent<BlockBomb>() : nullptr;
     if (!bomb) {
@@ -194,7 +194,7 @@ void BlockSpawner::UseBoosterBomb() {
 
 void BlockSpawner::CancelBoosterBomb() {
     if (_blockBomb) {
-        if (engine::Pool* pool = engine::Pool::Current()) pool->Despawn(_blockBomb->NodePtr());
+        if (engine::Pool* pool = engine::Pool::Of(GetNode())) pool->Despawn(_blockBomb->NodePtr());
         _blockBomb = nullptr;
     }
     for (Block* block : m_Blocks)
@@ -203,7 +203,7 @@ void BlockSpawner::CancelBoosterBomb() {
 
 void BlockSpawner::EnableRotate() {
     m_EnabledRotate = true;
-    engine::Pool* pool = engine::Pool::Current();
+    engine::Pool* pool = engine::Pool::Of(GetNode());
     for (int i = 0; i < SLOT_COUNT; ++i) {
         const size_t slot = static_cast<size_t>(i);
         if (Block* block = m_Blocks[slot]) block->TurnRotateMode(true);
@@ -227,7 +227,7 @@ void BlockSpawner::EnableRotate() {
 }
 
 void BlockSpawner::ReturnRotateIndicators() {
-    if (engine::Pool* pool = engine::Pool::Current())
+    if (engine::Pool* pool = engine::Pool::Of(GetNode()))
         for (Node* indicator : m_RotateAnimations)
             if (indicator) pool->Despawn(indicator);
     m_RotateAnimations.clear();

@@ -97,7 +97,7 @@ Block* BlockSpawner::TakeFromPool(const BlockSpawnRule& rule) {
 }
 
 Block* BlockSpawner::TakeFromPool(const std::string& shapeTemplate) {
-    engine::Pool* pool = engine::Pool::Current();
+    engine::Pool* pool = engine::Pool::Of(GetNode());
     Node* node = pool ? pool->Spawn(shapeTemplate, {}, m_BlockContainer) : nullptr;
     Block* block = node ? node->GetComponent<Block>() : nullptr;
     if (!block) {
@@ -135,7 +135,7 @@ void BlockSpawner::DespawnSlot(int index) {
     Block*& block = m_Blocks[static_cast<size_t>(index)];
     if (!block) return;
     block->Reset();
-    if (engine::Pool* pool = engine::Pool::Current()) pool->Despawn(block->NodePtr());
+    if (engine::Pool* pool = engine::Pool::Of(GetNode())) pool->Despawn(block->NodePtr());
     block = nullptr;
 }
 
@@ -214,8 +214,9 @@ void BlockSpawner::ShowBlocks() {
 
 void BlockSpawner::MoveTo(float localY, float duration) {
     Node* node = NodePtr();
-    engine::Tweens::To<float>([node] { return node->localPosition.y; },
-                              [node](float y) { node->localPosition.y = y; }, localY, duration)
+    engine::TweenManager::Of(GetNode())
+        .To<float>([node] { return node->localPosition.y; },
+                   [node](float y) { node->localPosition.y = y; }, localY, duration)
         .SetEase(engine::Ease::OutCubic)
         .SetTarget(node->GetLife());
 }

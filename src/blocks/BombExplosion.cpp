@@ -14,8 +14,8 @@ namespace {
 void Burst(engine::SpriteRenderer* sprite, float from, float to, float duration, Ease ease) {
     if (!sprite) return;
     engine::Node& n = sprite->GetNode();
-    engine::Tweens::Kill(&n);
-    engine::Tweens::Kill(sprite);
+    engine::TweenManager::Of(n).Kill(&n);
+    engine::TweenManager::Of(n).Kill(sprite);
     n.localScale = {from, from, 1};
     sprite->color.a = 1;
     engine::TweenScale(n, Vec3{to, to, 1}, duration).SetEase(ease);

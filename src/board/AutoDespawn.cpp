@@ -15,5 +15,5 @@ void AutoDespawn::OnDisable() {
 
 engine::Sequence AutoDespawn::DoDespawn() {
     co_await engine::Seconds(m_DelayTime);
-    if (engine::Pool* pool = engine::Pool::Current()) pool->Despawn(NodePtr());
+    if (engine::Pool* pool = engine::Pool::Of(GetNode())) pool->Despawn(NodePtr());
 }

@@ -9,7 +9,6 @@
 using engine::Ease;
 using engine::Node;
 using engine::Tween;
-using engine::Tweens;
 using engine::Vec3;
 
 namespace {
@@ -17,17 +16,18 @@ namespace {
 // One world axis of a node's position, so the rise, the fall and the drift can overlap.
 Tween& TweenMoveAxis(Node& node, bool alongX, float to, float duration) {
     Node* n = &node;
-    return Tweens::To<float>(
-               [n, alongX] {
-                   const Vec3 p = n->Position();
-                   return alongX ? p.x : p.y;
-               },
-               [n, alongX](float v) {
-                   Vec3 p = n->Position();
-                   (alongX ? p.x : p.y) = v;
-                   n->SetPosition(p);
-               },
-               to, duration)
+    return engine::TweenManager::Of(node)
+        .To<float>(
+            [n, alongX] {
+                const Vec3 p = n->Position();
+                return alongX ? p.x : p.y;
+            },
+            [n, alongX](float v) {
+                Vec3 p = n->Position();
+                (alongX ? p.x : p.y) = v;
+                n->SetPosition(p);
+            },
+            to, duration)
         .SetTarget(node.GetLife());
 }
 
@@ -40,7 +40,8 @@ Node& BreakBlockAnimation::Transform() {
 
 void BreakBlockAnimation::Break() {
     Node& node = Transform();
-    Tweens::Kill(&node);  // a reused effect never fights its last flight
+    engine::TweenManager::Of(GetNode()).Kill(
+        &node);  // a reused effect never fights its last flight
     node.localRotation = 0;
     const float s = node.localScale.x;
     const Vec3 start = node.Position();
@@ -48,7 +49,7 @@ void BreakBlockAnimation::Break() {
     const float dx = engine::Random::Range(-4.f, 4.f);
     const float dy = engine::Random::Range(2.f, 3.f);
 
-    engine::Timeline& t = Tweens::CreateTimeline();
+    engine::Timeline& t = engine::TweenManager::Of(GetNode()).CreateTimeline();
     t.Insert(0, engine::TweenScale(node, s * 1.1f, 0.2f));
     // A plain float tween of the angle: it turns the whole way, however far.
     t.Insert(0, engine::TweenRotation(node, static_cast<float>(angle), DURATION));
@@ -60,7 +61,7 @@ void BreakBlockAnimation::Break() {
 
 void BreakBlockAnimation::BreakByBomb(Vec3 explodingPoint) {
     Node& node = Transform();
-    Tweens::Kill(&node);
+    engine::TweenManager::Of(GetNode()).Kill(&node);
     node.localRotation = 0;
     const float s = node.localScale.x;
     const Vec3 start = node.Position();
@@ -71,7 +72,7 @@ void BreakBlockAnimation::BreakByBomb(Vec3 explodingPoint) {
     const float dx = engine::Random::Range(-1.f, 1.f);
     const float dy = engine::Random::Range(2.f, 3.f);
 
-    engine::Timeline& t = Tweens::CreateTimeline();
+    engine::Timeline& t = engine::TweenManager::Of(GetNode()).CreateTimeline();
     t.Insert(0, engine::TweenScale(node, s * 1.1f, 0.2f));
     t.Insert(0, engine::TweenRotation(node, static_cast<float>(angle), DURATION));
     t.Insert(0,
@@ -83,7 +84,7 @@ void BreakBlockAnimation::BreakByBomb(Vec3 explodingPoint) {
 void BreakBlockAnimation::Finish() {
     Node& node = Transform();
     node.localScale = Vec3::One();
-    if (engine::Pool* pool = engine::Pool::Current())
+    if (engine::Pool* pool = engine::Pool::Of(GetNode()))
         pool->Despawn(&node);
     else
         node.SetActive(false);

@@ -59,7 +59,7 @@ void GridElement::FillStar() {
 }
 
 void GridElement::SpawnBreakEffect(bool byBomb, Vec3 explodingPoint) {
-    engine::Pool* pool = engine::Pool::Current();
+    engine::Pool* pool = engine::Pool::Of(GetNode());
     if (!pool || m_BreakEffectTemplate.empty() || !pool->HasTemplate(m_BreakEffectTemplate)) return;
     engine::Node* effect = pool->Spawn(m_BreakEffectTemplate, WorldPosition());
     auto* animation = effect ? effect->GetComponent<BreakBlockAnimation>() : nullptr;
@@ -114,7 +114,7 @@ void GridElement::AnimateClean() {
     // old one; only its picture shrinks away first.
     ClearData();
     engine::Node& self = GetNode();
-    engine::Timeline& t = engine::Tweens::CreateTimeline();
+    engine::Timeline& t = engine::TweenManager::Of(GetNode()).CreateTimeline();
     t.Append(engine::TweenScale(self, 0.f, 0.3f));
     t.AppendCallback([this] {
         // A piece dropped or previewed here meanwhile keeps its picture.

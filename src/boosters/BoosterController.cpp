@@ -25,7 +25,6 @@
 using engine::Ease;
 using engine::Node;
 using engine::Seconds;
-using engine::Tweens;
 using engine::Vec3;
 
 namespace {
@@ -49,14 +48,14 @@ int ReadCount(const char* key, int defaultValue) {
 }
 
 engine::Tween& TweenWorldAxis(Node& node, int axis, float to, float duration) {
-    return Tweens::To<float>(
-               [&node, axis] { return axis == 0 ? node.Position().x : node.Position().y; },
-               [&node, axis](float v) {
-                   Vec3 p = node.Position();
-                   (axis == 0 ? p.x : p.y) = v;
-                   node.SetPosition(p);
-               },
-               to, duration)
+    return engine::TweenManager::Of(node)
+        .To<float>([&node, axis] { return axis == 0 ? node.Position().x : node.Position().y; },
+                   [&node, axis](float v) {
+                       Vec3 p = node.Position();
+                       (axis == 0 ? p.x : p.y) = v;
+                       node.SetPosition(p);
+                   },
+                   to, duration)
         .SetTarget(node.GetLife());
 }
 
@@ -259,7 +258,7 @@ void BoosterController::CollectStars(const std::vector<Vec3>& starPositions) {
 }
 
 engine::Sequence BoosterController::YieldCollectStars(std::vector<Vec3> starPositions) {
-    engine::Pool* pool = engine::Pool::Current();
+    engine::Pool* pool = engine::Pool::Of(GetNode());
     const Vec3 target = _starProgress ? _starProgress->currentStarPosition() : Vec3{};
     std::vector<Node*> stars;
     stars.reserve(starPositions.size());
@@ -269,7 +268,7 @@ engine::Sequence BoosterController::YieldCollectStars(std::vector<Vec3> starPosi
         star->SetPosition(from);
         star->localScale = Vec3::One();
         stars.push_back(star);
-        engine::Timeline& flight = Tweens::CreateTimeline();
+        engine::Timeline& flight = engine::TweenManager::Of(GetNode()).CreateTimeline();
         flight.SetTarget(star->GetLife());
         flight.Insert(0, engine::TweenRotation(*star, 360, 1.2f));
         flight.Insert(0, TweenWorldAxis(*star, 0, target.x, 1.2f).SetEase(RandomStarEase()));
@@ -278,7 +277,7 @@ engine::Sequence BoosterController::YieldCollectStars(std::vector<Vec3> starPosi
     co_await Seconds(1.2);
     if (_starProgress) _starProgress->CollectedStars(static_cast<int>(starPositions.size()));
     for (Node* star : stars) {
-        Tweens::Kill(star);
+        engine::TweenManager::Of(GetNode()).Kill(star);
         if (pool) pool->Despawn(star);
     }
     co_await engine::NextFrame();
@@ -327,7 +326,7 @@ engine::Sequence BoosterController::YieldCollectBoosterIcon(BoosterType type) {
                 break;
         }
     }
-    engine::Pool* pool = engine::Pool::Current();
+    engine::Pool* pool = engine::Pool::Of(GetNode());
     Node* icon = pool && iconTemplate ? pool->Spawn(*iconTemplate, {}) : nullptr;
     if (icon) {
         const Vec3 start = _chestRewardingPoint ? _chestRewardingPoint->Position() : Vec3{};
@@ -339,7 +338,7 @@ engine::Sequence BoosterController::YieldCollectBoosterIcon(BoosterType type) {
         Node* buttonIcon = button ? button->pBoosterIconTransform() : nullptr;
         const Vec3 end = buttonIcon ? buttonIcon->Position() : start;
 
-        engine::Timeline& flight = Tweens::CreateTimeline();
+        engine::Timeline& flight = engine::TweenManager::Of(GetNode()).CreateTimeline();
         flight.SetTarget(icon->GetLife());
         flight.Insert(0, engine::TweenScale(*icon, 1.2f, 1).SetEase(Ease::OutBack));
         flight.Insert(0, TweenWorldAxis(*icon, 1, start.y + 0.5f, 1).SetEase(Ease::OutBack));

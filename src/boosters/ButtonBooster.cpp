@@ -10,8 +10,6 @@
 #include "engine/Tweening.h"
 #include "sound/SoundManager.h"
 
-using engine::Tweens;
-
 namespace {
 
 void SetActive(engine::Node* node, bool active) {
@@ -51,8 +49,8 @@ void ButtonBooster::TurnOnHighlight() {
     m_HighlightRenderer->color = engine::Color{1, 1, 1, 0};
     m_HighlightRenderer->enabled = true;
     // One pulse for all the buttons: a new one stops the others where they stand.
-    Tweens::Kill(HIGHLIGHT_ID);
-    engine::Timeline& pulse = Tweens::CreateTimeline();
+    engine::TweenManager::Of(GetNode()).Kill(HIGHLIGHT_ID);
+    engine::Timeline& pulse = engine::TweenManager::Of(GetNode()).CreateTimeline();
     pulse.Append(engine::TweenAlpha(*m_HighlightRenderer, 1, 1))
         .Append(engine::TweenAlpha(*m_HighlightRenderer, 0, 1))
         .SetId(HIGHLIGHT_ID)
@@ -61,7 +59,7 @@ void ButtonBooster::TurnOnHighlight() {
 }
 
 void ButtonBooster::TurnOffHighlight() {
-    Tweens::Kill(HIGHLIGHT_ID);
+    engine::TweenManager::Of(GetNode()).Kill(HIGHLIGHT_ID);
     SetShown(m_HighlightRenderer, false);
 }
 

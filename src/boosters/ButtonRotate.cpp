@@ -34,7 +34,7 @@ void ButtonRotate::EnableRotate() {
     _enabledRotate = true;
     if (!_rotateIconTransform) return;
     engine::Node& icon = *_rotateIconTransform;
-    engine::Tweens::Kill(&icon);
+    engine::TweenManager::Of(GetNode()).Kill(&icon);
     engine::TweenRotation(icon, icon.localRotation - 180, TURN_DURATION).OnComplete([this, &icon] {
         if (_rotateIconRenderer) _rotateIconRenderer->sprite = _rotateOnSprite;
         icon.localRotation = -180;
@@ -47,7 +47,7 @@ void ButtonRotate::DisableRotate() {
     _enabledRotate = false;
     if (!_rotateIconTransform) return;
     engine::Node& icon = *_rotateIconTransform;
-    engine::Tweens::Kill(&icon);
+    engine::TweenManager::Of(GetNode()).Kill(&icon);
     engine::TweenRotation(icon, icon.localRotation + 180, TURN_DURATION).OnComplete([this, &icon] {
         if (_rotateIconRenderer) _rotateIconRenderer->sprite = _rotateOffSprite;
         icon.localRotation = 180;

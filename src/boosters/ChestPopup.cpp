@@ -43,13 +43,13 @@ void ChestPopup::Show() {
     _showing = true;
     m_ShownFrame = engine::Time::FrameCount();
     engine::Node& n = VTransform();
-    engine::Tweens::Kill(&n);
+    engine::TweenManager::Of(GetNode()).Kill(&n);
     engine::TweenScale(n, 1, 0.5f).SetEase(engine::Ease::OutBack);
 }
 
 void ChestPopup::Hide() {
     engine::Node& n = VTransform();
-    engine::Tweens::Kill(&n);
+    engine::TweenManager::Of(GetNode()).Kill(&n);
     engine::TweenScale(n, 0, 0.3f).SetEase(engine::Ease::InBack).OnComplete([this] {
         _showing = false;
     });

@@ -20,7 +20,7 @@ void FlyingStar::Move(engine::Vec2 targetPosition, std::function<void()> onCompl
         m_Renderer->color = engine::Color{1, 1, 0, 1};
     }
     n.localRotation = 0;
-    engine::Timeline& move = engine::Tweens::CreateTimeline();
+    engine::Timeline& move = engine::TweenManager::Of(GetNode()).CreateTimeline();
     move.SetTarget(n.GetLife());
     if (m_Renderer)
         move.Insert(

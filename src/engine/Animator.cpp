@@ -17,18 +17,18 @@ bool Animator::Play(const std::string& name) {
         m_TweenId = "animator:" + std::to_string(reinterpret_cast<uintptr_t>(this));
     m_Current = name;
     ++m_PlayCounts[name];
-    Timeline& t = Tweens::CreateTimeline();
+    Timeline& t = TweenManager::Of(GetNode()).CreateTimeline();
     t.SetId(m_TweenId).SetTarget(GetLife());
     it->second(t, GetNode());
     return true;
 }
 
 void Animator::Stop() {
-    if (!m_TweenId.empty()) Tweens::Kill(m_TweenId);
+    if (!m_TweenId.empty()) TweenManager::Of(GetNode()).Kill(m_TweenId);
 }
 
 bool Animator::IsPlaying() const {
-    return !m_TweenId.empty() && Tweens::IsTweening(m_TweenId);
+    return !m_TweenId.empty() && TweenManager::Of(GetNode()).IsTweening(m_TweenId);
 }
 
 int Animator::PlayCount(const std::string& name) const {

@@ -3,14 +3,21 @@
 #include <algorithm>
 
 #include "engine/Node.h"
+#include "engine/Scene.h"
 
 namespace engine {
 
 void BoxCollider2D::OnAttach() {
-    s_All.push_back(this);
+    if (Scene* s = GetNode().GetScene()) OnJoinScene(*s);
 }
 void BoxCollider2D::OnDetach() {
-    std::erase(s_All, this);
+    if (Scene* s = GetNode().GetScene()) OnLeaveScene(*s);
+}
+void BoxCollider2D::OnJoinScene(Scene& scene) {
+    scene.m_Colliders.push_back(this);
+}
+void BoxCollider2D::OnLeaveScene(Scene& scene) {
+    std::erase(scene.m_Colliders, this);
 }
 
 bool BoxCollider2D::Contains(Vec2 world) const {
@@ -24,18 +31,20 @@ Vec2 BoxCollider2D::WorldCenter() const {
     return GetNode().TransformPoint(Vec3(offset)).xy();
 }
 
-BoxCollider2D* BoxCollider2D::OverlapPoint(Vec2 world) {
+BoxCollider2D* BoxCollider2D::OverlapPoint(const Scene* scene, Vec2 world) {
     BoxCollider2D* best = nullptr;
-    for (BoxCollider2D* c : s_All) {
+    if (!scene) return best;
+    for (BoxCollider2D* c : scene->Colliders()) {
         if (!c->enabled || !c->GetNode().ActiveInHierarchy() || !c->Contains(world)) continue;
         if (!best || c->order >= best->order) best = c;
     }
     return best;
 }
 
-BoxCollider2D* BoxCollider2D::FindByTag(std::string_view tag) {
+BoxCollider2D* BoxCollider2D::FindByTag(const Scene* scene, std::string_view tag) {
     BoxCollider2D* best = nullptr;
-    for (BoxCollider2D* c : s_All)
+    if (!scene) return best;
+    for (BoxCollider2D* c : scene->Colliders())
         if (c->enabled && c->GetNode().ActiveInHierarchy() && c->GetNode().Tag() == tag) best = c;
     return best;
 }

@@ -1,12 +1,13 @@
 #pragma once
 
 #include <string_view>
-#include <vector>
 
 #include "engine/Component.h"
 #include "engine/Math.h"
 
 namespace engine {
+
+class Scene;
 
 // A box in its node's local space that answers hit tests; its node's tag names what was hit.
 class BoxCollider2D : public Component {
@@ -18,16 +19,15 @@ public:
 
     void OnAttach() override;
     void OnDetach() override;
+    void OnJoinScene(Scene& scene) override;
+    void OnLeaveScene(Scene& scene) override;
     bool Contains(Vec2 world) const;
     Vec2 WorldCenter() const;
 
-    // The topmost active collider at a world point (higher order first, then the newest).
-    static BoxCollider2D* OverlapPoint(Vec2 world);
-    static BoxCollider2D* FindByTag(std::string_view tag);
-    static const std::vector<BoxCollider2D*>& All() { return s_All; }
-
-private:
-    static inline std::vector<BoxCollider2D*> s_All;
+    // Among one scene's colliders: the topmost active one at a world point (higher order
+    // first, then the newest), and the newest active one with a tag. No scene has none.
+    static BoxCollider2D* OverlapPoint(const Scene* scene, Vec2 world);
+    static BoxCollider2D* FindByTag(const Scene* scene, std::string_view tag);
 };
 
 }  // namespace engine

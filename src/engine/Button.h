@@ -7,6 +7,8 @@
 
 namespace engine {
 
+class Scene;
+
 // A tappable UI rectangle. A press and a lift on the same button make a click.
 class Button : public Component {
 public:
@@ -18,15 +20,10 @@ public:
     static constexpr float HELD_SCALE = 0.95f;
     static constexpr float HELD_SHADE = 0.82f;
 
-    void Click() {
-        ++s_Clicks;
-        if (onClick) onClick();
-    }
-    // How many clicks any button has had: a script checks that its tap landed.
-    static uint64_t ClickCount() { return s_Clicks; }
-
-private:
-    static inline uint64_t s_Clicks = 0;
+    // Counted by its scene.
+    void Click();
+    // How many clicks a scene's buttons have had: a script checks that its tap landed.
+    static uint64_t ClickCount(const Scene* scene);
 };
 
 }  // namespace engine

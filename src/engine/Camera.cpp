@@ -1,16 +1,33 @@
 #include "engine/Camera.h"
 
 #include "engine/Node.h"
+#include "engine/Scene.h"
 #include "engine/Screen.h"
 
 namespace engine {
 
 void Camera::OnAttach() {
-    if (!s_Main) s_Main = this;
+    if (Scene* s = GetNode().GetScene()) OnJoinScene(*s);
 }
 
 void Camera::OnDetach() {
-    if (s_Main == this) s_Main = nullptr;
+    if (Scene* s = GetNode().GetScene()) OnLeaveScene(*s);
+}
+
+Camera* Camera::MainOf(const Node& node) {
+    return MainOf(node.GetScene());
+}
+
+Camera* Camera::MainOf(const Scene* scene) {
+    return scene ? scene->MainCamera() : nullptr;
+}
+
+void Camera::OnJoinScene(Scene& scene) {
+    if (!scene.m_MainCamera) scene.m_MainCamera = this;
+}
+
+void Camera::OnLeaveScene(Scene& scene) {
+    if (scene.m_MainCamera == this) scene.m_MainCamera = nullptr;
 }
 
 float Camera::Aspect() const {

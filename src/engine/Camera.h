@@ -5,13 +5,17 @@
 
 namespace engine {
 
+class Node;
+
 // The orthographic camera. It looks at its node's world position; the visible height is twice the
 // orthographic size, the width follows the screen's aspect ratio.
 class Camera : public Component {
 public:
-    static Camera* Main() { return s_Main; }
+    // The first camera to join a scene is its main camera (Scene::MainCamera).
     void OnAttach() override;
     void OnDetach() override;
+    void OnJoinScene(Scene& scene) override;
+    void OnLeaveScene(Scene& scene) override;
 
     float orthographicSize = 5;
     Color backgroundColor = Color::Black();
@@ -22,8 +26,9 @@ public:
     Vec2 WorldToScreenPoint(Vec3 world) const;
     float PixelsPerUnit() const;
 
-private:
-    static inline Camera* s_Main = nullptr;
+    // The main camera of the scene a node is in, or null.
+    static Camera* MainOf(const Node& node);
+    static Camera* MainOf(const Scene* scene);
 };
 
 }  // namespace engine

@@ -5,18 +5,19 @@
 
 #include "engine/Node.h"
 #include "engine/RectTransform.h"
+#include "engine/Scene.h"
 #include "engine/Screen.h"
 
 namespace engine {
 
-void Canvas::OnAttach() {
-    Drawable::OnAttach();
-    s_All.push_back(this);
+void Canvas::OnJoinScene(Scene& scene) {
+    Drawable::OnJoinScene(scene);
+    scene.m_Canvases.push_back(this);
 }
 
-void Canvas::OnDetach() {
-    std::erase(s_All, this);
-    Drawable::OnDetach();
+void Canvas::OnLeaveScene(Scene& scene) {
+    std::erase(scene.m_Canvases, this);
+    Drawable::OnLeaveScene(scene);
 }
 
 float Canvas::ScaleFactor() const {

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <vector>
-
 #include "engine/Drawable.h"
 #include "engine/Math.h"
 
@@ -23,8 +21,8 @@ public:
     // An opaque screen canvas that hides the whole screen: nothing under it is drawn.
     bool coversScreen = false;
 
-    void OnAttach() override;
-    void OnDetach() override;
+    void OnJoinScene(Scene& scene) override;
+    void OnLeaveScene(Scene& scene) override;
 
     // Pixels per canvas unit of a screen canvas.
     float ScaleFactor() const;
@@ -33,11 +31,6 @@ public:
     RectTransform* Rect() const;
     // Canvas units about the canvas's pivot to output space.
     Affine2D RootToOutput() const;
-
-    static const std::vector<Canvas*>& All() { return s_All; }
-
-private:
-    static inline std::vector<Canvas*> s_All;
 };
 
 }  // namespace engine

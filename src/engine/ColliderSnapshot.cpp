@@ -20,11 +20,11 @@ bool Inside(Vec2 p, Vec2 min, Vec2 max) {
 }
 }  // namespace
 
-void ColliderSnapshot::Capture() {
+void ColliderSnapshot::Capture(const std::vector<BoxCollider2D*>& colliders) {
     m_Boxes.clear();
     m_WorldMin = {INFINITY, INFINITY};
     m_WorldMax = {-INFINITY, -INFINITY};
-    for (const BoxCollider2D* c : BoxCollider2D::All()) {
+    for (const BoxCollider2D* c : colliders) {
         if (!c->enabled || !c->GetNode().ActiveInHierarchy()) continue;
         // Each node scales, then turns, then moves; the chain up to the root makes one map.
         Affine2D localToWorld;

@@ -13,7 +13,7 @@ class BoxCollider2D;
 // would, until something moves, shows, hides or switches a collider.
 class ColliderSnapshot {
 public:
-    void Capture();
+    void Capture(const std::vector<BoxCollider2D*>& colliders);
     // The topmost box at a world point (higher order first, then the newest), or -1.
     int OverlapPoint(Vec2 world) const;
     bool Contains(int box, Vec2 world) const;

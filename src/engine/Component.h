@@ -5,6 +5,7 @@
 namespace engine {
 
 class Node;
+class Scene;
 
 // Something attached to a node. The node owns it; its life ends with the node.
 class Component {
@@ -22,6 +23,10 @@ public:
     virtual void OnActiveChanged(bool) {}
     // Called before the node tears down its components.
     virtual void OnDetach() {}
+    // Called when the node joins a scene or leaves it (attached to a node in a scene, detached,
+    // or moved under another scene's tree): the place to register with the scene's services.
+    virtual void OnJoinScene(Scene&) {}
+    virtual void OnLeaveScene(Scene&) {}
 
 private:
     friend class Node;
@@ -53,6 +58,8 @@ public:
     void OnAttach() override;
     void OnActiveChanged(bool active) override;
     void OnDetach() override;
+    void OnJoinScene(Scene& scene) override;
+    void OnLeaveScene(Scene& scene) override;
 
 private:
     friend class Scene;

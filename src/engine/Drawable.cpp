@@ -2,15 +2,25 @@
 
 #include <algorithm>
 
+#include "engine/Scene.h"
+
 namespace engine {
 
 void Drawable::OnAttach() {
-    m_CreationIndex = s_NextIndex++;
-    s_All.push_back(this);
+    if (Scene* s = GetNode().GetScene()) OnJoinScene(*s);
 }
 
 void Drawable::OnDetach() {
-    std::erase(s_All, this);
+    if (Scene* s = GetNode().GetScene()) OnLeaveScene(*s);
+}
+
+void Drawable::OnJoinScene(Scene& scene) {
+    m_CreationIndex = scene.m_NextDrawableIndex++;
+    scene.m_Drawables.push_back(this);
+}
+
+void Drawable::OnLeaveScene(Scene& scene) {
+    std::erase(scene.m_Drawables, this);
 }
 
 }  // namespace engine

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <vector>
 
 #include "engine/Component.h"
 
@@ -16,13 +15,13 @@ public:
 
     void OnAttach() override;
     void OnDetach() override;
+    void OnJoinScene(Scene& scene) override;
+    void OnLeaveScene(Scene& scene) override;
+    // Counted by the scene it joined.
     uint64_t CreationIndex() const { return m_CreationIndex; }
-    static const std::vector<Drawable*>& All() { return s_All; }
 
 private:
     uint64_t m_CreationIndex = 0;
-    static inline std::vector<Drawable*> s_All;
-    static inline uint64_t s_NextIndex = 0;
 };
 
 }  // namespace engine

@@ -9,6 +9,7 @@
 #include "engine/Input.h"
 #include "engine/Node.h"
 #include "engine/RectTransform.h"
+#include "engine/Scene.h"
 #include "engine/Text.h"
 
 namespace engine {
@@ -41,9 +42,9 @@ bool ChainInteractable(const Node& node) {
 
 }  // namespace
 
-Node* EventSystem::Raycast(Vec2 screen) {
+Node* EventSystem::Raycast(const Scene& scene, Vec2 screen) {
     // Screen canvases lie over world-space ones; higher sorting orders over lower.
-    std::vector<Canvas*> canvases(Canvas::All());
+    std::vector<Canvas*> canvases(scene.Canvases());
     std::stable_sort(canvases.begin(), canvases.end(), [](const Canvas* a, const Canvas* b) {
         const int ma = a->renderMode == RenderMode::ScreenSpaceOverlay ? 1 : 0;
         const int mb = b->renderMode == RenderMode::ScreenSpaceOverlay ? 1 : 0;
@@ -59,8 +60,8 @@ Node* EventSystem::Raycast(Vec2 screen) {
     return nullptr;
 }
 
-Button* EventSystem::ButtonAt(Vec2 screen) {
-    Node* hit = Raycast(screen);
+Button* EventSystem::ButtonAt(const Scene& scene, Vec2 screen) {
+    Node* hit = Raycast(scene, screen);
     for (Node* n = hit; n; n = n->Parent()) {
         if (auto* b = n->GetComponent<Button>())
             return b->interactable && ChainInteractable(*n) ? b : nullptr;
@@ -70,7 +71,8 @@ Button* EventSystem::ButtonAt(Vec2 screen) {
 }
 
 Node* EventSystem::CoverAt(const Button& button, Vec2 screen) {
-    Node* hit = Raycast(screen);
+    const Scene* scene = button.GetNode().GetScene();
+    Node* hit = scene ? Raycast(*scene, screen) : nullptr;
     for (const Node* n = hit; n; n = n->Parent())
         if (n == &button.GetNode()) return nullptr;
     return hit;
@@ -93,7 +95,8 @@ bool EventSystem::IsClickable(const Button& button) {
 void EventSystem::Update() {
     Button* pressed = m_PressedLife.expired() ? nullptr : m_Pressed;
     if (pressed) pressed->held = false;
-    if (!s_Enabled) {
+    Scene* scene = GetNode().GetScene();
+    if (!scene || !scene->EventSystemEnabled()) {
         m_Pressed = nullptr;
         return;
     }
@@ -101,18 +104,18 @@ void EventSystem::Update() {
     const Touch t = Input::GetTouch(0);
     switch (t.phase) {
         case TouchPhase::Began:
-            m_Pressed = ButtonAt(t.position);
+            m_Pressed = ButtonAt(*scene, t.position);
             m_PressedLife = m_Pressed ? m_Pressed->GetLife() : Life{};
             if (m_Pressed) m_Pressed->held = true;
             break;
         case TouchPhase::Moved:
         case TouchPhase::Stationary:
             // Slid off, it lets go; slid back on, it is held again.
-            if (pressed) pressed->held = ButtonAt(t.position) == pressed;
+            if (pressed) pressed->held = ButtonAt(*scene, t.position) == pressed;
             break;
         case TouchPhase::Ended:
             m_Pressed = nullptr;
-            if (pressed && ButtonAt(t.position) == pressed) pressed->Click();
+            if (pressed && ButtonAt(*scene, t.position) == pressed) pressed->Click();
             break;
         case TouchPhase::Canceled:
             m_Pressed = nullptr;

@@ -7,6 +7,7 @@ namespace engine {
 
 class Button;
 class Node;
+class Scene;
 
 // Turns touch 0 into button clicks on the UI canvases. The game can switch it off while a finger
 // drags a piece, so that the drag never presses a button.
@@ -14,15 +15,14 @@ class EventSystem : public Behaviour {
 public:
     // The panel that pauses the game is worked through it.
     EventSystem() { runsWhilePaused = true; }
-    static bool IsEnabled() { return s_Enabled; }
-    static void SetEnabled(bool enabled) { s_Enabled = enabled; }
+    // Its switch belongs to the scene (Scene::SetEventSystemEnabled).
 
     void Update() override;
 
-    // The topmost UI element taking touches at a screen point, or null.
-    static Node* Raycast(Vec2 screen);
+    // The topmost UI element of a scene's canvases taking touches at a screen point, or null.
+    static Node* Raycast(const Scene& scene, Vec2 screen);
     // The interactable button that a touch at this point would press, or null.
-    static Button* ButtonAt(Vec2 screen);
+    static Button* ButtonAt(const Scene& scene, Vec2 screen);
     // What takes a touch at this point in place of the button (the topmost UI element there,
     // when it is not the button or a part of it), or null when nothing stands in its way.
     static Node* CoverAt(const Button& button, Vec2 screen);
@@ -32,7 +32,6 @@ public:
 private:
     Button* m_Pressed = nullptr;
     std::weak_ptr<void> m_PressedLife;
-    static inline bool s_Enabled = true;
 };
 
 }  // namespace engine

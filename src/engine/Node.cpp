@@ -83,7 +83,15 @@ Node& Node::AddChild(std::string name) {
 }
 
 void Node::SetSceneRecursive(Scene* scene) {
+    if (m_Scene == scene) return;  // a subtree always shares its root's scene
+    Scene* old = m_Scene;
+    if (old)
+        for (auto& c : m_Components)
+            c->OnLeaveScene(*old);
     m_Scene = scene;
+    if (scene)
+        for (auto& c : m_Components)
+            c->OnJoinScene(*scene);
     for (auto& child : m_Children)
         child->SetSceneRecursive(scene);
 }
@@ -101,6 +109,8 @@ void Node::SetParent(Node* parent, bool worldPositionStays) {
     siblings.erase(it);
     m_Parent = parent;
     parent->m_Children.push_back(std::move(self));
+    // Moved under another scene's tree: its components go over to that scene's services.
+    SetSceneRecursive(parent->m_Scene);
     if (worldPositionStays) SetPosition(world);
     RefreshActiveInHierarchy();
     PropagateActive(was);
@@ -181,7 +191,15 @@ Behaviour::~Behaviour() = default;
 
 void Behaviour::OnAttach() {
     m_NodeActive = GetNode().ActiveInHierarchy();
-    if (Scene* s = GetNode().GetScene()) s->Register(this);
+    if (Scene* s = GetNode().GetScene()) OnJoinScene(*s);
+}
+
+void Behaviour::OnJoinScene(Scene& scene) {
+    scene.Register(this);
+}
+
+void Behaviour::OnLeaveScene(Scene& scene) {
+    scene.Unregister(this);
 }
 
 void Behaviour::OnActiveChanged(bool active) {
@@ -213,7 +231,7 @@ void Behaviour::OnDetach() {
         OnDisable();
     }
     if (m_Awoken) OnDestroy();
-    if (Scene* s = GetNode().GetScene()) s->Unregister(this);
+    if (Scene* s = GetNode().GetScene()) OnLeaveScene(*s);
 }
 
 }  // namespace engine

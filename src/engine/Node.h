@@ -66,7 +66,7 @@ public:
     Vec3 TransformPoint(Vec3 local) const;
     Vec3 InverseTransformPoint(Vec3 world) const;
 
-    // Aliased to this node, so that Tweens::Kill(node) finds the tweens bound to it.
+    // Aliased to this node, so that a tween manager's Kill(node) finds the tweens bound to it.
     Life GetLife() const { return std::shared_ptr<void>(m_Life, const_cast<Node*>(this)); }
     Scene* GetScene() const { return m_Scene; }
 

@@ -68,14 +68,18 @@ int ParticleEmitter::AliveCount() const {
 
 void ParticleEmitter::OnAttach() {
     Drawable::OnAttach();
-    s_All.push_back(this);
     // Attached to a live node: the burst waits for the first step, once the node is placed.
     m_PendingBurst = GetNode().ActiveInHierarchy();
 }
 
-void ParticleEmitter::OnDetach() {
-    Drawable::OnDetach();
-    std::erase(s_All, this);
+void ParticleEmitter::OnJoinScene(Scene& scene) {
+    Drawable::OnJoinScene(scene);
+    scene.m_Emitters.push_back(this);
+}
+
+void ParticleEmitter::OnLeaveScene(Scene& scene) {
+    Drawable::OnLeaveScene(scene);
+    std::erase(scene.m_Emitters, this);
 }
 
 void ParticleEmitter::OnActiveChanged(bool active) {
@@ -86,7 +90,8 @@ void ParticleEmitter::OnActiveChanged(bool active) {
         Clear();  // a hidden effect leaves nothing behind for its next use
 }
 
-void ParticleEmitter::Step(float dt, ColliderSnapshot& colliders, bool& captured) {
+void ParticleEmitter::Step(float dt, const Scene& scene, ColliderSnapshot& colliders,
+                           bool& captured) {
     if (m_PendingBurst) {
         m_PendingBurst = false;
         Emit(burstOnEnable);
@@ -122,7 +127,7 @@ void ParticleEmitter::Step(float dt, ColliderSnapshot& colliders, bool& captured
         if (collideWithColliders) {
             // Colliders stand still while particles move, so one look at them serves the step.
             if (!captured) {
-                colliders.Capture();
+                colliders.Capture(scene.Colliders());
                 captured = true;
             }
             const int box = colliders.OverlapPoint(p.position.xy());
@@ -144,15 +149,15 @@ void ParticleEmitter::Step(float dt, ColliderSnapshot& colliders, bool& captured
     }
 }
 
-void ParticleEmitter::UpdateAll(float dt) {
+void ParticleEmitter::UpdateAll(Scene& scene, float dt) {
     bool captured = false;
+    const auto& all = scene.m_Emitters;
     // By index: a callback may add or remove emitters.
-    for (size_t i = 0; i < s_All.size(); ++i) {
-        ParticleEmitter* e = s_All[i];
+    for (size_t i = 0; i < all.size(); ++i) {
+        ParticleEmitter* e = all[i];
         if (!e->GetNode().ActiveInHierarchy()) continue;
-        e->Step(dt, s_Colliders, captured);
-        if (e->rate > 0 || e->AliveCount() > 0)
-            if (Scene* scene = e->GetNode().GetScene()) scene->RequestFrames();
+        e->Step(dt, scene, scene.m_EmitterColliders, captured);
+        if (e->rate > 0 || e->AliveCount() > 0) scene.RequestFrames();
     }
 }
 

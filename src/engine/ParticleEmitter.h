@@ -48,22 +48,21 @@ public:
     const std::vector<Particle>& Particles() const { return m_Particles; }
 
     void OnAttach() override;
-    void OnDetach() override;
+    void OnJoinScene(Scene& scene) override;
+    void OnLeaveScene(Scene& scene) override;
     void OnActiveChanged(bool active) override;
 
-    static void UpdateAll(float dt);  // the frame loop steps every emitter after the tweens
-    static const std::vector<ParticleEmitter*>& All() { return s_All; }
+    // The frame loop steps every emitter of its scene after the tweens.
+    static void UpdateAll(Scene& scene, float dt);
 
 private:
-    void Step(float dt, ColliderSnapshot& colliders, bool& captured);
+    void Step(float dt, const Scene& scene, ColliderSnapshot& colliders, bool& captured);
     void EnsurePool();
 
     std::vector<Particle> m_Particles;
     float m_RateCarry = 0;  // fraction of a particle owed by the rate
     bool m_PendingBurst = false;
 
-    static inline std::vector<ParticleEmitter*> s_All;
-    static inline ColliderSnapshot s_Colliders;
     // Effects draw from their own source, so they never shift what a seeded game deals.
     static RandomGenerator& Rng();
 };

@@ -6,6 +6,27 @@
 
 namespace engine {
 
+void Pool::OnAttach() {
+    if (Scene* s = GetNode().GetScene()) OnJoinScene(*s);
+}
+
+void Pool::OnDetach() {
+    if (Scene* s = GetNode().GetScene()) OnLeaveScene(*s);
+}
+
+void Pool::OnJoinScene(Scene& scene) {
+    scene.m_Pool = this;
+}
+
+void Pool::OnLeaveScene(Scene& scene) {
+    if (scene.m_Pool == this) scene.m_Pool = nullptr;
+}
+
+Pool* Pool::Of(const Node& node) {
+    const Scene* scene = node.GetScene();
+    return scene ? scene->CurrentPool() : nullptr;
+}
+
 void Pool::Register(const std::string& name, Factory factory) {
     m_Templates[name].factory = std::move(factory);
 }

@@ -17,10 +17,11 @@ class Pool : public Component {
 public:
     using Factory = std::function<Node&(Node& parent)>;
 
-    void OnAttach() override { s_Current = this; }
-    void OnDetach() override {
-        if (s_Current == this) s_Current = nullptr;
-    }
+    // The last pool to join a scene is the one its objects spawn from.
+    void OnAttach() override;
+    void OnDetach() override;
+    void OnJoinScene(Scene& scene) override;
+    void OnLeaveScene(Scene& scene) override;
     void Register(const std::string& name, Factory factory);
     bool HasTemplate(const std::string& name) const { return m_Templates.count(name) > 0; }
     // Null only when no template has that name.
@@ -30,7 +31,8 @@ public:
     int CreatedCount() const { return m_Created; }
     int FreeCount(const std::string& name) const;
 
-    static Pool* Current() { return s_Current; }
+    // The pool of the scene a node is in, or null.
+    static Pool* Of(const Node& node);
 
 private:
     struct Entry {
@@ -40,7 +42,6 @@ private:
     std::unordered_map<std::string, Entry> m_Templates;
     std::unordered_map<const Node*, std::string> m_Spawned;  // node -> template, while out
     int m_Created = 0;
-    static inline Pool* s_Current = nullptr;
 };
 
 }  // namespace engine

@@ -3,6 +3,7 @@
 #include "engine/Camera.h"
 #include "engine/Canvas.h"
 #include "engine/Node.h"
+#include "engine/Scene.h"
 
 namespace engine {
 
@@ -40,21 +41,30 @@ Affine2D RectTransform::ToCanvasOutput() const {
            Affine2D::Rotate(n.localRotation) * Affine2D::Scale({n.localScale.x, n.localScale.y});
 }
 
+namespace {
+const Camera* SceneCamera(const Node& node) {
+    const Scene* scene = node.GetScene();
+    return scene ? scene->MainCamera() : nullptr;
+}
+}  // namespace
+
 Vec2 RectTransform::ScreenCenter() const {
     const Vec2 mid = (LocalMin() + LocalMax()) * 0.5f;
     const Vec2 out = ToCanvasOutput().Apply(mid);
     const Canvas* canvas = OwningCanvas();
-    if (canvas && canvas->renderMode == RenderMode::WorldSpace && Camera::Main())
-        return Camera::Main()->WorldToScreenPoint(Vec3(out));
+    const Camera* cam = SceneCamera(GetNode());
+    if (canvas && canvas->renderMode == RenderMode::WorldSpace && cam)
+        return cam->WorldToScreenPoint(Vec3(out));
     return out;
 }
 
 bool RectTransform::ContainsScreenPoint(Vec2 screen) const {
     Affine2D m = ToCanvasOutput();
     const Canvas* canvas = OwningCanvas();
-    if (canvas && canvas->renderMode == RenderMode::WorldSpace && Camera::Main()) {
+    const Camera* camera = SceneCamera(GetNode());
+    if (canvas && canvas->renderMode == RenderMode::WorldSpace && camera) {
         // Fold the camera's world-to-screen map in.
-        const Camera& cam = *Camera::Main();
+        const Camera& cam = *camera;
         const Vec2 origin = cam.WorldToScreenPoint({0, 0, 0});
         const float ppu = cam.PixelsPerUnit();
         m = Affine2D{ppu, 0, 0, ppu, origin.x, origin.y} * m;

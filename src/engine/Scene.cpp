@@ -8,10 +8,10 @@
 
 namespace engine {
 
-Scene::Scene(std::string name) : m_Name(std::move(name)) {
+Scene::Scene(std::string name)
+    : m_Name(std::move(name)), m_Tweens(std::make_unique<TweenManager>()) {
     m_Previous = s_Current;
     s_Current = this;
-    Sequencer::SetCurrent(&m_Sequencer);
     m_Root = std::make_unique<Node>("Root");
     m_Root->SetSceneRecursive(this);
 }
@@ -21,9 +21,8 @@ Scene::~Scene() {
     m_Sequencer.StopAll();
     m_Root.reset();
     // Whatever still animates belonged to this scene.
-    Tweens::KillAll();
+    m_Tweens->KillAll();
     if (s_Current == this) s_Current = m_Previous;
-    if (Sequencer::Current() == &m_Sequencer) Sequencer::SetCurrent(nullptr);
 }
 
 void Scene::EndBuild() {
@@ -78,7 +77,7 @@ void Scene::FlushPendingLifecycle() {
 
 void Scene::RunFrame() {
     m_InFrame = true;
-    Tweens::BeginFrame();
+    m_Tweens->BeginFrame();
     const size_t count = m_Behaviours.size();
     for (size_t i = 0; i < count; ++i) {
         Behaviour* b = m_Behaviours[i];
@@ -94,7 +93,7 @@ void Scene::RunFrame() {
             b->Update();
     }
     if (m_Paused) {
-        Tweens::Update(Time::UnpausedDeltaTime());
+        m_Tweens->Update(Time::UnpausedDeltaTime());
         m_InFrame = false;
         FlushDestroys();
         CompactBehaviours();
@@ -102,8 +101,8 @@ void Scene::RunFrame() {
     }
     // Tweens before sequences: a sequence waiting on a tween's callback goes on in the frame the
     // tween ends, so waits chained on animations keep their exact lengths.
-    Tweens::Update(Time::DeltaTime());
-    ParticleEmitter::UpdateAll(Time::DeltaTime());
+    m_Tweens->Update(Time::DeltaTime());
+    ParticleEmitter::UpdateAll(*this, Time::DeltaTime());
     m_Sequencer.Resume(Time::FrameCount(), Time::Now());
     for (size_t i = 0; i < m_LateUpdaters.size(); ++i) {
         Behaviour* b = m_LateUpdaters[i];
@@ -116,7 +115,7 @@ void Scene::RunFrame() {
 
 void Scene::SetPaused(bool paused) {
     m_Paused = paused;
-    Tweens::SetPaused(paused);
+    m_Tweens->SetPaused(paused);
     m_FramesRequested = true;
 }
 

@@ -1,19 +1,29 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "engine/ColliderSnapshot.h"
 #include "engine/Node.h"
 #include "engine/Sequence.h"
 
 namespace engine {
 
 class Behaviour;
+class BoxCollider2D;
+class Camera;
+class Canvas;
+class Drawable;
+class ParticleEmitter;
+class Pool;
+class TweenManager;
 
-// One loaded scene: its node tree, its behaviours in creation order and its sequences.
-// Only one scene is current at a time.
+// One scene: its node tree, its behaviours in creation order, its sequences, and the services its
+// components reach through it (what is drawn, what answers hit tests, the pool, the camera). Two
+// scenes may stand side by side; neither sees the other's objects.
 class Scene {
 public:
     explicit Scene(std::string name);
@@ -26,6 +36,8 @@ public:
     Node& Root() { return *m_Root; }
     Sequencer& Sequences() { return m_Sequencer; }
     const Sequencer& Sequences() const { return m_Sequencer; }
+    TweenManager& Tweens() { return *m_Tweens; }
+    const TweenManager& Tweens() const { return *m_Tweens; }
 
     // While building, lifecycle calls wait until the outermost build ends, so that references
     // set after AddComponent are in place when Awake runs.
@@ -52,6 +64,22 @@ public:
 
     template <class T>
     T* FindComponent() const;
+
+    // What this scene's components have put up, in the order they joined.
+    const std::vector<Drawable*>& Drawables() const { return m_Drawables; }
+    const std::vector<BoxCollider2D*>& Colliders() const { return m_Colliders; }
+    const std::vector<Canvas*>& Canvases() const { return m_Canvases; }
+    const std::vector<ParticleEmitter*>& ParticleEmitters() const { return m_Emitters; }
+    // The last pool to join, and the first camera.
+    Pool* CurrentPool() const { return m_Pool; }
+    Camera* MainCamera() const { return m_MainCamera; }
+
+    // The UI event system's switch: the game turns it off while a finger drags a piece.
+    bool EventSystemEnabled() const { return m_EventSystemEnabled; }
+    void SetEventSystemEnabled(bool enabled) { m_EventSystemEnabled = enabled; }
+    // How many clicks this scene's buttons have had: a script checks that its tap landed.
+    uint64_t ClickCount() const { return m_Clicks; }
+    void CountClick() { ++m_Clicks; }
     const std::vector<Behaviour*>& Behaviours() const { return m_Behaviours; }
 
     // The draw-on-demand loop asks this: set by anything that animates outside tweens.
@@ -62,6 +90,12 @@ public:
 private:
     friend class Node;
     friend class Behaviour;
+    friend class BoxCollider2D;
+    friend class Camera;
+    friend class Canvas;
+    friend class Drawable;
+    friend class ParticleEmitter;
+    friend class Pool;
     void Register(Behaviour* b);
     void Unregister(Behaviour* b);
     void FlushPendingLifecycle();
@@ -80,6 +114,17 @@ private:
     std::vector<Behaviour*> m_PendingLifecycle;
     std::vector<std::pair<Node*, Life>> m_PendingDestroy;
     Sequencer m_Sequencer;
+    std::unique_ptr<TweenManager> m_Tweens;
+    std::vector<Drawable*> m_Drawables;
+    uint64_t m_NextDrawableIndex = 0;
+    std::vector<BoxCollider2D*> m_Colliders;
+    std::vector<Canvas*> m_Canvases;
+    std::vector<ParticleEmitter*> m_Emitters;
+    ColliderSnapshot m_EmitterColliders;  // kept between frames, so a warm step allocates nothing
+    Pool* m_Pool = nullptr;
+    Camera* m_MainCamera = nullptr;
+    uint64_t m_Clicks = 0;
+    bool m_EventSystemEnabled = true;
     int m_BuildDepth = 0;
     bool m_InFrame = false;
     bool m_FramesRequested = false;

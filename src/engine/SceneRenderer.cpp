@@ -13,7 +13,6 @@
 #include "engine/RectTransform.h"
 #include "engine/Renderer.h"
 #include "engine/Scene.h"
-#include "engine/SceneManager.h"
 #include "engine/Screen.h"
 #include "engine/SpriteLibrary.h"
 #include "engine/SpriteRenderer.h"
@@ -91,19 +90,21 @@ void DrawParticles(Renderer& r, const Camera& cam, const ParticleEmitter& e) {
 
 }  // namespace
 
-void SceneRenderer::Draw(Renderer& r) {
-    const Camera* cam = Camera::Main();
+void SceneRenderer::Draw(Scene* scene, Renderer& r) {
+    const Camera* cam = scene ? scene->MainCamera() : nullptr;
+    m_Camera = cam;
     r.Begin(cam ? cam->backgroundColor : Color::Black());
     m_World.clear();
     m_Overlays.clear();
-    for (Drawable* d : Drawable::All()) {
-        if (!d->enabled || !d->GetNode().ActiveInHierarchy()) continue;
-        auto* canvas = dynamic_cast<Canvas*>(d);
-        if (canvas && canvas->renderMode == RenderMode::ScreenSpaceOverlay)
-            m_Overlays.push_back(canvas);
-        else
-            m_World.push_back(d);
-    }
+    if (scene)
+        for (Drawable* d : scene->Drawables()) {
+            if (!d->enabled || !d->GetNode().ActiveInHierarchy()) continue;
+            auto* canvas = dynamic_cast<Canvas*>(d);
+            if (canvas && canvas->renderMode == RenderMode::ScreenSpaceOverlay)
+                m_Overlays.push_back(canvas);
+            else
+                m_World.push_back(d);
+        }
     auto byOrder = [](const Drawable* a, const Drawable* b) {
         if (a->sortingOrder != b->sortingOrder) return a->sortingOrder < b->sortingOrder;
         return a->CreationIndex() < b->CreationIndex();
@@ -152,8 +153,7 @@ void SceneRenderer::Draw(Renderer& r) {
     for (size_t i = firstOverlay; i < m_Overlays.size(); ++i)
         DrawCanvas(r, *m_Overlays[i]);
     r.End();
-    if (r.WantsFrames())
-        if (Scene* scene = SceneManager::Active()) scene->RequestFrames();
+    if (r.WantsFrames() && scene) scene->RequestFrames();
 }
 
 void SceneRenderer::DrawCanvas(Renderer& r, const Canvas& canvas) {
@@ -182,7 +182,7 @@ void SceneRenderer::DrawUiNode(Renderer& r, const Canvas& canvas, const Node& no
     if (rect && ((image && image->enabled) || (text && text->enabled))) {
         Affine2D m = rect->ToCanvasOutput();
         const bool world = canvas.renderMode == RenderMode::WorldSpace;
-        const Camera* cam = Camera::Main();
+        const Camera* cam = m_Camera;
         if (world && !cam) return;
         const float toPixels = world ? cam->PixelsPerUnit() : 1.f;
         const Vec2 lo = rect->LocalMin(), hi = rect->LocalMax();

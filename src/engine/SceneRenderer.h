@@ -7,15 +7,18 @@
 namespace engine {
 
 class Renderer;
+class Camera;
 class Drawable;
+class Scene;
 class Canvas;
 class Node;
 
-// The draw step of a frame: world sprites, world text and world-space canvases by sorting order,
-// then the screen canvases over them.
+// The draw step of a frame: a scene's world sprites, world text and world-space canvases by
+// sorting order, then its screen canvases over them, through its main camera.
 class SceneRenderer {
 public:
-    void Draw(Renderer& renderer);
+    // No scene draws an empty frame.
+    void Draw(Scene* scene, Renderer& renderer);
 
 private:
     void DrawCanvas(Renderer& r, const Canvas& canvas);
@@ -28,6 +31,7 @@ private:
                     Pressed pressed);
     std::vector<Drawable*> m_World;
     std::vector<Canvas*> m_Overlays;
+    const Camera* m_Camera = nullptr;  // the drawn scene's, while it draws
 };
 
 }  // namespace engine

@@ -9,8 +9,6 @@
 namespace engine {
 
 namespace {
-// The sequence being resumed by the sequencer right now, so that awaiters can set the leaf.
-SequenceRoot* g_Active = nullptr;
 constexpr double kTimeEpsilon = 1e-6;
 }  // namespace
 
@@ -35,23 +33,36 @@ void Sequence::await_suspend(std::coroutine_handle<promise_type> parent) noexcep
     child.root->handover = m_Handle;
 }
 
+namespace {
+// A suspended sequence always belongs to a started one, whose sequencer keeps its clock.
+const Sequencer* SequencerOf(std::coroutine_handle<Sequence::promise_type> h) {
+    const SequenceRoot* root = h.promise().root;
+    return root ? root->sequencer : nullptr;
+}
+int64_t FrameOf(std::coroutine_handle<Sequence::promise_type> h) {
+    const Sequencer* s = SequencerOf(h);
+    return s ? s->CurrentFrame() : 0;
+}
+}  // namespace
+
 void NextFrame::await_suspend(std::coroutine_handle<Sequence::promise_type> h) const noexcept {
     auto& w = h.promise().wait;
     w.kind = SequenceWait::Kind::NextFrame;
-    w.sinceFrame = Sequencer::CurrentFrame();
+    w.sinceFrame = FrameOf(h);
 }
 
 void Seconds::await_suspend(std::coroutine_handle<Sequence::promise_type> h) const noexcept {
     auto& w = h.promise().wait;
     w.kind = SequenceWait::Kind::Seconds;
-    w.sinceFrame = Sequencer::CurrentFrame();
-    w.due = Sequencer::CurrentTime() + seconds;
+    w.sinceFrame = FrameOf(h);
+    const Sequencer* s = SequencerOf(h);
+    w.due = (s ? s->CurrentTime() : 0) + seconds;
 }
 
 void Until::await_suspend(std::coroutine_handle<Sequence::promise_type> h) noexcept {
     auto& w = h.promise().wait;
     w.kind = SequenceWait::Kind::Until;
-    w.sinceFrame = Sequencer::CurrentFrame();
+    w.sinceFrame = FrameOf(h);
     w.predicate = std::move(predicate);
 }
 
@@ -63,16 +74,15 @@ bool SequenceHandle::IsRunning() const {
     return m_Sequencer && m_Sequencer->IsRunning(m_Id);
 }
 
-int64_t Sequencer::CurrentFrame() {
+int64_t Sequencer::CurrentFrame() const {
     return Time::FrameCount();
 }
-double Sequencer::CurrentTime() {
+double Sequencer::CurrentTime() const {
     return Time::Now();
 }
 
 Sequencer::~Sequencer() {
     StopAll();
-    if (s_Current == this) s_Current = nullptr;
 }
 
 SequenceHandle Sequencer::Start(Sequence sequence, const void* owner) {
@@ -81,6 +91,7 @@ SequenceHandle Sequencer::Start(Sequence sequence, const void* owner) {
     auto entry = std::make_unique<SequenceRoot>();
     entry->root = handle;
     entry->leaf = handle;
+    entry->sequencer = this;
     entry->owner = owner;
     entry->id = m_NextId++;
     handle.promise().root = entry.get();
@@ -93,8 +104,6 @@ SequenceHandle Sequencer::Start(Sequence sequence, const void* owner) {
 }
 
 void Sequencer::Step(SequenceRoot& entry) {
-    SequenceRoot* previous = g_Active;
-    g_Active = &entry;
     entry.running = true;
     auto leaf = entry.leaf;
     leaf.promise().wait = {};
@@ -104,7 +113,6 @@ void Sequencer::Step(SequenceRoot& entry) {
     while (entry.handover)
         std::exchange(entry.handover, {}).resume();
     entry.running = false;
-    g_Active = previous;
     if (entry.stopRequested || entry.finished) Destroy(entry);
 }
 

@@ -111,6 +111,7 @@ struct SequenceRoot {
     // The frame that runs next in this step: an awaited sequence, or the one that awaited a
     // sequence that has just ended.
     std::coroutine_handle<> handover;
+    Sequencer* sequencer = nullptr;  // the one that started it: its awaiters read its clock
     const void* owner = nullptr;
     uint64_t id = 0;
     bool running = false;
@@ -148,10 +149,9 @@ public:
     double NextDue() const;  // +infinity when no sequence waits on time
     int Count() const;
 
-    static Sequencer* Current() { return s_Current; }
-    static void SetCurrent(Sequencer* s) { s_Current = s; }
-    static int64_t CurrentFrame();
-    static double CurrentTime();
+    // The frame and the game time a wait starting now counts from.
+    int64_t CurrentFrame() const;
+    double CurrentTime() const;
 
 private:
     void Step(SequenceRoot& entry);
@@ -160,7 +160,6 @@ private:
     std::vector<std::unique_ptr<SequenceRoot>> m_Started;  // started during Resume
     bool m_Resuming = false;
     uint64_t m_NextId = 1;
-    static inline Sequencer* s_Current = nullptr;
 };
 
 }  // namespace engine

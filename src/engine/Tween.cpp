@@ -4,6 +4,9 @@
 #include <cmath>
 #include <utility>
 
+#include "engine/Node.h"
+#include "engine/Scene.h"
+
 namespace engine {
 
 namespace {
@@ -37,7 +40,9 @@ private:
     uint64_t m_state = 0;
 };
 
-struct Manager {
+}  // namespace
+
+struct TweenManager::State {
     std::vector<std::unique_ptr<Tween>> active;   // in order of creation
     std::vector<std::unique_ptr<Tween>> pending;  // not stepped yet
     std::vector<std::unique_ptr<Tween>> dying;    // freed last, as their captures may call back
@@ -48,14 +53,10 @@ struct Manager {
     bool frameBegun = false;
     ShakeRandom random;
 
-    Manager() { random.Seed(0x7e4f01du); }
+    State() { random.Seed(0x7e4f01du); }
 };
 
-// Never destroyed: captures freed at exit must not find the manager gone.
-Manager& Get() {
-    static Manager* manager = new Manager();
-    return *manager;
-}
+namespace {
 
 bool IsEmpty(const Life& life) {
     const Life none;
@@ -207,7 +208,8 @@ private:
 
 // ---- Tween
 
-Tween::Tween() : m_ease(Get().defaultEase) {}
+// The manager gives the default easing as it adopts the tween.
+Tween::Tween() = default;
 
 Tween& Tween::SetEase(Ease ease) {
     m_ease = ease;
@@ -355,7 +357,7 @@ Timeline& Timeline::InsertAt(double time, Tween& tween) {
     if (tween.m_parent) return *this;
     for (const Tween* t = this; t; t = t->m_parent)
         if (t == &tween) return *this;
-    std::unique_ptr<Tween> owned = Tweens::Release(tween);
+    std::unique_ptr<Tween> owned = tween.m_manager ? tween.m_manager->Release(tween) : nullptr;
     if (!owned) return *this;
     if (owned->m_state != State::Killed) owned->ResetRun();
     owned->m_parent = this;
@@ -477,10 +479,33 @@ void Timeline::KillChildren() {
             if (item.tween) item.tween->Kill();
 }
 
-// ---- Tweens
+// ---- TweenManager
 
-void Tweens::Init(Ease defaultEase) {
-    Manager& m = Get();
+TweenManager::TweenManager() : m_State(std::make_unique<State>()) {}
+
+TweenManager::~TweenManager() {
+    // Freed outside the lists, so that a capture's destructor that calls back in finds the
+    // manager whole and empty.
+    auto active = std::move(m_State->active);
+    auto pending = std::move(m_State->pending);
+    auto dying = std::move(m_State->dying);
+    m_State->active.clear();
+    m_State->pending.clear();
+    m_State->dying.clear();
+    for (auto* list : {&active, &pending})
+        for (auto& t : *list)
+            if (t) t->Kill();
+}
+
+TweenManager& TweenManager::Of(const Node& node) {
+    if (Scene* scene = node.GetScene()) return scene->Tweens();
+    // Never stepped and never destroyed: captures freed at exit must not find it gone.
+    static TweenManager* const detached = new TweenManager();
+    return *detached;
+}
+
+void TweenManager::Init(Ease defaultEase) {
+    State& m = *m_State;
     m.defaultEase = defaultEase;
     m.paused = false;
     if (m.updating) {
@@ -499,44 +524,51 @@ void Tweens::Init(Ease defaultEase) {
 }
 
 template <typename T>
-Tween& Tweens::To(std::function<T()> getter, std::function<void(T)> setter, T endValue,
-                  float duration) {
+Tween& TweenManager::To(std::function<T()> getter, std::function<void(T)> setter, T endValue,
+                        float duration) {
     return Adopt(
         std::make_unique<ValueTween<T>>(std::move(getter), std::move(setter), endValue, duration));
 }
 
-template Tween& Tweens::To<float>(std::function<float()>, std::function<void(float)>, float, float);
-template Tween& Tweens::To<Vec2>(std::function<Vec2()>, std::function<void(Vec2)>, Vec2, float);
-template Tween& Tweens::To<Vec3>(std::function<Vec3()>, std::function<void(Vec3)>, Vec3, float);
-template Tween& Tweens::To<Color>(std::function<Color()>, std::function<void(Color)>, Color, float);
+template Tween& TweenManager::To<float>(std::function<float()>, std::function<void(float)>, float,
+                                        float);
+template Tween& TweenManager::To<Vec2>(std::function<Vec2()>, std::function<void(Vec2)>, Vec2,
+                                       float);
+template Tween& TweenManager::To<Vec3>(std::function<Vec3()>, std::function<void(Vec3)>, Vec3,
+                                       float);
+template Tween& TweenManager::To<Color>(std::function<Color()>, std::function<void(Color)>, Color,
+                                        float);
 
-Tween& Tweens::Shake(std::function<Vec3()> getter, std::function<void(Vec3)> setter, float duration,
-                     Vec3 strength, int vibrato, float randomness, bool fadeOut) {
+Tween& TweenManager::Shake(std::function<Vec3()> getter, std::function<void(Vec3)> setter,
+                           float duration, Vec3 strength, int vibrato, float randomness,
+                           bool fadeOut) {
     return Adopt(std::make_unique<ShakeTween>(std::move(getter), std::move(setter), duration,
                                               strength, vibrato, randomness, fadeOut,
-                                              Get().random));
+                                              m_State->random));
 }
 
-void Tweens::SeedRandom(uint32_t seed) {
-    Get().random.Seed(seed);
+void TweenManager::SeedRandom(uint32_t seed) {
+    m_State->random.Seed(seed);
 }
 
-Timeline& Tweens::CreateTimeline() {
+Timeline& TweenManager::CreateTimeline() {
     auto timeline = std::unique_ptr<Timeline>(new Timeline());
     Timeline& result = *timeline;
     Adopt(std::move(timeline));
     return result;
 }
 
-Tween& Tweens::Adopt(std::unique_ptr<Tween> tween) {
+Tween& TweenManager::Adopt(std::unique_ptr<Tween> tween) {
     Tween& result = *tween;
-    tween->m_bornFrame = Get().frame;
-    Get().pending.push_back(std::move(tween));
+    tween->m_manager = this;
+    tween->m_ease = m_State->defaultEase;
+    tween->m_bornFrame = m_State->frame;
+    m_State->pending.push_back(std::move(tween));
     return result;
 }
 
-std::unique_ptr<Tween> Tweens::Release(Tween& tween) {
-    Manager& m = Get();
+std::unique_ptr<Tween> TweenManager::Release(Tween& tween) {
+    State& m = *m_State;
     // Slots are emptied rather than erased, as Update may be walking the list; Update compacts.
     for (auto* list : {&m.pending, &m.active})
         for (size_t i = list->size(); i-- > 0;)
@@ -544,14 +576,14 @@ std::unique_ptr<Tween> Tweens::Release(Tween& tween) {
     return nullptr;
 }
 
-void Tweens::BeginFrame() {
-    Manager& m = Get();
+void TweenManager::BeginFrame() {
+    State& m = *m_State;
     ++m.frame;
     m.frameBegun = true;
 }
 
-void Tweens::Update(float dt) {
-    Manager& m = Get();
+void TweenManager::Update(float dt) {
+    State& m = *m_State;
     if (m.updating) return;
     m.updating = true;
     if (!m.frameBegun) ++m.frame;
@@ -596,8 +628,8 @@ void Tweens::Update(float dt) {
     m.updating = false;
 }
 
-bool Tweens::AnyMatching(const Tween& tween, bool (*match)(const Tween&, const void*),
-                         const void* key) {
+bool TweenManager::AnyMatching(const Tween& tween, bool (*match)(const Tween&, const void*),
+                               const void* key) {
     if (!tween.IsActive()) return false;
     if (match(tween, key)) return true;
     for (size_t i = 0; i < tween.ChildCount(); ++i)
@@ -606,7 +638,8 @@ bool Tweens::AnyMatching(const Tween& tween, bool (*match)(const Tween&, const v
     return false;
 }
 
-int Tweens::KillMatching(Tween& tween, bool (*match)(const Tween&, const void*), const void* key) {
+int TweenManager::KillMatching(Tween& tween, bool (*match)(const Tween&, const void*),
+                               const void* key) {
     if (!tween.IsActive()) return 0;
     if (match(tween, key)) {
         tween.Kill();
@@ -618,16 +651,16 @@ int Tweens::KillMatching(Tween& tween, bool (*match)(const Tween&, const void*),
     return count;
 }
 
-bool Tweens::HasId(const Tween& tween, const void* id) {
+bool TweenManager::HasId(const Tween& tween, const void* id) {
     return tween.m_id == *static_cast<const std::string_view*>(id);
 }
 
-bool Tweens::HasTarget(const Tween& tween, const void* target) {
+bool TweenManager::HasTarget(const Tween& tween, const void* target) {
     return tween.m_hasTarget && tween.m_targetPointer == target;
 }
 
-int Tweens::KillEvery(bool (*match)(const Tween&, const void*), const void* key) {
-    Manager& m = Get();
+int TweenManager::KillEvery(bool (*match)(const Tween&, const void*), const void* key) {
+    State& m = *m_State;
     int count = 0;
     for (auto* list : {&m.active, &m.pending})
         for (size_t i = 0; i < list->size(); ++i)
@@ -635,24 +668,24 @@ int Tweens::KillEvery(bool (*match)(const Tween&, const void*), const void* key)
     return count;
 }
 
-int Tweens::Kill(std::string_view id) {
+int TweenManager::Kill(std::string_view id) {
     return KillEvery(HasId, &id);
 }
 
-int Tweens::Kill(const void* target) {
+int TweenManager::Kill(const void* target) {
     return target ? KillEvery(HasTarget, target) : 0;
 }
 
-void Tweens::KillAll() {
-    Manager& m = Get();
+void TweenManager::KillAll() {
+    State& m = *m_State;
     m.paused = false;
     for (auto* list : {&m.active, &m.pending})
         for (size_t i = 0; i < list->size(); ++i)
             if (Tween* t = (*list)[i].get()) t->Kill();
 }
 
-int Tweens::ActiveCount() {
-    Manager& m = Get();
+int TweenManager::ActiveCount() const {
+    State& m = *m_State;
     int count = 0;
     for (auto* list : {&m.active, &m.pending})
         for (const auto& t : *list)
@@ -660,16 +693,16 @@ int Tweens::ActiveCount() {
     return count;
 }
 
-void Tweens::SetPaused(bool paused) {
-    Get().paused = paused;
+void TweenManager::SetPaused(bool paused) {
+    m_State->paused = paused;
 }
 
-bool Tweens::Paused() {
-    return Get().paused;
+bool TweenManager::Paused() const {
+    return m_State->paused;
 }
 
-bool Tweens::IsTweening(std::string_view id) {
-    Manager& m = Get();
+bool TweenManager::IsTweening(std::string_view id) const {
+    State& m = *m_State;
     for (auto* list : {&m.active, &m.pending})
         for (const auto& t : *list)
             if (t && AnyMatching(*t, HasId, &id)) return true;

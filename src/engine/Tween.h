@@ -16,12 +16,14 @@ namespace engine {
 // A tween or a callback holds a weak reference to its target, so it never acts on a dead object.
 using Life = std::weak_ptr<void>;
 
+class Node;
 class Timeline;
+class TweenManager;
 
-// One animation owned by Tweens. The references handed out by Tweens::To, Shake and
-// CreateTimeline stay valid until the end of the current frame's Tweens::Update at least: chain
-// the setters right away and never keep the reference across frames. To reach a tween later, give
-// it an id or a target and go through Tweens::Kill / IsTweening.
+// One animation owned by a TweenManager. The references handed out by its To, Shake and
+// CreateTimeline stay valid until the end of the current frame's Update at least: chain the
+// setters right away and never keep the reference across frames. To reach a tween later, give it
+// an id or a target and go through the manager's Kill / IsTweening.
 //
 // Settings are meant to be made before the tween's first step.
 class Tween {
@@ -41,7 +43,7 @@ public:
     Tween& SetTarget(Life target);
     // Runs once the final value is set; never for killed or endless tweens.
     Tween& OnComplete(std::function<void()> callback);
-    // A tween that is not pausable plays on while the game is paused (see Tweens::SetPaused):
+    // A tween that is not pausable plays on while the game is paused (see SetPaused):
     // the panel that paused it, and what that panel opens.
     Tween& SetPausable(bool pausable);
 
@@ -74,7 +76,7 @@ protected:
     virtual Tween* Child(size_t) const { return nullptr; }
 
 private:
-    friend class Tweens;
+    friend class TweenManager;
     friend class Timeline;
 
     enum class State : uint8_t { Playing, Finished, Killed };
@@ -88,6 +90,7 @@ private:
     double Span() const;
 
     std::string m_id;
+    TweenManager* m_manager = nullptr;  // the one that adopted it
     std::function<void()> m_onComplete;
     Life m_target;
     const void* m_targetPointer = nullptr;
@@ -147,7 +150,7 @@ public:
     }
 
 private:
-    friend class Tweens;
+    friend class TweenManager;
 
     struct Item {
         double time = 0;
@@ -177,70 +180,78 @@ private:
     bool m_stepping = false;
 };
 
-// The manager that owns and drives every tween. Update runs once per frame, after the game's
-// per-frame updates and before the timed sequences resume, so that a sequence waiting on a
+// The manager that owns and drives the tweens of one scene. Update runs once per frame, after the
+// game's per-frame updates and before the timed sequences resume, so that a sequence waiting on a
 // tween's completion goes on in the frame the tween ends. A tween created during a frame, by game
 // code or by a callback inside Update, makes its first step in the next Update, so a 0.2 s tween
 // started in frame N lands in frame N + 12 at 60 fps.
-class Tweens {
+class TweenManager {
 public:
-    Tweens() = delete;
+    TweenManager();
+    ~TweenManager();
+    TweenManager(const TweenManager&) = delete;
+    TweenManager& operator=(const TweenManager&) = delete;
+
+    // The manager of the scene a node is in. A node in no scene gets one that nothing steps: its
+    // tweens never play, as nothing of it is drawn either.
+    static TweenManager& Of(const Node& node);
 
     // Kills everything and sets the easing of tweens that are not given one.
-    static void Init(Ease defaultEase = Ease::OutQuad);
+    void Init(Ease defaultEase = Ease::OutQuad);
 
     // T is float, Vec2, Vec3 or Color. The start value is read through `getter` when the tween
     // starts (after its delay, or when its timeline first reaches it), not here.
     template <typename T>
-    static Tween& To(std::function<T()> getter, std::function<void(T)> setter, T endValue,
-                     float duration);
+    Tween& To(std::function<T()> getter, std::function<void(T)> setter, T endValue, float duration);
 
     // Shakes a position around where it is when the shake starts: about vibrato x duration
     // random hops, each turned by up to `randomness` degrees away from straight back, each offset
     // within `strength` per axis (fading to nothing with fadeOut), landing exactly on the start.
-    static Tween& Shake(std::function<Vec3()> getter, std::function<void(Vec3)> setter,
-                        float duration, Vec3 strength, int vibrato = 10, float randomness = 90,
-                        bool fadeOut = true);
+    Tween& Shake(std::function<Vec3()> getter, std::function<void(Vec3)> setter, float duration,
+                 Vec3 strength, int vibrato = 10, float randomness = 90, bool fadeOut = true);
     // Shakes draw from this generator only, so they never change what the game deals.
-    static void SeedRandom(uint32_t seed);
+    void SeedRandom(uint32_t seed);
 
-    static Timeline& CreateTimeline();
+    Timeline& CreateTimeline();
 
-    static void Update(float dt);
+    void Update(float dt);
     // While paused, Update steps only the tweens that are not pausable; the others stand where
     // they are, as game time does, and do not count as active. Init and KillAll end a pause.
-    static void SetPaused(bool paused);
-    static bool Paused();
+    void SetPaused(bool paused);
+    bool Paused() const;
     // Marks the start of a frame. Tweens made from here on, until the next BeginFrame, make their
     // first step in the next frame's Update. Without it, each Update counts as a frame.
-    static void BeginFrame();
+    void BeginFrame();
 
     // Kill where they stand, nested tweens included; return how many were stopped.
-    static int Kill(std::string_view id);
-    static int Kill(const char* id) { return Kill(std::string_view(id)); }
+    int Kill(std::string_view id);
+    int Kill(const char* id) { return Kill(std::string_view(id)); }
     // Matches the pointer the target's Life holds.
-    static int Kill(const void* target);
-    static void KillAll();
+    int Kill(const void* target);
+    void KillAll();
 
     // Independent tweens and timelines still to finish, those waiting for their first step
     // included (while paused, only those that play on): while this is not 0 the window must keep
     // drawing.
-    static int ActiveCount();
-    static bool IsTweening(std::string_view id);
+    int ActiveCount() const;
+    bool IsTweening(std::string_view id) const;
 
 private:
     friend class Timeline;
 
-    static Tween& Adopt(std::unique_ptr<Tween> tween);
+    Tween& Adopt(std::unique_ptr<Tween> tween);
     // Takes an independent tween away from the manager; null when it is not one.
-    static std::unique_ptr<Tween> Release(Tween& tween);
+    std::unique_ptr<Tween> Release(Tween& tween);
     static bool HasId(const Tween& tween, const void* id);
     static bool HasTarget(const Tween& tween, const void* target);
-    static int KillEvery(bool (*match)(const Tween&, const void*), const void* key);
+    int KillEvery(bool (*match)(const Tween&, const void*), const void* key);
     static int KillMatching(Tween& tween, bool (*match)(const Tween&, const void*),
                             const void* key);
     static bool AnyMatching(const Tween& tween, bool (*match)(const Tween&, const void*),
                             const void* key);
+
+    struct State;
+    std::unique_ptr<State> m_State;
 };
 
 }  // namespace engine

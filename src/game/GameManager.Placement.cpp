@@ -222,7 +222,7 @@ engine::Sequence GameManager::DoPlaceBlock(int index) {
     m_Input->EnableTouch(true);
     block->Reset();
     m_FlyingBlock = nullptr;
-    if (engine::Pool* pool = engine::Pool::Current()) pool->Despawn(block->NodePtr());
+    if (engine::Pool* pool = engine::Pool::Of(GetNode())) pool->Despawn(block->NodePtr());
     if (dealt) m_Spawner->ShowDealtBlocks();
 
     if (breaking.empty()) {

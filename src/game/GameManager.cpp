@@ -43,7 +43,7 @@ void GameManager::Awake() {
     engine::Time::SetTargetFrameRate(60);
     const float aspect = m_Camera ? m_Camera->Aspect() : engine::Screen::Aspect();
     engine::Screen::SetResolution(720, static_cast<int>(720.f / aspect), true);
-    engine::Tweens::Init();
+    engine::TweenManager::Of(GetNode()).Init();
     m_AffectedElementsByBomb.reserve(25);
 }
 
@@ -277,7 +277,8 @@ void GameManager::EndMovesUnderWay() {
     m_Switching = false;
     if (m_FlyingBlock) {
         m_FlyingBlock->Reset();
-        if (engine::Pool* pool = engine::Pool::Current()) pool->Despawn(m_FlyingBlock->NodePtr());
+        if (engine::Pool* pool = engine::Pool::Of(GetNode()))
+            pool->Despawn(m_FlyingBlock->NodePtr());
     }
     m_FlyingBlock = nullptr;
     m_Board->UnhighlightAllElements();

@@ -7,6 +7,7 @@
 #include "engine/EventSystem.h"
 #include "engine/Input.h"
 #include "engine/Node.h"
+#include "engine/Scene.h"
 #include "foundation/SceneNames.h"
 #include "game/GameManager.h"
 #include "screens/BasePopup.h"
@@ -22,8 +23,8 @@ namespace {
 // Whether an open popup, the quit panel or the continue offer takes a touch at this point: its
 // shade covers play, and only its own buttons answer, through the UI. The booster row's "+"
 // boxes reach up under the continue offer's buttons.
-bool PopupTakes(Vec2 screen) {
-    for (const engine::Node* n = engine::EventSystem::Raycast(screen); n; n = n->Parent())
+bool PopupTakes(const engine::Scene& scene, Vec2 screen) {
+    for (const engine::Node* n = engine::EventSystem::Raycast(scene, screen); n; n = n->Parent())
         if (n->GetComponent<BasePopup>() || n->GetComponent<GUIQuit>() ||
             n->GetComponent<GUIContinue>())
             return true;
@@ -38,11 +39,11 @@ void PlayerInput::Configure() {
 }
 
 void PlayerInput::EnableEventSystem(bool enable) {
-    engine::EventSystem::SetEnabled(enable);
+    if (engine::Scene* scene = GetNode().GetScene()) scene->SetEventSystemEnabled(enable);
 }
 
 Vec3 PlayerInput::ToWorld(Vec2 screen) const {
-    const engine::Camera* cam = m_MainCamera ? m_MainCamera : engine::Camera::Main();
+    const engine::Camera* cam = m_MainCamera ? m_MainCamera : engine::Camera::MainOf(GetNode());
     const Vec3 w = cam ? cam->ScreenToWorldPoint({screen.x, screen.y, 0}) : Vec3{};
     return {w.x, w.y, 0};
 }
@@ -78,9 +79,10 @@ void PlayerInput::Update() {
 }
 
 void PlayerInput::HandlePressed(Vec2 screen) {
-    if (PopupTakes(screen)) return;
+    const engine::Scene* scene = GetNode().GetScene();
+    if (!scene || PopupTakes(*scene, screen)) return;
     const Vec3 world = ToWorld(screen);
-    const engine::BoxCollider2D* hit = engine::BoxCollider2D::OverlapPoint(world.xy());
+    const engine::BoxCollider2D* hit = engine::BoxCollider2D::OverlapPoint(scene, world.xy());
     if (!hit) return;
     const std::string_view tag = hit->GetNode().Tag();
     GameManager& gm = GameManager::Instance();
@@ -114,7 +116,9 @@ void PlayerInput::HandleMove(Vec2 screen) {
 void PlayerInput::HandleRelease(Vec2 screen) {
     if (m_HasSelected) {
         // A screen that opened over the drag hides where the piece would land: it goes home.
-        GameManager::Instance().UnselectBlock(m_SelectedIndex, ToWorld(screen), PopupTakes(screen));
+        const engine::Scene* scene = GetNode().GetScene();
+        GameManager::Instance().UnselectBlock(m_SelectedIndex, ToWorld(screen),
+                                              scene && PopupTakes(*scene, screen));
         m_HasSelected = false;
     }
     EnableEventSystem(true);

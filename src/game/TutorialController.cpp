@@ -126,13 +126,13 @@ void TutorialController::Hide() {
 }
 
 void TutorialController::HideHand() {
-    engine::Tweens::Kill(HAND_ANIMATION_ID);
+    engine::TweenManager::Of(GetNode()).Kill(HAND_ANIMATION_ID);
     if (m_HandRectTrans) m_HandRectTrans->GetNode().SetActive(false);
     m_HandHint.clear();
 }
 
 void TutorialController::StartHand(Vec2 from, const char* hint) {
-    engine::Tweens::Kill(HAND_ANIMATION_ID);
+    engine::TweenManager::Of(GetNode()).Kill(HAND_ANIMATION_ID);
     m_HandHint = hint;
     engine::Node& hand = m_HandRectTrans->GetNode();
     hand.SetActive(true);
@@ -144,7 +144,8 @@ void TutorialController::AnimateMovingHand(Vec2 b) {
     if (!m_HandRectTrans) return;
     StartHand(b, "drag");
     engine::Node& hand = m_HandRectTrans->GetNode();
-    engine::Tweens::CreateTimeline()
+    engine::TweenManager::Of(GetNode())
+        .CreateTimeline()
         .Append(engine::TweenAnchorPosition(*m_HandRectTrans, ToCanvas(b), 1))
         .Append(engine::TweenScale(hand, Vec3{1.1f, 1.1f, 1.1f}, 0.5f).SetEase(Ease::OutBack))
         .Append(engine::TweenAnchorPosition(*m_HandRectTrans, ToCanvas(m_WindowWorld), 1.5f))
@@ -159,7 +160,8 @@ void TutorialController::AnimatePressingHand(Vec2 t) {
     if (!m_HandRectTrans) return;
     StartHand(t, "tap");
     engine::Node& hand = m_HandRectTrans->GetNode();
-    engine::Tweens::CreateTimeline()
+    engine::TweenManager::Of(GetNode())
+        .CreateTimeline()
         .Append(engine::TweenAnchorPosition(*m_HandRectTrans, ToCanvas(t), 1))
         .Append(engine::TweenScale(hand, Vec3{1.1f, 1.1f, 1.1f}, 0.5f).SetEase(Ease::OutBack))
         .Append(engine::TweenScale(hand, Vec3{1.2f, 1.2f, 1.2f}, 0.5f).SetEase(Ease::OutBack))

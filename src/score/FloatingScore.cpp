@@ -12,7 +12,7 @@ engine::Timeline& FloatingScore::PopUp(engine::Node& node) {
     node.localScale = {0, 0, node.localScale.z};
     const float y0 = node.Position().y;
     engine::Node* n = &node;
-    engine::Timeline& t = engine::Tweens::CreateTimeline();
+    engine::Timeline& t = engine::TweenManager::Of(node).CreateTimeline();
     t.Append(engine::TweenScale(node, engine::Vec3{1, 1, node.localScale.z}, 0.7f)
                  .SetEase(engine::Ease::OutElastic));
     t.AppendInterval(0.5f);
@@ -49,6 +49,6 @@ void FloatingScore::Show(int score, GridElementType type) {
             shadow->color.a = alpha;
         }
         node->localScale = {0, 0, node->localScale.z};
-        if (engine::Pool* pool = engine::Pool::Current()) pool->Despawn(node);
+        if (engine::Pool* pool = engine::Pool::Of(*node)) pool->Despawn(node);
     });
 }

@@ -17,7 +17,7 @@ void HighlightText::OnValidate() {
 }
 
 void HighlightText::KeepInsideTheSafeArea() {
-    const engine::Camera* camera = engine::Camera::Main();
+    const engine::Camera* camera = engine::Camera::MainOf(GetNode());
     if (!camera || !m_Renderer) return;
     // The picture at its full size and tilted as it hops, with room for the camera's shake.
     constexpr float kTilt = FloatingScore::TILT * 3.14159265f / 180;
@@ -44,7 +44,7 @@ void HighlightText::Show(const engine::Sprite* sprite) {
         .OnComplete([node, picture] {
             picture->color = engine::Color::White();
             node->localScale = {0, 0, node->localScale.z};
-            if (engine::Pool* pool = engine::Pool::Current()) pool->Despawn(node);
+            if (engine::Pool* pool = engine::Pool::Of(*node)) pool->Despawn(node);
         });
 }
 

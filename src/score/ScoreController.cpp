@@ -74,7 +74,7 @@ void ScoreController::ShowScoreText(int lines, engine::Vec3 position, GridElemen
     // As far from the edges as the praise under it, so that "+1000" by the board's side is not
     // cut off by the screen's.
     position.x = std::clamp(position.x, -FEEDBACK_MAX_X, FEEDBACK_MAX_X);
-    engine::Pool* pool = engine::Pool::Current();
+    engine::Pool* pool = engine::Pool::Of(GetNode());
     if (engine::Node* n = pool ? pool->Spawn(m_FloatingScoreTemplate, position) : nullptr)
         if (auto* floating = n->GetComponent<FloatingScore>()) floating->Show(score, type);
     UpdateGUI(false);
@@ -97,7 +97,7 @@ void ScoreController::AddHighlightText(int brokenRowColCount, engine::Vec3 posit
     // Kept off the screen's edges so that the whole word stays in view.
     const engine::Vec3 at{std::clamp(position.x, -FEEDBACK_MAX_X, FEEDBACK_MAX_X),
                           position.y - HIGHLIGHT_DROP, position.z};
-    engine::Pool* pool = engine::Pool::Current();
+    engine::Pool* pool = engine::Pool::Of(GetNode());
     if (engine::Node* n = pool ? pool->Spawn(m_HighlightTextTemplate, at) : nullptr)
         if (auto* praise = n->GetComponent<HighlightText>()) praise->Show(sprite);
 }

@@ -50,7 +50,7 @@ void GUIHighscore::Show(std::function<void()> onCompleted, std::function<void()>
         .SetLoops(-1)
         .SetId(HIGHLIGHT_ROTATE_ID);
 
-    engine::Timeline& t = engine::Tweens::CreateTimeline();
+    engine::Timeline& t = engine::TweenManager::Of(GetNode()).CreateTimeline();
     t.SetTarget(GetLife());
     t.Insert(0, engine::TweenAlpha(*m_ShadowImage, 0.9f, 0.2f));
     t.Insert(0, engine::TweenScale(cup, Vec3{1, 1, 1}, 0.4f).SetEase(Ease::OutBack));
@@ -75,7 +75,7 @@ void GUIHighscore::Show(std::function<void()> onCompleted, std::function<void()>
         m_Canvas->enabled = false;
         if (m_FireworkObject) m_FireworkObject->SetActive(false);
         if (m_PaperObject) m_PaperObject->SetActive(false);
-        engine::Tweens::Kill(HIGHLIGHT_ROTATE_ID);
+        engine::TweenManager::Of(GetNode()).Kill(HIGHLIGHT_ROTATE_ID);
         if (cb) cb();
     });
 }

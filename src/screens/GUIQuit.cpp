@@ -48,7 +48,7 @@ void GUIQuit::PauseGame(bool paused) {
 
 void GUIQuit::Show() {
     m_Open = true;
-    engine::Tweens::Kill(kAnimationId);
+    engine::TweenManager::Of(GetNode()).Kill(kAnimationId);
     // The panel covers play: a finger that held a piece lets go of it, and it goes home once the
     // game goes on. Until then the game stands still: an offer's countdown, a lost game's end.
     engine::Input::CancelAll();
@@ -60,7 +60,7 @@ void GUIQuit::Show() {
     for (engine::Node* button : m_ButtonTransArray)
         button->localScale = {0, 0, 0};
 
-    engine::Timeline& t = engine::Tweens::CreateTimeline();
+    engine::Timeline& t = engine::TweenManager::Of(GetNode()).CreateTimeline();
     t.Insert(
         0, engine::TweenAnchorPosition(*m_ContainerRectTrans, {0, 0}, 0.5f).SetEase(m_OutBackEase));
     t.Insert(0, engine::TweenAlpha(*m_ShadowImage, 0.7f, 0.5f));
@@ -74,12 +74,12 @@ void GUIQuit::Show() {
 
 void GUIQuit::Hide() {
     m_Open = false;
-    engine::Tweens::Kill(kAnimationId);
+    engine::TweenManager::Of(GetNode()).Kill(kAnimationId);
     m_ContainerRectTrans->anchoredPosition = {0, 0};
     for (engine::Node* button : m_ButtonTransArray)
         button->localScale = engine::Vec3{kButtonRestScale, kButtonRestScale, kButtonRestScale};
 
-    engine::Timeline& t = engine::Tweens::CreateTimeline();
+    engine::Timeline& t = engine::TweenManager::Of(GetNode()).CreateTimeline();
     const size_t count = m_ButtonTransArray.size();
     for (size_t k = 0; k < count; ++k)
         Bounce(t, 0.2f * static_cast<float>(k), *m_ButtonTransArray[count - 1 - k], 0);

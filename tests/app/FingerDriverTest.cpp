@@ -21,8 +21,8 @@ struct FingerDriverTest : ::testing::Test, GameFixture {
         return game().board().GetElement(x, y)->WorldPosition();
     }
     engine::Vec2 AreaCenter(int slot) {
-        const engine::BoxCollider2D* area =
-            engine::BoxCollider2D::FindByTag(Tags::SELECTION_AREAS[slot]);
+        const engine::BoxCollider2D* area = engine::BoxCollider2D::FindByTag(
+            engine::SceneManager::Active(), Tags::SELECTION_AREAS[slot]);
         EXPECT_NE(area, nullptr);
         return area ? area->WorldCenter() : engine::Vec2{};
     }

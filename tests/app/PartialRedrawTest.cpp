@@ -64,8 +64,8 @@ struct DrawnTwice {
     // Both draws of the frame, and the first pixel where they differ.
     void Draw(const std::string& line) {
         if (failed) return;
-        scene.Draw(*whole);
-        scene.Draw(*partial);
+        scene.Draw(engine::SceneManager::Active(), *whole);
+        scene.Draw(engine::SceneManager::Active(), *partial);
         ++frames;
         for (const engine::PixelRect& area : partial->DrawnAreas())
             drawn += area.Area();

@@ -22,7 +22,7 @@ struct DrawnAsAWindow {
         if (renderer) renderer->SetSteadyFrames(engine::SdlRenderer::WINDOW_STEADY_FRAMES);
     }
     void Draw() {
-        scene.Draw(*renderer);
+        scene.Draw(engine::SceneManager::Active(), *renderer);
         ++drawn;
     }
     // One script line (one frame for a touch), then its draw.

@@ -234,7 +234,8 @@ TEST(BoosterBombMode, ArmsItsButtonAndLocksTheOtherTwoUntilPutAwayOrSpent) {
             EXPECT_FALSE(b->button->IsEnabled()) << c.name;
             EXPECT_TRUE(b->disabled->enabled) << c.name;
         }
-        EXPECT_EQ(engine::BoxCollider2D::OverlapPoint(rotateAt), nullptr) << c.name;
+        EXPECT_EQ(engine::BoxCollider2D::OverlapPoint(w.world.scene.get(), rotateAt), nullptr)
+            << c.name;
 
         c.end(*w.controller);
         EXPECT_FALSE(w.controller->enabledBomb()) << c.name;
@@ -245,7 +246,9 @@ TEST(BoosterBombMode, ArmsItsButtonAndLocksTheOtherTwoUntilPutAwayOrSpent) {
             EXPECT_TRUE(b->collider->enabled) << c.name;
             EXPECT_FALSE(b->disabled->enabled) << c.name;
         }
-        EXPECT_EQ(engine::BoxCollider2D::OverlapPoint(rotateAt), w.rotate.collider) << c.name;
+        EXPECT_EQ(engine::BoxCollider2D::OverlapPoint(w.world.scene.get(), rotateAt),
+                  w.rotate.collider)
+            << c.name;
         EXPECT_EQ(w.controller->bombRemainingCount(), c.bombsAfter) << c.name;
         EXPECT_EQ(w.store.HasKey(BoosterController::PREFS_BOMB_COUNT), c.bombsAfter == 0)
             << c.name << ": only a spent bomb is stored";

@@ -41,7 +41,7 @@ TEST(ButtonBoosterHighlight, PulsesFromClearToFullAndBackEverySecondWithoutEnd) 
         w.Frames(m.frame - static_cast<int>(w.Frame()));
         EXPECT_NEAR(w.rotate.highlight->color.a, m.alpha, 1e-4f) << "frame " << m.frame;
     }
-    EXPECT_TRUE(engine::Tweens::IsTweening(ButtonBooster::HIGHLIGHT_ID));
+    EXPECT_TRUE(w.world.scene->Tweens().IsTweening(ButtonBooster::HIGHLIGHT_ID));
 }
 
 TEST(ButtonBoosterHighlight, OneButtonsPulseOrAnyTurnOffStopsEveryOtherWhereItStands) {
@@ -65,7 +65,7 @@ TEST(ButtonBoosterHighlight, OneButtonsPulseOrAnyTurnOffStopsEveryOtherWhereItSt
         if (c.stopperPulses) {
             EXPECT_GT(w.switcher.highlight->color.a, 0.5f) << c.name;
         }
-        EXPECT_EQ(engine::Tweens::IsTweening(ButtonBooster::HIGHLIGHT_ID), c.stopperPulses)
+        EXPECT_EQ(w.world.scene->Tweens().IsTweening(ButtonBooster::HIGHLIGHT_ID), c.stopperPulses)
             << c.name;
     }
 }
@@ -85,15 +85,15 @@ TEST(ButtonBoosterEnable, ADisabledButtonIsNoLongerHitEvenWithoutAPlusBadge) {
     BoosterWorld w;
     w.switcher.button->m_PlusObject = nullptr;
     const engine::Vec2 at = w.switcher.collider->WorldCenter();
-    ASSERT_EQ(engine::BoxCollider2D::OverlapPoint(at), w.switcher.collider);
+    ASSERT_EQ(engine::BoxCollider2D::OverlapPoint(w.world.scene.get(), at), w.switcher.collider);
     w.switcher.button->Disable();
     EXPECT_FALSE(w.switcher.button->IsEnabled());
     EXPECT_TRUE(w.switcher.disabled->enabled);
-    EXPECT_EQ(engine::BoxCollider2D::OverlapPoint(at), nullptr);
+    EXPECT_EQ(engine::BoxCollider2D::OverlapPoint(w.world.scene.get(), at), nullptr);
     w.switcher.button->Enable();
     EXPECT_TRUE(w.switcher.button->IsEnabled());
     EXPECT_FALSE(w.switcher.disabled->enabled);
-    EXPECT_EQ(engine::BoxCollider2D::OverlapPoint(at), w.switcher.collider);
+    EXPECT_EQ(engine::BoxCollider2D::OverlapPoint(w.world.scene.get(), at), w.switcher.collider);
 }
 
 TEST(FlyingStarMove, ReachesItsTargetTurnedAndFadedThenHidesAndCallsBack) {

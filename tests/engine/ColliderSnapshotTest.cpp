@@ -47,13 +47,13 @@ TEST(ColliderSnapshotTest, AgreesWithTheCollidersOwnTests) {
     boxes[4]->enabled = false;
 
     ColliderSnapshot snapshot;
-    snapshot.Capture();
+    snapshot.Capture(world.scene->Colliders());
     EXPECT_EQ(snapshot.size(), 4u);  // the switched-off and the flat box take no part
     RandomGenerator rng(7);
     int hits = 0;
     for (int i = 0; i < 4000; ++i) {
         const Vec2 p{rng.Range(-4.f, 4.f), rng.Range(-4.f, 4.f)};
-        const BoxCollider2D* expected = BoxCollider2D::OverlapPoint(p);
+        const BoxCollider2D* expected = BoxCollider2D::OverlapPoint(world.scene.get(), p);
         const int got = snapshot.OverlapPoint(p);
         if (expected == boxes[5]) continue;  // the flat box's own test is meaningless
         ASSERT_EQ(got >= 0, expected != nullptr) << p.x << ", " << p.y;
@@ -69,7 +69,7 @@ TEST(ColliderSnapshotTest, AgreesWithTheCollidersOwnTests) {
     // A hidden node's box drops out at the next capture, not before.
     boxes[2]->GetNode().SetActive(false);
     EXPECT_EQ(snapshot.size(), 4u);
-    snapshot.Capture();
+    snapshot.Capture(world.scene->Colliders());
     EXPECT_EQ(snapshot.size(), 3u);
 }
 

@@ -11,6 +11,7 @@
 #include "engine/Input.h"
 #include "engine/Node.h"
 #include "engine/RectTransform.h"
+#include "engine/Scene.h"
 #include "engine/Screen.h"
 
 namespace {
@@ -50,7 +51,8 @@ struct EventSystemTest : ::testing::Test {
     }
 
     const int oldWidth = Screen::Width(), oldHeight = Screen::Height();
-    std::unique_ptr<Node> root = std::make_unique<Node>("Root");
+    std::unique_ptr<Scene> scene = std::make_unique<Scene>("Test");
+    Node* root = &scene->Root();
     Button* button = nullptr;
     Image* sticker = nullptr;
     Image* shadow = nullptr;
@@ -79,10 +81,10 @@ TEST_F(EventSystemTest, CoverAtNamesWhatTakesTheTouchInsteadOfTheButton) {
         if (c.cover) {
             ASSERT_NE(cover, nullptr);
             EXPECT_EQ(cover->Name(), c.cover);
-            EXPECT_EQ(EventSystem::ButtonAt(centre), nullptr) << "a cover takes the press";
+            EXPECT_EQ(EventSystem::ButtonAt(*scene, centre), nullptr) << "a cover takes the press";
         } else {
             EXPECT_EQ(cover, nullptr);
-            EXPECT_EQ(EventSystem::ButtonAt(centre), button);
+            EXPECT_EQ(EventSystem::ButtonAt(*scene, centre), button);
         }
     }
 }
@@ -100,7 +102,7 @@ namespace {
 
 TEST_F(EventSystemTest, AHeldButtonLooksPressedUntilTheFingerSlidesOffOrLifts) {
     auto& events = root->AddChild("Events").AddComponent<EventSystem>();
-    EventSystem::SetEnabled(true);
+    scene->SetEventSystemEnabled(true);
     Input::Reset();
     int clicks = 0;
     button->onClick = [&clicks] { ++clicks; };

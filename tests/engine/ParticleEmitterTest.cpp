@@ -168,13 +168,13 @@ TEST_F(ParticleEmitterTest, DrawsEachLiveParticleWhereItIsFadingWithAge) {
     RecordingRenderer r;
     SceneRenderer scene;
     world.Frames(29);  // half their lives (the burst step ages them too): still at full strength
-    scene.Draw(r);
+    scene.Draw(world.scene.get(), r);
     ASSERT_EQ(r.draws.size(), 3u);
     EXPECT_NEAR(r.draws[0].color.a, 1, 0.03f);
     world.Frames(15);  // three quarters
-    scene.Draw(r);
+    scene.Draw(world.scene.get(), r);
     ASSERT_EQ(r.draws.size(), 3u);
-    const float ppu = Camera::Main()->PixelsPerUnit();
+    const float ppu = world.scene->MainCamera()->PixelsPerUnit();
     for (const SpriteDraw& d : r.draws) {
         EXPECT_EQ(d.sprite, nullptr);  // no sprites: solid squares
         EXPECT_FLOAT_EQ(d.w, 0.5f * ppu);
@@ -184,7 +184,7 @@ TEST_F(ParticleEmitterTest, DrawsEachLiveParticleWhereItIsFadingWithAge) {
         EXPECT_NEAR(d.y + d.h / 2, 400 - 2 * ppu, 0.5f);
     }
     e.GetNode().SetActive(false);
-    scene.Draw(r);
+    scene.Draw(world.scene.get(), r);
     EXPECT_TRUE(r.draws.empty());
 }
 

@@ -58,7 +58,8 @@ TEST_F(SceneTest, FrameRunsUpdatesThenTweensThenSequencesThenLateUpdates) {
     world.Root().AddChild("a").AddComponent<Probe>("a");
     world.Frame();
     float value = 0;
-    engine::Tweens::To<float>([&] { return value; }, [&](float v) { value = v; }, 1, 0)
+    world.scene->Tweens()
+        .To<float>([&] { return value; }, [&](float v) { value = v; }, 1, 0)
         .OnComplete([] { g_Log.push_back("tween.Complete"); });
     auto body = []() -> engine::Sequence {
         co_await engine::NextFrame();
@@ -79,9 +80,11 @@ TEST_F(SceneTest, APausedSceneRunsOnlyWhatPlaysOnWhilePaused) {
     world.Root().AddChild("panel").AddComponent<Probe>("panel").runsWhilePaused = true;
     world.Frame();
     float held = 0, panel = 0;
-    engine::Tweens::To<float>([&] { return held; }, [&](float v) { held = v; }, 1, 1)
+    world.scene->Tweens()
+        .To<float>([&] { return held; }, [&](float v) { held = v; }, 1, 1)
         .SetEase(engine::Ease::Linear);
-    engine::Tweens::To<float>([&] { return panel; }, [&](float v) { panel = v; }, 1, 1)
+    world.scene->Tweens()
+        .To<float>([&] { return panel; }, [&](float v) { panel = v; }, 1, 1)
         .SetEase(engine::Ease::Linear)
         .SetPausable(false);
     auto body = []() -> engine::Sequence {
@@ -99,14 +102,14 @@ TEST_F(SceneTest, APausedSceneRunsOnlyWhatPlaysOnWhilePaused) {
     EXPECT_EQ(held, 0);
     EXPECT_NEAR(panel, 30.f / 60, 1e-4);
     EXPECT_EQ(engine::Time::Now(), pausedAt) << "game time stands still";
-    EXPECT_EQ(engine::Tweens::ActiveCount(), 1) << "a held tween keeps nothing drawing";
+    EXPECT_EQ(world.scene->Tweens().ActiveCount(), 1) << "a held tween keeps nothing drawing";
     world.scene->SetPaused(false);
     g_Log.clear();
     world.Frames(7);
     EXPECT_NEAR(held, 7.f / 60, 1e-4);
     EXPECT_EQ(std::count(g_Log.begin(), g_Log.end(), "sequence.Resume"), 1);
     EXPECT_EQ(std::count(g_Log.begin(), g_Log.end(), "sequence.End"), 1);
-    EXPECT_EQ(engine::Tweens::ActiveCount(), 2);
+    EXPECT_EQ(world.scene->Tweens().ActiveCount(), 2);
 }
 
 TEST_F(SceneTest, InactiveNodesSkipUpdatesAndWakeWhenActivated) {
@@ -242,15 +245,16 @@ TEST_F(SceneTest, PoolReusesGivenBackNodesAndIgnoresDoubleReturns) {
 TEST_F(SceneTest, TweenCallbackNeverRunsOnADestroyedTarget) {
     engine::Node& n = world.Root().AddChild("Target");
     bool called = false;
-    engine::Tweens::To<float>([&n] { return n.localPosition.x; },
-                              [&n](float v) { n.localPosition.x = v; }, 5, 0.2f)
+    world.scene->Tweens()
+        .To<float>([&n] { return n.localPosition.x; }, [&n](float v) { n.localPosition.x = v; }, 5,
+                   0.2f)
         .SetTarget(n.GetLife())
         .OnComplete([&] { called = true; });
     world.Frames(3);
     world.scene->Destroy(&n);
     world.Frames(20);
     EXPECT_FALSE(called);
-    EXPECT_EQ(engine::Tweens::ActiveCount(), 0);
+    EXPECT_EQ(world.scene->Tweens().ActiveCount(), 0);
 }
 
 }  // namespace

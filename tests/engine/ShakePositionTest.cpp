@@ -55,7 +55,7 @@ TEST_P(OverlappingShakes, EndExactlyAtTheRest) {
     }
     EXPECT_GT(widest, 0.05f);
     EXPECT_EQ(node.localPosition, kRest);
-    EXPECT_EQ(engine::Tweens::ActiveCount(), 0);
+    EXPECT_EQ(world.scene->Tweens().ActiveCount(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Shakes, OverlappingShakes,
@@ -83,7 +83,7 @@ TEST_F(ShakePositionTest, AKilledShakeLeavesTheOtherToEndAtTheRest) {
     ShakePosition(node, 0.4f, {0.1f, 0.1f, 0}).SetId("first");
     ShakePosition(node, 0.3f, {0.13f, 0.13f, 0});
     world.Frames(5);
-    EXPECT_EQ(engine::Tweens::Kill("first"), 1);
+    EXPECT_EQ(world.scene->Tweens().Kill("first"), 1);
     world.Frames(20);
     EXPECT_EQ(node.localPosition, kRest);
 }

@@ -22,18 +22,20 @@ constexpr float kFrame = 1.f / 60.f;
 class TweenTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        Tweens::Init();
-        Tweens::BeginFrame();
+        tweens.Init();
+        tweens.BeginFrame();
     }
-    void TearDown() override { Tweens::Init(); }
+    void TearDown() override { tweens.Init(); }
+
+    TweenManager tweens;
 
     // As the frame loop does: a frame's Update, then the next frame begins, so what the test
     // makes between steps belongs to the frame of the next Update.
     void Step(int count = 1) {
         for (int i = 0; i < count; ++i) {
-            Tweens::Update(kFrame);
+            tweens.Update(kFrame);
             ++m_update;
-            Tweens::BeginFrame();
+            tweens.BeginFrame();
         }
     }
     // The update now running, or the next one when called between updates.
@@ -46,7 +48,7 @@ protected:
         std::vector<std::pair<int, float>> writes;  // (update, value)
     };
     Tween& FloatTo(Value& v, float end, float duration) {
-        return Tweens::To<float>(
+        return tweens.To<float>(
             [&v] {
                 ++v.reads;
                 return v.value;
@@ -93,19 +95,19 @@ TEST_P(TweenCreationTest, LandsInTheThirtiethUpdateAfterTheOneItWasCreatedIn) {
             Step();
     } else {
         create();
-        EXPECT_EQ(Tweens::ActiveCount(), 1);  // waiting for its first step still counts
+        EXPECT_EQ(tweens.ActiveCount(), 1);  // waiting for its first step still counts
     }
     while (m_update < createdIn + 29)
         Step();
     EXPECT_EQ(completedIn, -1);
     EXPECT_LT(v.value, 1.f);
-    EXPECT_EQ(Tweens::ActiveCount(), 1);
+    EXPECT_EQ(tweens.ActiveCount(), 1);
     Step();
     EXPECT_EQ(completedIn, createdIn + 30);
     EXPECT_EQ(v.value, 1.f);
     ASSERT_EQ(v.writes.size(), 30u);
     EXPECT_EQ(v.writes.front().first, createdIn + 1);
-    EXPECT_EQ(Tweens::ActiveCount(), 0);
+    EXPECT_EQ(tweens.ActiveCount(), 0);
     Step(5);
     EXPECT_EQ(v.writes.size(), 30u);
 }
@@ -145,10 +147,10 @@ TEST_F(TweenTest, FrameTimesJustShortOfTheDurationStillComplete) {
     Value alone, nested;
     int aloneIn = -1, nestedIn = -1;
     FloatTo(alone, 1.f, 0.3f).OnComplete([&] { aloneIn = Now(); });
-    Tweens::CreateTimeline().AppendInterval(0.2f).Append(
+    tweens.CreateTimeline().AppendInterval(0.2f).Append(
         FloatTo(nested, 1.f, 0.1f).OnComplete([&] { nestedIn = Now(); }));
     for (int i = 0; i < 5; ++i) {
-        Tweens::Update(0.1f);
+        tweens.Update(0.1f);
         ++m_update;
     }
     EXPECT_EQ(aloneIn, 1 + 3);
@@ -168,12 +170,13 @@ TEST_F(TweenTest, EveryValueTypeLandsExactlyOnItsEnd) {
     Vec2 position;
     Vec3 scale = Vec3::One();
     Color tint = Color::White();
-    Tweens::To<Vec2>([&] { return position; }, [&](Vec2 p) { position = p; }, {0.3f, -7.1f}, 0.2f)
+    tweens.To<Vec2>([&] { return position; }, [&](Vec2 p) { position = p; }, {0.3f, -7.1f}, 0.2f)
         .SetEase(Ease::Linear);
-    Tweens::To<Vec3>([&] { return scale; }, [&](Vec3 s) { scale = s; }, {0.1f, 0.7f, 1.3f}, 0.2f)
+    tweens.To<Vec3>([&] { return scale; }, [&](Vec3 s) { scale = s; }, {0.1f, 0.7f, 1.3f}, 0.2f)
         .SetEase(Ease::OutBack);
-    Tweens::To<Color>([&] { return tint; }, [&](Color c) { tint = c; },
-                      Color::Rgba8(17, 200, 33, 90), 0.2f)
+    tweens
+        .To<Color>([&] { return tint; }, [&](Color c) { tint = c; }, Color::Rgba8(17, 200, 33, 90),
+                   0.2f)
         .SetEase(Ease::OutElastic);
     Step(7);
     EXPECT_FLOAT_EQ(position.x, 0.3f * 0.5f);
@@ -192,7 +195,7 @@ TEST_F(TweenTest, UsesTheDefaultEaseUnlessTold) {
     EXPECT_FLOAT_EQ(plain.value, 0.75f);  // OutQuad
     EXPECT_FLOAT_EQ(told.value, 0.25f);
 
-    Tweens::Init(Ease::Linear);
+    tweens.Init(Ease::Linear);
     Value linear;
     FloatTo(linear, 1.f, 0.5f);
     Step(16);
@@ -235,12 +238,12 @@ TEST(EaseTest, MidValuesFollowTheCurves) {
 TEST_F(TweenTest, TimelineStartsInsertsAndRunsCallbacksOnTheirFrames) {
     Value v;
     std::vector<std::pair<std::string, int>> events;
-    Tweens::CreateTimeline()
+    tweens.CreateTimeline()
         .InsertCallback(0.f, [&] { events.emplace_back("at 0", Now()); })
         .Insert(0.3f, FloatTo(v, 1.f, 0.2f).SetEase(Ease::Linear))
         .InsertCallback(0.5f, [&] { events.emplace_back("at 0.5", Now()); })
         .OnComplete([&] { events.emplace_back("done", Now()); });
-    EXPECT_EQ(Tweens::ActiveCount(), 1);  // the inserted tween now belongs to the timeline
+    EXPECT_EQ(tweens.ActiveCount(), 1);  // the inserted tween now belongs to the timeline
 
     Step(1 + 17);
     EXPECT_EQ(v.reads, 0);
@@ -255,13 +258,13 @@ TEST_F(TweenTest, TimelineStartsInsertsAndRunsCallbacksOnTheirFrames) {
     const std::vector<std::pair<std::string, int>> expected = {
         {"at 0", 2}, {"at 0.5", 1 + 30}, {"done", 1 + 30}};
     EXPECT_EQ(events, expected);
-    EXPECT_EQ(Tweens::ActiveCount(), 0);
+    EXPECT_EQ(tweens.ActiveCount(), 0);
 }
 
 TEST_F(TweenTest, TimelineAppendJoinAndIntervalLayOutInOrder) {
     Value a, b;
     std::vector<std::pair<std::string, int>> ends;
-    Timeline& timeline = Tweens::CreateTimeline();
+    Timeline& timeline = tweens.CreateTimeline();
     timeline.Append(FloatTo(a, 1.f, 0.2f).OnComplete([&] { ends.emplace_back("a", Now()); }))
         .Join(FloatTo(b, 1.f, 0.1f).OnComplete([&] { ends.emplace_back("b", Now()); }))
         .AppendInterval(0.3f)
@@ -277,7 +280,7 @@ TEST_F(TweenTest, LoopingTimelineRewindsNestedTweensToTheirCapturedStarts) {
     Value a, b;
     int ticks = 0;
     bool completed = false;
-    Tweens::CreateTimeline()
+    tweens.CreateTimeline()
         .Append(FloatTo(a, 1.f, 0.25f))
         .Append(FloatTo(b, 1.f, 0.25f))
         .InsertCallback(0.1f, [&] { ++ticks; })
@@ -317,7 +320,7 @@ TEST_F(TweenTest, EndlessLoopRestartsFromItsStartAndNeverCompletes) {
     Step(600);
     EXPECT_FALSE(completed);
     EXPECT_EQ(v.reads, 1);
-    EXPECT_EQ(Tweens::ActiveCount(), 1);
+    EXPECT_EQ(tweens.ActiveCount(), 1);
 }
 
 TEST_F(TweenTest, CountedLoopsCompleteOnceAfterTheLast) {
@@ -344,11 +347,11 @@ TEST_F(TweenTest, KillByIdStopsWhereItStands) {
     EXPECT_GT(midA, 0.f);
     EXPECT_LT(midA, 1.f);
 
-    EXPECT_EQ(Tweens::Kill("fade"), 2);
-    EXPECT_EQ(Tweens::Kill("fade"), 0);
-    EXPECT_FALSE(Tweens::IsTweening("fade"));
-    EXPECT_TRUE(Tweens::IsTweening("move"));
-    EXPECT_EQ(Tweens::ActiveCount(), 1);
+    EXPECT_EQ(tweens.Kill("fade"), 2);
+    EXPECT_EQ(tweens.Kill("fade"), 0);
+    EXPECT_FALSE(tweens.IsTweening("fade"));
+    EXPECT_TRUE(tweens.IsTweening("move"));
+    EXPECT_EQ(tweens.ActiveCount(), 1);
     Step(30);
     EXPECT_EQ(fadeA.value, midA);
     EXPECT_EQ(fadeB.value, midA);
@@ -359,14 +362,14 @@ TEST_F(TweenTest, KillByIdStopsWhereItStands) {
 TEST_F(TweenTest, KillReachesTweensNestedInTimelines) {
     Value inner, outer;
     bool timelineDone = false;
-    Tweens::CreateTimeline()
+    tweens.CreateTimeline()
         .Append(FloatTo(inner, 1.f, 0.2f).SetId("inner"))
         .Join(FloatTo(outer, 1.f, 0.2f))
         .OnComplete([&] { timelineDone = true; });
     Step(1 + 6);
-    EXPECT_TRUE(Tweens::IsTweening("inner"));
+    EXPECT_TRUE(tweens.IsTweening("inner"));
     const float mid = inner.value;
-    EXPECT_EQ(Tweens::Kill("inner"), 1);
+    EXPECT_EQ(tweens.Kill("inner"), 1);
     Step(6);
     EXPECT_EQ(inner.value, mid);
     EXPECT_EQ(outer.value, 1.f);
@@ -381,22 +384,22 @@ TEST_F(TweenTest, KillByTargetMatchesThePointerTheLifeHolds) {
     auto other = std::make_shared<float>(0.f);
     Value a, b, c;
     FloatTo(a, 1.f, 0.5f).SetTarget(life);
-    Tweens::CreateTimeline().Append(FloatTo(b, 1.f, 0.5f).SetTarget(life));
+    tweens.CreateTimeline().Append(FloatTo(b, 1.f, 0.5f).SetTarget(life));
     FloatTo(c, 1.f, 0.5f).SetTarget(other);
     Step(1 + 3);
-    EXPECT_EQ(Tweens::Kill(&piece), 2);
-    EXPECT_EQ(Tweens::Kill(other.get()), 1);
-    EXPECT_EQ(Tweens::ActiveCount(), 1);  // the timeline itself has no target
+    EXPECT_EQ(tweens.Kill(&piece), 2);
+    EXPECT_EQ(tweens.Kill(other.get()), 1);
+    EXPECT_EQ(tweens.ActiveCount(), 1);  // the timeline itself has no target
 }
 
 TEST_F(TweenTest, KillAllStopsEverythingWithoutCallbacks) {
     Value v;
     int callbacks = 0;
     FloatTo(v, 1.f, 0.2f).OnComplete([&] { ++callbacks; });
-    Tweens::CreateTimeline().AppendInterval(0.1f).AppendCallback([&] { ++callbacks; });
+    tweens.CreateTimeline().AppendInterval(0.1f).AppendCallback([&] { ++callbacks; });
     Step(1 + 3);
-    Tweens::KillAll();
-    EXPECT_EQ(Tweens::ActiveCount(), 0);
+    tweens.KillAll();
+    EXPECT_EQ(tweens.ActiveCount(), 0);
     Step(20);
     EXPECT_EQ(callbacks, 0);
 }
@@ -411,7 +414,7 @@ TEST_F(TweenTest, DeadTargetSilencesSetterAndCallback) {
     Step(1 + 10);
     const size_t writes = v.writes.size();
     target.reset();
-    EXPECT_EQ(Tweens::ActiveCount(), 0);
+    EXPECT_EQ(tweens.ActiveCount(), 0);
     Step(40);
     EXPECT_EQ(v.writes.size(), writes);
     EXPECT_FALSE(completed);
@@ -432,7 +435,7 @@ TEST_F(TweenTest, DeadTimelineTargetSilencesItsCallbacks) {
     auto target = std::make_shared<int>(0);
     std::vector<std::string> ran;
     bool completed = false;
-    Tweens::CreateTimeline()
+    tweens.CreateTimeline()
         .InsertCallback(0.1f, [&] { ran.push_back("first"); })
         .InsertCallback(0.2f,
                         [&] {
@@ -452,7 +455,7 @@ TEST_F(TweenTest, DeadNestedTargetLeavesTheTimelineRunning) {
     auto target = std::make_shared<int>(0);
     Value bound, free;
     bool completed = false;
-    Tweens::CreateTimeline()
+    tweens.CreateTimeline()
         .Append(FloatTo(bound, 1.f, 0.3f).SetTarget(target))
         .Join(FloatTo(free, 1.f, 0.3f))
         .OnComplete([&] { completed = true; });
@@ -479,11 +482,12 @@ TEST_F(TweenTest, TargetKilledByAnEarlierCallbackSilencesLaterTweensInTheSameUpd
 TEST_F(TweenTest, TargetDyingInTheFinalSetterSkipsTheCallback) {
     auto target = std::make_shared<int>(0);
     bool completed = false;
-    Tweens::To<float>([] { return 0.f; },
-                      [&](float x) {
-                          if (x == 1.f) target.reset();
-                      },
-                      1.f, 0.1f)
+    tweens
+        .To<float>([] { return 0.f; },
+                   [&](float x) {
+                       if (x == 1.f) target.reset();
+                   },
+                   1.f, 0.1f)
         .SetTarget(target)
         .OnComplete([&] { completed = true; });
     Step(1 + 6);
@@ -508,15 +512,16 @@ struct ShakeRun {
 class ShakeTest : public TweenTest {
 protected:
     ShakeRun Run(uint32_t seed, Vec3 start, Vec3 strength, bool fadeOut = true) {
-        Tweens::SeedRandom(seed);
+        tweens.SeedRandom(seed);
         ShakeRun run;
         Vec3 position{-50, -50, -50};
-        Tweens::Shake([&] { return position; },
-                      [&](Vec3 p) {
-                          position = p;
-                          run.positions.push_back(p);
-                      },
-                      0.5f, strength, 10, 90, fadeOut)
+        tweens
+            .Shake([&] { return position; },
+                   [&](Vec3 p) {
+                       position = p;
+                       run.positions.push_back(p);
+                   },
+                   0.5f, strength, 10, 90, fadeOut)
             .OnComplete([&] { run.completedIn = Now(); });
         position = start;  // read when the shake starts, not when it is made
         const int first = Now();
@@ -574,17 +579,17 @@ TEST_F(TweenTest, CallbacksRunInCreationOrderAndMayKillOrCreateTweens) {
     FloatTo(v[0], 1.f, 0.2f).SetId("t0").OnComplete([&] { order.push_back(0); });
     FloatTo(v[1], 1.f, 0.2f).SetId("t1").OnComplete([&] {
         order.push_back(1);
-        EXPECT_EQ(Tweens::Kill("t0"), 0);  // already done this update
-        EXPECT_EQ(Tweens::Kill("t1"), 0);  // itself, finishing
-        EXPECT_EQ(Tweens::Kill("t3"), 1);  // later in the list, same update
+        EXPECT_EQ(tweens.Kill("t0"), 0);  // already done this update
+        EXPECT_EQ(tweens.Kill("t1"), 0);  // itself, finishing
+        EXPECT_EQ(tweens.Kill("t3"), 1);  // later in the list, same update
         FloatTo(v[3], 5.f, 0.2f).OnComplete([&] { lateCompletedIn = Now(); });
-        Tweens::CreateTimeline().Append(FloatTo(v[2], 9.f, 0.1f).SetId("nested"));
+        tweens.CreateTimeline().Append(FloatTo(v[2], 9.f, 0.1f).SetId("nested"));
     });
     FloatTo(v[2], 1.f, 0.2f).OnComplete([&] { order.push_back(2); });
     FloatTo(v[3], 1.f, 0.2f).SetId("t3").OnComplete([&] { order.push_back(3); });
     Step(1 + 12);
     EXPECT_EQ(order, (std::vector<int>{0, 1, 2}));
-    EXPECT_TRUE(Tweens::IsTweening("nested"));
+    EXPECT_TRUE(tweens.IsTweening("nested"));
     Step(12);
     EXPECT_EQ(lateCompletedIn, 1 + 12 + 12);
     EXPECT_EQ(v[3].value, 5.f);
@@ -596,32 +601,32 @@ TEST_F(TweenTest, InitAndKillAllInsideCallbacksAreSafe) {
     int survivorCompletedIn = -1;
     bool laterRan = false;
     FloatTo(v[0], 1.f, 0.1f).OnComplete([&] {
-        Tweens::KillAll();
-        Tweens::Init();
+        tweens.KillAll();
+        tweens.Init();
         FloatTo(v[2], 1.f, 0.1f).OnComplete([&] { survivorCompletedIn = Now(); });
     });
     FloatTo(v[1], 1.f, 0.1f).OnComplete([&] { laterRan = true; });
     Step(1 + 6);
     EXPECT_FALSE(laterRan);
-    EXPECT_EQ(Tweens::ActiveCount(), 1);
+    EXPECT_EQ(tweens.ActiveCount(), 1);
     Step(6);
     EXPECT_EQ(survivorCompletedIn, 1 + 6 + 6);
 }
 
 TEST_F(TweenTest, TimelineCallbackMayKillItsOwnTimeline) {
     int ran = 0;
-    Tweens::CreateTimeline()
+    tweens.CreateTimeline()
         .SetId("seq")
         .InsertCallback(0.1f,
                         [&] {
                             ++ran;
-                            Tweens::Kill("seq");
+                            tweens.Kill("seq");
                         })
         .InsertCallback(0.1f, [&] { ++ran; })
         .AppendInterval(0.2f);
     Step(1 + 30);
     EXPECT_EQ(ran, 1);
-    EXPECT_EQ(Tweens::ActiveCount(), 0);
+    EXPECT_EQ(tweens.ActiveCount(), 0);
 }
 
 // A capture whose destruction calls back into the manager, as a node's destructor might.
@@ -633,15 +638,15 @@ TEST_F(TweenTest, CapturesFreedByUpdateMayCallBackIn) {
     Value v, spare;
     auto guard = std::make_shared<Guard>();
     guard->onDestroy = [&] {
-        Tweens::Kill("anything");
-        Tweens::KillAll();
+        tweens.Kill("anything");
+        tweens.KillAll();
         FloatTo(spare, 1.f, 0.1f);
     };
     FloatTo(v, 1.f, 0.1f).OnComplete([guard] {});
     FloatTo(v, 1.f, 0.1f).OnComplete([guard] {});
     guard.reset();
     Step(1 + 6);
-    EXPECT_EQ(Tweens::ActiveCount(), 1);  // the spare, made while the finished ones were freed
+    EXPECT_EQ(tweens.ActiveCount(), 1);  // the spare, made while the finished ones were freed
     Step(6);
     EXPECT_EQ(spare.value, 1.f);
 }

@@ -44,7 +44,9 @@ struct Bomb : ::testing::Test, GameFixture {
         return n;
     }
     // The camera shakes running now; stopping them ends them where they stand.
-    int Shakes() { return engine::Tweens::Kill(&game().m_Camera->GetNode()); }
+    int Shakes() {
+        return engine::SceneManager::Active()->Tweens().Kill(&game().m_Camera->GetNode());
+    }
     void Arm() {
         Run("press-tag \"Use Bomb\"\nseconds 0.5\n");
         ASSERT_TRUE(boosters().enabledBomb());
@@ -69,9 +71,15 @@ TEST_F(Bomb, InBombModeTheOuterSlotsTakeNoDragAndTheOtherBoostersNoPress) {
     const engine::Vec3 home = tray().GetBlock(0)->GetNode().Position();
     Run("touch-down-tag \"Selection Area 1\"\ntouch-move 0 0\nframes 10\ntouch-up\nframes 5\n");
     EXPECT_EQ(tray().GetBlock(0)->GetNode().Position(), home);
-    EXPECT_EQ(engine::BoxCollider2D::FindByTag(Tags::USE_SWITCH), nullptr) << "disabled";
-    EXPECT_EQ(engine::BoxCollider2D::FindByTag(Tags::USE_ROTATE), nullptr) << "disabled";
-    EXPECT_NE(engine::BoxCollider2D::FindByTag(Tags::USE_BOMB), nullptr) << "puts the bomb away";
+    EXPECT_EQ(engine::BoxCollider2D::FindByTag(engine::SceneManager::Active(), Tags::USE_SWITCH),
+              nullptr)
+        << "disabled";
+    EXPECT_EQ(engine::BoxCollider2D::FindByTag(engine::SceneManager::Active(), Tags::USE_ROTATE),
+              nullptr)
+        << "disabled";
+    EXPECT_NE(engine::BoxCollider2D::FindByTag(engine::SceneManager::Active(), Tags::USE_BOMB),
+              nullptr)
+        << "puts the bomb away";
 }
 
 TEST_F(Bomb, OneFilledCellScoresFourHundredWithTwoShakes) {

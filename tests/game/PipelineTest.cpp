@@ -55,8 +55,8 @@ struct PipelineTest : ::testing::Test, GameFixture {
     // Press a tray slot and steer the finger until the piece's first cell rests over (x, y),
     // without letting go.
     void PressAndSteer(int slot, int x, int y) {
-        const engine::BoxCollider2D* area =
-            engine::BoxCollider2D::FindByTag(Tags::SELECTION_AREAS[slot]);
+        const engine::BoxCollider2D* area = engine::BoxCollider2D::FindByTag(
+            engine::SceneManager::Active(), Tags::SELECTION_AREAS[slot]);
         ASSERT_NE(area, nullptr);
         // Straight to where the piece needs the finger, then still while it catches up.
         FingerDriver finger(7, tray(), slot, CellCenter(x, y), FingerDriver::UNBOUNDED_STEP);
@@ -112,8 +112,9 @@ struct PipelineTest : ::testing::Test, GameFixture {
     }
     // Slot 0's piece lifted by the script's finger until its first cell rests over (0, 0).
     void LiftOverTheCorner(const Block& piece) {
-        const engine::Vec3 from(
-            engine::BoxCollider2D::FindByTag(Tags::SELECTION_AREAS[0])->WorldCenter());
+        const engine::Vec3 from(engine::BoxCollider2D::FindByTag(engine::SceneManager::Active(),
+                                                                 Tags::SELECTION_AREAS[0])
+                                    ->WorldCenter());
         ASSERT_EQ(Script("touch-down " + At(from) + "touch-move " + At(FingerFor(piece, 0, 0)) +
                          "frames 30\n"),
                   0)
@@ -317,8 +318,9 @@ TEST_F(StarredTrayTest, StarsDroppedFromAFingerAtRestLandOnTheirCellsAndSurviveA
         ASSERT_FALSE(piece.starCoordinates().empty());
         const Coords cells = Shifted(piece.relativeGridCoordinates(), c.x, c.y);
         const Coords starred = Shifted(piece.starCoordinates(), c.x, c.y);
-        const engine::Vec3 from(
-            engine::BoxCollider2D::FindByTag(Tags::SELECTION_AREAS[c.slot])->WorldCenter());
+        const engine::Vec3 from(engine::BoxCollider2D::FindByTag(engine::SceneManager::Active(),
+                                                                 Tags::SELECTION_AREAS[c.slot])
+                                    ->WorldCenter());
         const engine::Vec3 to = FingerFor(piece, c.x, c.y);
         ASSERT_EQ(Script("touch-down " + At(from)), 0) << err.str();
         for (int i = 1; i <= 5; ++i)
@@ -441,16 +443,17 @@ TEST_F(PipelineTest, WhenOnlyATurnedPieceFitsTheRotateButtonPulsesUntilTheTurn) 
     BoosterController& boosters = game().pBoosterController();
     ASSERT_TRUE(game().CheckAvailableSpaceForBlocks());
     EXPECT_TRUE(boosters.showsTurnNeeded());
-    EXPECT_TRUE(engine::Tweens::IsTweening(ButtonBooster::HIGHLIGHT_ID));
+    EXPECT_TRUE(engine::SceneManager::Active()->Tweens().IsTweening(ButtonBooster::HIGHLIGHT_ID));
     game().SelectBoosterRotate();
     game().SelectBoosterRotate();  // in and out again, nothing turned
-    EXPECT_TRUE(engine::Tweens::IsTweening(ButtonBooster::HIGHLIGHT_ID)) << "still needed";
+    EXPECT_TRUE(engine::SceneManager::Active()->Tweens().IsTweening(ButtonBooster::HIGHLIGHT_ID))
+        << "still needed";
     game().SelectBoosterRotate();
     ASSERT_EQ(Script("touch-down-tag \"Selection Area 1\"\ntouch-up\nframes 40\n"), 0);
     EXPECT_TRUE(tray().GetBlock(0)->active()) << "turned upright, it fits the gap";
     EXPECT_FALSE(boosters.showsTurnNeeded());
     game().SelectBoosterRotate();
-    EXPECT_FALSE(engine::Tweens::IsTweening(ButtonBooster::HIGHLIGHT_ID));
+    EXPECT_FALSE(engine::SceneManager::Active()->Tweens().IsTweening(ButtonBooster::HIGHLIGHT_ID));
 }
 
 TEST_F(PipelineTest, ADropDuringThePreviousPlacementsTailFails) {
@@ -543,7 +546,7 @@ TEST_F(PipelineTest, AGameResumedWithNoRoomLeftEndsOncePlayBegins) {
 }
 
 TEST_F(PipelineTest, ShakesFollowTheLineCount) {
-    engine::Node& cam = engine::Camera::Main()->GetNode();
+    engine::Node& cam = engine::Camera::MainOf(engine::SceneManager::Active())->GetNode();
     const engine::Vec3 home = cam.localPosition;
     game().ShakeCamera(1);
     Frames(5);

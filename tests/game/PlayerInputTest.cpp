@@ -6,6 +6,7 @@
 #include "blocks/BlockSpawner.h"
 #include "engine/EventSystem.h"
 #include "engine/Input.h"
+#include "engine/SceneManager.h"
 #include "support/GameFixture.h"
 
 namespace {
@@ -31,7 +32,7 @@ TEST_F(PlayerInputTest, APressOnASelectionAreaSelectsItsSlotAndAStationaryFinger
     ASSERT_EQ(Script("touch-down-tag \"Selection Area 2\"\n"), 0);
     EXPECT_EQ(input().selectedIndex(), 1);
     EXPECT_TRUE(input().hasSelected());
-    EXPECT_FALSE(engine::EventSystem::IsEnabled());
+    EXPECT_FALSE(engine::SceneManager::Active()->EventSystemEnabled());
     EXPECT_EQ(Sounds(), (std::vector<std::string>{"PlayChooseBlock"}));
     Frames(10);  // held still
     EXPECT_TRUE(Sounds().empty());
@@ -45,11 +46,11 @@ TEST_F(PlayerInputTest, AControlPressThenMoveAndLiftCallNeitherMoveNorUnselect) 
     const engine::Vec3 home = piece->GetNode().Position();
     ASSERT_EQ(Script("touch-down-tag \"Use Rotate\"\n"), 0);
     EXPECT_FALSE(input().hasSelected());
-    EXPECT_FALSE(engine::EventSystem::IsEnabled());
+    EXPECT_FALSE(engine::SceneManager::Active()->EventSystemEnabled());
     ASSERT_EQ(Script("touch-move 0 0\ntouch-move 1 1\ntouch-up\nframes 5\n"), 0);
     EXPECT_EQ(Sounds(), (std::vector<std::string>{"PlayClick"})) << "the press's own click only";
     EXPECT_EQ(piece->GetNode().Position(), home);
-    EXPECT_TRUE(engine::EventSystem::IsEnabled());
+    EXPECT_TRUE(engine::SceneManager::Active()->EventSystemEnabled());
 }
 
 TEST_F(PlayerInputTest, ATouchThatEndsWhileTouchIsOffIsCancelledOnTheNextProcessedFrame) {
@@ -63,7 +64,7 @@ TEST_F(PlayerInputTest, ATouchThatEndsWhileTouchIsOffIsCancelledOnTheNextProcess
     Frame();
     EXPECT_EQ(input().currentTouchState(), FingerTouchState::RELEASED);
     EXPECT_EQ(Sounds(), (std::vector<std::string>{"PlayPlacedFailed"}));
-    EXPECT_TRUE(engine::EventSystem::IsEnabled());
+    EXPECT_TRUE(engine::SceneManager::Active()->EventSystemEnabled());
 }
 
 TEST_F(PlayerInputTest, ASecondFingerCancelsTheDrag) {

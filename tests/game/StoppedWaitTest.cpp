@@ -52,7 +52,8 @@ bool FramesUntil(GameFixture& g, const std::function<bool()>& there, int maxFram
 
 // Drops the piece of slot 0 with its first cell on a middle cell.
 bool DropFirstPiece(GameFixture& g) {
-    const auto* area = engine::BoxCollider2D::FindByTag(Tags::SELECTION_AREAS[0]);
+    const auto* area =
+        engine::BoxCollider2D::FindByTag(engine::SceneManager::Active(), Tags::SELECTION_AREAS[0]);
     if (!area) return false;
     FingerDriver finger(7, g.game().spawner(), 0,
                         g.game().board().GetElement(4, 4)->WorldPosition(), 0.5f);

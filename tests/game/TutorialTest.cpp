@@ -82,7 +82,9 @@ TEST_F(Tutorial, ThreeBoardsEachTaughtOnItsTargetsThenTheNormalGame) {
         EXPECT_TRUE(screen["visible"]);
         EXPECT_EQ(screen["hand"], "drag");
         EXPECT_FALSE(screen["caption"].get<std::string>().empty());
-        EXPECT_EQ(engine::BoxCollider2D::FindByTag(Tags::USE_ROTATE), nullptr)
+        EXPECT_EQ(
+            engine::BoxCollider2D::FindByTag(engine::SceneManager::Active(), Tags::USE_ROTATE),
+            nullptr)
             << "the boosters wait for the end of the tutorial";
         EXPECT_FALSE(Prefs().contains("prefs_shown_tutorial"));
         Run("drag 1 " + std::to_string(l.x) + " " + std::to_string(l.y) + "\n");
@@ -91,7 +93,8 @@ TEST_F(Tutorial, ThreeBoardsEachTaughtOnItsTargetsThenTheNormalGame) {
     EXPECT_FALSE(screen["visible"]);
     EXPECT_EQ(screen["board"], 0);
     EXPECT_EQ(Prefs()["prefs_shown_tutorial"], 1) << "stored and saved at once";
-    EXPECT_NE(engine::BoxCollider2D::FindByTag(Tags::USE_ROTATE), nullptr);
+    EXPECT_NE(engine::BoxCollider2D::FindByTag(engine::SceneManager::Active(), Tags::USE_ROTATE),
+              nullptr);
     // The board's star went to the bar; the next drops are the normal game's.
     Run("seconds 2\nstate\n");
     EXPECT_EQ(LastState()["chest"]["stars"], 1);
@@ -152,7 +155,8 @@ struct MismatchedTutorialFiles : TutorialFiles {
 TEST_F(MismatchedTutorialFiles, APieceUnlikeItsTargetsOrATargetOffTheBoardIsNeverPlayed) {
     EXPECT_EQ(Screen()["board"], 0);
     EXPECT_EQ(Prefs()["prefs_shown_tutorial"], 1);
-    EXPECT_NE(engine::BoxCollider2D::FindByTag(Tags::USE_ROTATE), nullptr);
+    EXPECT_NE(engine::BoxCollider2D::FindByTag(engine::SceneManager::Active(), Tags::USE_ROTATE),
+              nullptr);
 }
 
 // The middle piece stands upright, so it fits the row only once turned, by one quarter.
@@ -163,12 +167,14 @@ struct TurnFirstTutorial : TutorialFiles {
 TEST_F(TurnFirstTutorial, TheHandTapsTheRotateButtonThenThePiece) {
     auto screen = Screen();
     EXPECT_EQ(screen["hand"], "tap");
-    EXPECT_NE(engine::BoxCollider2D::FindByTag(Tags::USE_ROTATE), nullptr)
+    EXPECT_NE(engine::BoxCollider2D::FindByTag(engine::SceneManager::Active(), Tags::USE_ROTATE),
+              nullptr)
         << "the button the hand points at takes the tap";
     Run("press-tag \"Use Rotate\"\n");
     EXPECT_TRUE(game().pBoosterController().enabledRotate());
     EXPECT_EQ(Screen()["hand"], "tap") << "now on the piece in the middle slot";
-    EXPECT_EQ(engine::BoxCollider2D::FindByTag(Tags::USE_ROTATE), nullptr);
+    EXPECT_EQ(engine::BoxCollider2D::FindByTag(engine::SceneManager::Active(), Tags::USE_ROTATE),
+              nullptr);
     Run("touch-down-tag \"Selection Area 2\"\ntouch-up\nframes 40\n");
     Run("drag 1 3 4\n");
     EXPECT_EQ(Prefs()["prefs_shown_tutorial"], 1);

@@ -29,15 +29,16 @@ struct BoosterRowHits : ::testing::Test, GameFixture {
     BoosterRowHits() { EXPECT_TRUE(RunUntil(GameState::Playing)); }
 
     engine::Vec2 Centre(std::string_view tag) {
-        const engine::BoxCollider2D* box = engine::BoxCollider2D::FindByTag(tag);
+        const engine::BoxCollider2D* box =
+            engine::BoxCollider2D::FindByTag(engine::SceneManager::Active(), tag);
         EXPECT_NE(box, nullptr) << tag;
         return box ? box->WorldCenter() : engine::Vec2{};
     }
     // What a finger lands on, `px` screen pixels away from a world point.
     std::string_view TagAt(engine::Vec2 from, engine::Vec2 px) {
         const float unit = game().m_Camera->PixelsPerUnit();
-        const engine::BoxCollider2D* hit =
-            engine::BoxCollider2D::OverlapPoint(from + engine::Vec2{px.x / unit, px.y / unit});
+        const engine::BoxCollider2D* hit = engine::BoxCollider2D::OverlapPoint(
+            engine::SceneManager::Active(), from + engine::Vec2{px.x / unit, px.y / unit});
         return hit ? hit->GetNode().Tag() : std::string_view("nothing");
     }
 };

@@ -16,7 +16,7 @@
 namespace {
 
 long CollidersTagged(std::string_view tag) {
-    const auto& all = engine::BoxCollider2D::All();
+    const auto& all = engine::SceneManager::Active()->Colliders();
     return std::count_if(all.begin(), all.end(), [tag](const engine::BoxCollider2D* c) {
         return c->GetNode().Tag() == tag;
     });

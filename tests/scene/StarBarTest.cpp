@@ -56,7 +56,7 @@ TEST_P(StarBarFill, NeverShowsOutsideTheFramesRoundedEnds) {
 
     auto drawn = [&](float progress) {
         bar.UpdateProgress(progress);
-        scene.Draw(*renderer);
+        scene.Draw(engine::SceneManager::Active(), *renderer);
         const SDL_Surface* s = renderer->Surface();
         std::vector<Uint32> pixels(static_cast<size_t>(s->w * s->h));
         for (int y = 0; y < s->h; ++y)

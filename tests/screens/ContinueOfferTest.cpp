@@ -68,8 +68,8 @@ struct ContinueOffer : ::testing::Test {
     }
     // Drops the domino on (0, 0) and runs on until the offer shows, or the game is lost.
     void DropTheLastDomino() {
-        const engine::BoxCollider2D* area =
-            engine::BoxCollider2D::FindByTag(Tags::SELECTION_AREAS[0]);
+        const engine::BoxCollider2D* area = engine::BoxCollider2D::FindByTag(
+            engine::SceneManager::Active(), Tags::SELECTION_AREAS[0]);
         ASSERT_NE(area, nullptr);
         FingerDriver finger(7, tray(), 0, board().GetElement(0, 0)->WorldPosition(),
                             FingerDriver::UNBOUNDED_STEP);

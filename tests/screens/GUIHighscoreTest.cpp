@@ -104,7 +104,7 @@ TEST_F(Celebration, TimelineRunsInOrderAndEndsAfter3Point8Seconds) {
     EXPECT_FALSE(screen->m_ShadowImage->enabled);
     EXPECT_FALSE(screen->m_FireworkObject->ActiveSelf());
     EXPECT_FALSE(screen->m_PaperObject->ActiveSelf());
-    EXPECT_FALSE(engine::Tweens::IsTweening(GUIHighscore::HIGHLIGHT_ROTATE_ID));
+    EXPECT_FALSE(world.scene->Tweens().IsTweening(GUIHighscore::HIGHLIGHT_ROTATE_ID));
     EXPECT_EQ(Cup().localScale.x, 0);
     const float stopped = Highlight().localRotation;
     world.Frames(10);

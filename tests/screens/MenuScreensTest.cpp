@@ -363,7 +363,9 @@ ScreenBox BoxOf(const engine::RectTransform& rect) {
     const engine::Vec2 lo = rect.LocalMin(), hi = rect.LocalMax();
     for (engine::Vec2 corner : {lo, hi, engine::Vec2{lo.x, hi.y}, engine::Vec2{hi.x, lo.y}}) {
         engine::Vec2 p = toOutput.Apply(corner);
-        if (world) p = engine::Camera::Main()->WorldToScreenPoint({p.x, p.y, 0});
+        if (world)
+            p = engine::Camera::MainOf(engine::SceneManager::Active())
+                    ->WorldToScreenPoint({p.x, p.y, 0});
         box = {std::min(box.left, p.x), std::min(box.bottom, p.y), std::max(box.right, p.x),
                std::max(box.top, p.y)};
     }

@@ -210,9 +210,11 @@ struct UnderTheOffer : RewardedOffer, ::testing::WithParamInterface<const char*>
                                {-0.3f, -0.3f},
                                {0.3f, -0.3f}}) {
             const engine::Vec2 at = middle + d;
-            if (engine::BoxCollider2D::OverlapPoint(at) != &control ||
-                engine::EventSystem::ButtonAt(
-                    engine::Camera::Main()->WorldToScreenPoint({at.x, at.y, 0})) != nullptr)
+            if (engine::BoxCollider2D::OverlapPoint(engine::SceneManager::Active(), at) !=
+                    &control ||
+                engine::EventSystem::ButtonAt(*engine::SceneManager::Active(),
+                                              engine::Camera::MainOf(engine::SceneManager::Active())
+                                                  ->WorldToScreenPoint({at.x, at.y, 0})) != nullptr)
                 continue;
             return "touch-down " + std::to_string(at.x) + " " + std::to_string(at.y) +
                    "\ntouch-up\nseconds 0.5\n";
@@ -224,7 +226,8 @@ struct UnderTheOffer : RewardedOffer, ::testing::WithParamInterface<const char*>
 
 TEST_P(UnderTheOffer, APressReachesNothingWhileTheOfferShowsAndLandsOnceItIsGone) {
     OpenBombOffer();
-    const engine::BoxCollider2D* control = engine::BoxCollider2D::FindByTag(GetParam());
+    const engine::BoxCollider2D* control =
+        engine::BoxCollider2D::FindByTag(engine::SceneManager::Active(), GetParam());
     ASSERT_NE(control, nullptr);
     const std::string press = PressOnTheShade(*control);
     ASSERT_FALSE(press.empty());

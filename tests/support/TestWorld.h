@@ -12,7 +12,6 @@ struct TestWorld {
     TestWorld() {
         engine::Time::Reset();
         engine::Input::Reset();
-        engine::Tweens::Init();
         scene = std::make_unique<engine::Scene>("Test");
     }
     ~TestWorld() { scene.reset(); }

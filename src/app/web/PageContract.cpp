@@ -64,7 +64,7 @@ EMSCRIPTEN_KEEPALIVE const char* tenfold_state() {
 
 // World point to the canvas's own pixels from its top-left; the page scales them to CSS pixels.
 EMSCRIPTEN_KEEPALIVE const char* tenfold_to_canvas(float x, float y) {
-    const engine::Camera* cam = engine::Camera::Main();
+    const engine::Camera* cam = engine::Camera::MainOf(engine::SceneManager::Active());
     if (!cam) return Nothing();
     const engine::Vec2 p = cam->WorldToScreenPoint({x, y, 0});
     return Point({p.x, static_cast<float>(engine::Screen::Height()) - p.y});
@@ -72,8 +72,8 @@ EMSCRIPTEN_KEEPALIVE const char* tenfold_to_canvas(float x, float y) {
 
 EMSCRIPTEN_KEEPALIVE const char* tenfold_slot_point(int slot) {
     if (slot < 0 || slot > 2) return Nothing();
-    const engine::BoxCollider2D* area =
-        engine::BoxCollider2D::FindByTag(Tags::SELECTION_AREAS[slot]);
+    const engine::BoxCollider2D* area = engine::BoxCollider2D::FindByTag(
+        engine::SceneManager::Active(), Tags::SELECTION_AREAS[slot]);
     return area ? Point(area->WorldCenter()) : Nothing();
 }
 

@@ -1,0 +1,147 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+
+#include "engine/BoxCollider2D.h"
+#include "engine/Button.h"
+#include "engine/Camera.h"
+#include "engine/Input.h"
+#include "engine/Node.h"
+#include "engine/ParticleEmitter.h"
+#include "engine/Pool.h"
+#include "engine/Scene.h"
+#include "engine/Sequence.h"
+#include "engine/SpriteRenderer.h"
+#include "engine/Time.h"
+#include "engine/Tween.h"
+#include "engine/Tweening.h"
+
+namespace engine {
+namespace {
+
+template <class T>
+bool Holds(const std::vector<T*>& list, const T* item) {
+    return std::find(list.begin(), list.end(), item) != list.end();
+}
+
+Sequence CountFrames(int& frames) {
+    for (;;) {
+        co_await NextFrame();
+        ++frames;
+    }
+}
+
+// One of two scenes built side by side: a box at the origin with a sprite, a camera and a pool.
+struct World {
+    explicit World(const char* name) : scene(std::make_unique<Scene>(name)) {
+        Node& box = scene->Root().AddChild("Box");
+        box.SetTag(std::string(name) + " box");
+        collider = &box.AddComponent<BoxCollider2D>();
+        sprite = &box.AddComponent<SpriteRenderer>();
+        camera = &scene->Root().AddChild("Camera").AddComponent<Camera>();
+        pool = &scene->Root().AddChild("Pool").AddComponent<Pool>();
+    }
+    void Frame() {
+        Time::BeginFrame(1.f / 60.f, false);
+        scene->RunFrame();
+    }
+
+    std::unique_ptr<Scene> scene;
+    BoxCollider2D* collider = nullptr;
+    SpriteRenderer* sprite = nullptr;
+    Camera* camera = nullptr;
+    Pool* pool = nullptr;
+};
+
+struct SceneServicesTest : ::testing::Test {
+    SceneServicesTest() {
+        Time::Reset();
+        Input::Reset();
+    }
+    World a{"A"}, b{"B"};
+};
+
+TEST_F(SceneServicesTest, EachSceneAnswersForItsOwnObjectsOnly) {
+    // Both boxes lie at the origin: only the asked scene's may answer.
+    EXPECT_EQ(BoxCollider2D::OverlapPoint(a.scene.get(), {0, 0}), a.collider);
+    EXPECT_EQ(BoxCollider2D::OverlapPoint(b.scene.get(), {0, 0}), b.collider);
+    EXPECT_EQ(BoxCollider2D::FindByTag(a.scene.get(), "B box"), nullptr);
+    EXPECT_EQ(BoxCollider2D::FindByTag(b.scene.get(), "B box"), b.collider);
+    EXPECT_EQ(BoxCollider2D::OverlapPoint(nullptr, {0, 0}), nullptr);
+
+    EXPECT_TRUE(Holds(a.scene->Drawables(), static_cast<Drawable*>(a.sprite)));
+    EXPECT_FALSE(Holds(a.scene->Drawables(), static_cast<Drawable*>(b.sprite)));
+    // Creation order is counted per scene: B's first drawable is as first as A's.
+    EXPECT_EQ(a.sprite->CreationIndex(), b.sprite->CreationIndex());
+
+    EXPECT_EQ(a.scene->MainCamera(), a.camera);
+    EXPECT_EQ(Camera::MainOf(b.collider->GetNode()), b.camera);
+    EXPECT_EQ(Pool::Of(a.collider->GetNode()), a.pool);
+    EXPECT_EQ(b.scene->CurrentPool(), b.pool);
+
+    Button& button = b.scene->Root().AddChild("Button").AddComponent<Button>();
+    button.Click();
+    EXPECT_EQ(a.scene->ClickCount(), 0u);
+    EXPECT_EQ(b.scene->ClickCount(), 1u);
+    a.scene->SetEventSystemEnabled(false);
+    EXPECT_TRUE(b.scene->EventSystemEnabled());
+}
+
+TEST_F(SceneServicesTest, SteppingOneSceneLeavesTheOtherSceneTweensAndSequencesWhereTheyStand) {
+    Node& mover = b.collider->GetNode();
+    TweenLocalMove(mover, {6, 0, 0}, 0.5f).SetEase(Ease::Linear);
+    int bFrames = 0, aFrames = 0;
+    SequenceHandle bCount = b.scene->Sequences().Start(CountFrames(bFrames));
+    SequenceHandle aCount = a.scene->Sequences().Start(CountFrames(aFrames));
+    EXPECT_EQ(a.scene->Tweens().ActiveCount(), 0);
+    EXPECT_EQ(b.scene->Tweens().ActiveCount(), 1);
+
+    for (int i = 0; i < 40; ++i)
+        a.Frame();
+    EXPECT_EQ(aFrames, 40);
+    EXPECT_EQ(bFrames, 0);
+    EXPECT_EQ(mover.localPosition.x, 0);
+    EXPECT_EQ(b.scene->Tweens().ActiveCount(), 1);
+
+    // Made before B's first frame, it steps in each of B's frames: half-way after 15 of 30.
+    for (int i = 0; i < 15; ++i)
+        b.Frame();
+    EXPECT_EQ(bFrames, 15);
+    EXPECT_NEAR(mover.localPosition.x, 3, 1e-3f);
+    EXPECT_EQ(aFrames, 40);
+    // Killing by id or target reaches the one scene's tweens alone.
+    EXPECT_EQ(a.scene->Tweens().Kill(&mover), 0);
+    EXPECT_EQ(b.scene->Tweens().Kill(&mover), 1);
+    aCount.Stop();
+    bCount.Stop();
+}
+
+TEST_F(SceneServicesTest, ANodeMovedUnderTheOtherScenesTreeTakesItsObjectsAlong) {
+    Node& holder = b.scene->Root().AddChild("Holder");
+    holder.localPosition = {10, 0, 0};
+    Node& box = a.collider->GetNode();
+    Node& child = box.AddChild("Spark");
+    auto* sparks = &child.AddComponent<ParticleEmitter>();
+
+    box.SetParent(&holder);
+    EXPECT_EQ(box.GetScene(), b.scene.get());
+    EXPECT_EQ(child.GetScene(), b.scene.get());
+    EXPECT_EQ(BoxCollider2D::OverlapPoint(a.scene.get(), {0, 0}), nullptr);
+    EXPECT_EQ(BoxCollider2D::OverlapPoint(b.scene.get(), {10, 0}), a.collider);
+    EXPECT_FALSE(Holds(a.scene->Drawables(), static_cast<Drawable*>(a.sprite)));
+    EXPECT_TRUE(Holds(b.scene->ParticleEmitters(), sparks));
+    EXPECT_FALSE(Holds(a.scene->ParticleEmitters(), sparks));
+    // It joins the drawing order of its new scene after what was there.
+    EXPECT_GT(a.sprite->CreationIndex(), b.sprite->CreationIndex());
+
+    // Destroyed there, it leaves nothing behind in either scene.
+    b.scene->Destroy(&box);
+    b.Frame();
+    EXPECT_EQ(BoxCollider2D::OverlapPoint(b.scene.get(), {10, 0}), nullptr);
+    EXPECT_FALSE(Holds(b.scene->ParticleEmitters(), sparks));
+    EXPECT_EQ(a.scene->Colliders().size() + b.scene->Colliders().size(), 1u);
+}
+
+}  // namespace
+}  // namespace engine

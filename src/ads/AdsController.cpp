@@ -7,8 +7,6 @@
 #include "ads/AdUnitIds.h"
 #include "foundation/Logger.h"
 
-AdsController* AdsController::instance = nullptr;
-
 namespace {
 
 #if defined(__APPLE__) && defined(TARGET_OS_IPHONE) && TARGET_OS_IPHONE
@@ -46,10 +44,6 @@ AdNetwork& AdsController::Network() const {
     return AdNetwork::Default() ? *AdNetwork::Default() : none;
 }
 
-void AdsController::Awake() {
-    instance = this;
-}
-
 void AdsController::Start() {
     AdNetwork& network = Network();
     network.SetiOSAppPauseOnBackground(true);
@@ -74,7 +68,6 @@ void AdsController::OnDestroy() {
     rewardBasedVideo = rewardBasedVideo2 = rewardBasedVideo3 = 0;
     m_Retired.clear();
     m_Showing.clear();
-    if (instance == this) instance = nullptr;
 }
 
 std::string AdsController::UnitId(const std::string& android, const std::string& ios,

@@ -13,8 +13,6 @@
 // rewards are the callers' completion actions.
 class AdsController : public BaseBehaviour {
 public:
-    static AdsController* instance;
-
     // A failed load is tried again after this long, doubling each time up to the most, so that
     // an offline phone does not spin; a load that succeeds starts the count again.
     static constexpr double RETRY_FIRST_DELAY = 1;
@@ -43,7 +41,6 @@ public:
     AdId rewardBasedVideo3 = 0;
     AdPosition bannerPosition = AdPosition::Bottom;
 
-    void Awake() override;
     void Start() override;
     void OnDestroy() override;
 

@@ -15,7 +15,6 @@
 #include "foundation/JsonFields.h"
 #include "foundation/Logger.h"
 #include "foundation/PrefsUtils.h"
-#include "game/GameManager.h"
 
 using Json = nlohmann::ordered_json;
 
@@ -32,15 +31,6 @@ using Json = nlohmann::ordered_json;
 //   memory) counts as a bad text: nothing loads, since the cells are filled only once every
 //   entry has been read.
 // Real numbers are truncated toward zero; null reads as an absent member. Each case is logged.
-
-namespace {
-
-const GridElementTypeConfigures* GameCellTypes() {
-    if (!GameManager::s_InstanceExists()) return nullptr;
-    return GameManager::Instance().m_GridElementTypeConfigures;
-}
-
-}  // namespace
 
 std::string Board::GetBoardData() const {
     Json root = Json::object();
@@ -69,7 +59,7 @@ void Board::ClearSavedData() {
 }
 
 void Board::LoadBoardData() {
-    const GridElementTypeConfigures* types = GameCellTypes();
+    const GridElementTypeConfigures* types = m_GridElementTypeConfigures;
     if (!types) {
         Logger::e("Board: no cell types to load the saved board with");
         return;
@@ -99,7 +89,7 @@ void Board::LoadBoardData(const GridElementTypeConfigures& types) {
 }
 
 void Board::LoadBoardDataByJsonNode(const Json& rootNode) {
-    const GridElementTypeConfigures* types = GameCellTypes();
+    const GridElementTypeConfigures* types = m_GridElementTypeConfigures;
     if (!types) {
         Logger::e("Board: no cell types to load the board with");
         return;

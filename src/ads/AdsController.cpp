@@ -40,8 +40,7 @@ engine::Sequence RequestAfter(double seconds, std::function<void()> request) {
 
 AdNetwork& AdsController::Network() const {
     static NoAdNetwork none;
-    if (m_Network) return *m_Network;
-    return AdNetwork::Default() ? *AdNetwork::Default() : none;
+    return m_Network ? *m_Network : none;
 }
 
 void AdsController::Start() {

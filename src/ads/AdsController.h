@@ -30,7 +30,7 @@ public:
     std::string m_IosInterstitialId;
     std::string m_IosRewardedId;
 
-    // The network to use; left empty, the default one.
+    // The network to use, set in the scene; left empty, none, and no ad ever loads.
     AdNetwork* m_Network = nullptr;
 
     AdId bannerView = 0;

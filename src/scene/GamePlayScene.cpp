@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "ads/AdsController.h"
+#include "ads/LocalAdNetwork.h"
 #include "blocks/Block.h"
 #include "blocks/BlockConfigures.h"
 #include "blocks/BlockSpawner.h"
@@ -211,7 +212,7 @@ bool BuildBootstrapScene(Scene& scene, std::string*) {
     return true;
 }
 
-bool BuildGamePlayScene(Scene& scene, std::string*) {
+bool BuildGamePlayScene(Scene& scene, std::string*, AdNetwork* network) {
     Node& root = scene.Root();
     Pool& pool = root.AddChild("Pool").AddComponent<Pool>();
 
@@ -223,6 +224,7 @@ bool BuildGamePlayScene(Scene& scene, std::string*) {
     ConfigureSoundManager(sound);
     auto& ads = root.AddChild("AdsController").AddComponent<AdsController>();
     ConfigureAdsController(ads);
+    ads.m_Network = network;
 
     Node& camNode = root.AddChild("Main Camera");
     camNode.localPosition = {0, 0, -10};
@@ -261,7 +263,7 @@ bool BuildGamePlayScene(Scene& scene, std::string*) {
     GUILoading& loading = BuildLoading(root);
     const MenuScreens menus = BuildMenuScreens(root);
     GUITransition& transition = BuildTransition(root);
-    BuildAdScreens(root);
+    BuildAdScreens(root, dynamic_cast<LocalAdNetwork*>(network));
 
     auto& manager = managerNode.AddComponent<GameManager>();
     manager.m_Board = &board;

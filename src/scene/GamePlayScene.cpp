@@ -332,6 +332,7 @@ bool BuildGamePlayScene(Scene& scene, std::string*, AdNetwork* network) {
     manager.m_Continue->m_Sound = &sound;
     manager.m_Continue->m_Ads = &ads;
 
+    // Last: the pieces made from these call the controller. Nothing spawns while the scene builds.
     RegisterBlockTemplates(pool, GameAssets::Blocks(), manager);
     RegisterBoardEffectTemplates(pool, &sound);
     RegisterBombTemplates(pool, manager);

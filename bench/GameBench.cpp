@@ -8,6 +8,7 @@
 #include "blocks/Block.h"
 #include "blocks/BlockSpawner.h"
 #include "board/Board.h"
+#include "engine/Scene.h"
 #include "engine/SceneManager.h"
 #include "engine/Store.h"
 #include "engine/Time.h"
@@ -15,6 +16,10 @@
 #include "game/GameManager.h"
 
 namespace {
+
+GameManager& Game() {
+    return *engine::SceneManager::Active()->FindComponent<GameManager>();
+}
 
 std::unique_ptr<Runtime> BootToPlaying() {
     Options o;
@@ -26,7 +31,7 @@ std::unique_ptr<Runtime> BootToPlaying() {
     // The normal game, past the tutorial's boards.
     runtime->Store().SetInt(Consts::PREFS_SHOWN_TUTORIAL, 1);
     if (!runtime->Boot(error)) return nullptr;
-    for (int i = 0; i < 1800 && GameManager::Instance().state() != GameState::Playing; ++i)
+    for (int i = 0; i < 1800 && Game().state() != GameState::Playing; ++i)
         runtime->Frame(1.f / 60.f);
     return runtime;
 }
@@ -56,7 +61,7 @@ void BM_FitTestNothingFits(benchmark::State& state) {
         state.SkipWithError("the game did not start");
         return;
     }
-    Board& board = GameManager::Instance().board();
+    Board& board = Game().board();
     const GridElementTypeData wood{GridElementType::Wood};
     // A checkerboard: every empty cell is alone, so no shape of two or more cells fits.
     for (int x = 0; x < 10; ++x)
@@ -93,7 +98,7 @@ BENCHMARK(BM_FitTestNothingFits);
 // A busy board: a checkerboard-ish pattern with every row and column nearly full.
 void FillBusy(Board& board) {
     const GridElementTypeData& wood =
-        *GameManager::Instance().gridElementTypeConfigures().GetDataByType(GridElementType::Wood);
+        *Game().gridElementTypeConfigures().GetDataByType(GridElementType::Wood);
     for (int x = 0; x < 10; ++x)
         for (int y = 0; y < 10; ++y)
             if ((x * 7 + y * 3) % 5 != 0) board.GetElement(x, y)->FillWithData(wood);
@@ -107,7 +112,7 @@ void BM_MoveStepBusyBoard(benchmark::State& state) {
         state.SkipWithError("the game did not start");
         return;
     }
-    GameManager& gm = GameManager::Instance();
+    GameManager& gm = Game();
     FillBusy(gm.board());
     Block* piece = gm.spawner().GetBlock(0);
     gm.SelectBlock(0, piece->GetNode().Position());
@@ -131,7 +136,7 @@ void BM_CheckAvailableSpaceRotateInStock(benchmark::State& state) {
         state.SkipWithError("the game did not start");
         return;
     }
-    GameManager& gm = GameManager::Instance();
+    GameManager& gm = Game();
     Board& board = gm.board();
     const GridElementTypeData wood{GridElementType::Wood};
     for (int x = 0; x < 10; ++x)

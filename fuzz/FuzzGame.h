@@ -8,6 +8,8 @@
 
 #include "app/Runtime.h"
 #include "engine/Random.h"
+#include "engine/Scene.h"
+#include "engine/SceneManager.h"
 #include "engine/Store.h"
 #include "engine/Time.h"
 #include "foundation/Consts.h"
@@ -24,7 +26,12 @@ public:
     }
 
     Runtime& runtime() { return *m_Runtime; }
-    GameManager& game() { return GameManager::Instance(); }
+    // The controller of the scene playing now, if there is one.
+    GameManager* Controller() {
+        engine::Scene* scene = engine::SceneManager::Active();
+        return scene ? scene->FindComponent<GameManager>() : nullptr;
+    }
+    GameManager& game() { return *Controller(); }
     void Frame() { m_Runtime->Frame(1.f / 60.f); }
 
     // A fresh install played from the start, so that an input's outcome never hangs on the
@@ -66,7 +73,7 @@ private:
 
     void ReachPlay() {
         for (int i = 0; i < 1800; ++i) {
-            if (GameManager::s_InstanceExists() && game().state() == GameState::Playing) {
+            if (Controller() && game().state() == GameState::Playing) {
                 DropRecords();
                 return;
             }

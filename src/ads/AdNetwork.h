@@ -57,11 +57,4 @@ public:
     virtual void Hide(AdId ad) = 0;
     // Ends the ad: it raises no more events.
     virtual void Destroy(AdId ad) = 0;
-
-    // The network the game's controller uses when it is given none.
-    static AdNetwork* Default() { return s_Default; }
-    static void SetDefault(AdNetwork* network) { s_Default = network; }
-
-private:
-    static inline AdNetwork* s_Default = nullptr;
 };

@@ -7,8 +7,6 @@
 #include "ads/AdUnitIds.h"
 #include "foundation/Logger.h"
 
-AdsController* AdsController::instance = nullptr;
-
 namespace {
 
 #if defined(__APPLE__) && defined(TARGET_OS_IPHONE) && TARGET_OS_IPHONE
@@ -42,12 +40,7 @@ engine::Sequence RequestAfter(double seconds, std::function<void()> request) {
 
 AdNetwork& AdsController::Network() const {
     static NoAdNetwork none;
-    if (m_Network) return *m_Network;
-    return AdNetwork::Default() ? *AdNetwork::Default() : none;
-}
-
-void AdsController::Awake() {
-    instance = this;
+    return m_Network ? *m_Network : none;
 }
 
 void AdsController::Start() {
@@ -74,7 +67,6 @@ void AdsController::OnDestroy() {
     rewardBasedVideo = rewardBasedVideo2 = rewardBasedVideo3 = 0;
     m_Retired.clear();
     m_Showing.clear();
-    if (instance == this) instance = nullptr;
 }
 
 std::string AdsController::UnitId(const std::string& android, const std::string& ios,

@@ -13,8 +13,6 @@
 // rewards are the callers' completion actions.
 class AdsController : public BaseBehaviour {
 public:
-    static AdsController* instance;
-
     // A failed load is tried again after this long, doubling each time up to the most, so that
     // an offline phone does not spin; a load that succeeds starts the count again.
     static constexpr double RETRY_FIRST_DELAY = 1;
@@ -32,7 +30,7 @@ public:
     std::string m_IosInterstitialId;
     std::string m_IosRewardedId;
 
-    // The network to use; left empty, the default one.
+    // The network to use, set in the scene; left empty, none, and no ad ever loads.
     AdNetwork* m_Network = nullptr;
 
     AdId bannerView = 0;
@@ -43,7 +41,6 @@ public:
     AdId rewardBasedVideo3 = 0;
     AdPosition bannerPosition = AdPosition::Bottom;
 
-    void Awake() override;
     void Start() override;
     void OnDestroy() override;
 

@@ -20,6 +20,7 @@
 #include "engine/Node.h"
 #include "engine/QuitSignals.h"
 #include "engine/RectTransform.h"
+#include "engine/Scene.h"
 #include "engine/SceneManager.h"
 #include "engine/Store.h"
 #include "foundation/Consts.h"
@@ -66,7 +67,8 @@ Autoplay::Autoplay(Runtime& runtime, AutoplaySettings settings, std::ostream& ou
 }
 
 GameManager* Autoplay::Game() {
-    return GameManager::s_InstanceExists() ? &GameManager::Instance() : nullptr;
+    engine::Scene* scene = engine::SceneManager::Active();
+    return scene ? scene->FindComponent<GameManager>() : nullptr;
 }
 
 int Autoplay::Run() {

@@ -52,7 +52,6 @@ std::string ProgramFolder() {
 
 void Runtime::Shutdown() {
     engine::SceneManager::UnloadAll();
-    if (AdNetwork::Default() == m_Ads.get()) AdNetwork::SetDefault(nullptr);
     PrefsUtils::SetStore(nullptr);
     m_ShotRenderer.reset();
     m_WindowRenderer.reset();
@@ -90,10 +89,12 @@ bool Runtime::Init(std::string& error) {
     const AdFill fill = scripted ? AdFill::Empty : AdFill::Ready;
     for (AdKind kind : {AdKind::Banner, AdKind::Interstitial, AdKind::Rewarded})
         m_Ads->SetFill(kind, fill);
-    AdNetwork::SetDefault(m_Ads.get());
 
     engine::SceneManager::Register("Bootstrap", BuildBootstrapScene);
-    engine::SceneManager::Register("GamePlay", BuildGamePlayScene);
+    engine::SceneManager::Register(
+        "GamePlay", [network = m_Ads.get()](engine::Scene& scene, std::string* error) {
+            return BuildGamePlayScene(scene, error, network);
+        });
     return true;
 }
 

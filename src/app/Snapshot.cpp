@@ -111,7 +111,7 @@ ordered_json Tray(const BlockSpawner& spawner) {
 
 // What the house network holds for each of the controller's ads, and what it shows.
 ordered_json Ads(const AdsController& controller) {
-    const AdNetwork* network = AdNetwork::Default();
+    const AdNetwork* network = controller.m_Network;
     auto loaded = [&](AdId ad) { return network && ad && network->IsLoaded(ad); };
     ordered_json onScreen = nullptr;
     if (const auto* local = dynamic_cast<const LocalAdNetwork*>(network))

@@ -13,7 +13,6 @@
 #include "engine/SpriteRenderer.h"
 #include "engine/Time.h"
 #include "engine/Tween.h"
-#include "game/GameManager.h"
 #include "rules/TraySave.h"
 
 using engine::Color;
@@ -126,8 +125,7 @@ void Block::Rotate(BlockAngle angle, bool withAnimation) {
                        0.f, 0.2f)
             .SetTarget(GetLife());
     }
-    // Tests build pieces without a game; only a running game greys or restores the tray.
-    if (GameManager::s_InstanceExists()) GameManager::Instance().CheckAvailableSpaceForBlocks();
+    if (m_OnRotated) m_OnRotated();
 }
 
 void Block::Rotate90Degree() {
@@ -270,7 +268,7 @@ void Block::FollowPreview() {
     if (m_HasPreviewedPose && pose == m_PreviewedPose) return;
     m_PreviewedPose = pose;
     m_HasPreviewedPose = true;
-    if (GameManager::s_InstanceExists()) GameManager::Instance().UpdateCheckingElements(*this);
+    if (m_OnPreviewMoved) m_OnPreviewMoved(*this);
 }
 
 void Block::ScaleWithChildren(float blockScale, float childScale, float duration,
@@ -319,8 +317,8 @@ void Block::Deactivate() {
 
 void Block::Break() {
     engine::Pool* pool = engine::Pool::Of(GetNode());
-    if (!pool || !GameManager::s_InstanceExists()) return;
-    const std::string& effect = GameManager::Instance().breakEffectTemplate();
+    if (!pool) return;
+    const std::string& effect = m_BreakEffectTemplate;
     if (effect.empty() || !pool->HasTemplate(effect)) return;
     for (Node* cell : m_ElementTransforms) {
         Node* node = pool->Spawn(effect, cell->Position());

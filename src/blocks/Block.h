@@ -42,6 +42,13 @@ public:
         engine::Vec2 size;
     };
 
+    // Set by the template that makes the piece; left empty for a piece without a game. The game
+    // greys or restores the tray after a turn, and shows where the piece would land as its
+    // preview moves.
+    std::function<void()> m_OnRotated;
+    std::function<void(Block& block)> m_OnPreviewMoved;
+    std::string m_BreakEffectTemplate;
+
     void Configure(BlockAngle targetAngle, const std::vector<GridCoordinate>& starCoords);
     void ConfigureType(const GridElementTypeData& typeData);
     void ConfigureOriginalPosition(engine::Vec3 localPos);

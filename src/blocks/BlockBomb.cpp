@@ -10,7 +10,6 @@
 #include "engine/Tween.h"
 #include "engine/Tweening.h"
 #include "foundation/Logger.h"
-#include "game/GameManager.h"
 
 using engine::Node;
 using engine::Vec3;
@@ -90,9 +89,8 @@ void BlockBomb::LateUpdate() {
     node.SetPosition(FollowStep(start, m_TargetPosition, speed, engine::Time::DeltaTime()));
     // The target is of where the bomb stands, so it moves on while the bomb catches up with a
     // finger at rest.
-    if (!m_HandReleased && !m_ShouldMoveBack && node.Position() != start &&
-        GameManager::s_InstanceExists())
-        GameManager::Instance().UpdateBombTarget(*this);
+    if (!m_HandReleased && !m_ShouldMoveBack && node.Position() != start && m_OnTargetMoved)
+        m_OnTargetMoved(*this);
     // Judged on where the bomb stood before this frame's step, as the block piece does.
     if (toTarget.SqrMagnitude() <= SNAP_BACK_SQR_DISTANCE && m_ShouldMoveBack) {
         node.SetPosition(m_TargetPosition);

@@ -18,8 +18,9 @@ public:
     static constexpr float MOVE_THRESHOLD = 0.2f;
     static constexpr float SNAP_BACK_SQR_DISTANCE = 0.4f;
 
-    // Set in the scene.
+    // Set in the scene. The game moves the bomb's target as the bomb moves while held.
     std::string m_ExplosionTemplate;
+    std::function<void(const BlockBomb& bomb)> m_OnTargetMoved;
 
     void Configure() {}
     void ConfigureOriginalPosition(engine::Vec3 localPos);

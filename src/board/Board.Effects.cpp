@@ -7,7 +7,6 @@
 #include "board/Board.h"
 #include "engine/Random.h"
 #include "foundation/Logger.h"
-#include "game/GameManager.h"
 #include "sound/SoundManager.h"
 
 namespace {
@@ -40,7 +39,7 @@ engine::Sequence Board::DoReplay(std::function<void()> onComplete) {
             if (x >= GRID_SIZE || y >= GRID_SIZE) continue;
             if (GridElement* cell = GetElement(x, y)) cell->AnimateClean();
         }
-        SoundManager::Instance().PlaySpin();
+        if (m_Sound) m_Sound->PlaySpin();
     }
     co_await engine::NextFrame();
     if (onComplete) onComplete();
@@ -51,9 +50,7 @@ void Board::HandleLose(std::function<void()> onComplete) {
 }
 
 engine::Sequence Board::DoHandleLose(std::function<void()> onComplete) {
-    const GridElementTypeConfigures* types =
-        GameManager::s_InstanceExists() ? GameManager::Instance().m_GridElementTypeConfigures
-                                        : nullptr;
+    const GridElementTypeConfigures* types = m_GridElementTypeConfigures;
     const GridElementTypeData* gray = types ? types->GetDataByType(GridElementType::Gray) : nullptr;
     if (!gray) Logger::e("Board.HandleLose: no cell types configured, the board greys blank");
     const engine::Sprite* icon = gray ? gray->icon : nullptr;

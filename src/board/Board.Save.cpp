@@ -12,22 +12,12 @@
 #include "foundation/Consts.h"
 #include "foundation/Logger.h"
 #include "foundation/PrefsUtils.h"
-#include "game/GameManager.h"
 #include "rules/BoardSave.h"
 
 using Json = nlohmann::ordered_json;
 
 // The checks of a stored text are the rules' own (rules/BoardSave.h); here the cells take what
 // they read.
-
-namespace {
-
-const GridElementTypeConfigures* GameCellTypes() {
-    if (!GameManager::s_InstanceExists()) return nullptr;
-    return GameManager::Instance().m_GridElementTypeConfigures;
-}
-
-}  // namespace
 
 std::string Board::GetBoardData() const {
     std::vector<rules::SavedCell> cells;
@@ -49,7 +39,7 @@ void Board::ClearSavedData() {
 }
 
 void Board::LoadBoardData() {
-    const GridElementTypeConfigures* types = GameCellTypes();
+    const GridElementTypeConfigures* types = m_GridElementTypeConfigures;
     if (!types) {
         Logger::e("Board: no cell types to load the saved board with");
         return;
@@ -67,7 +57,7 @@ void Board::LoadBoardData(const GridElementTypeConfigures& types) {
 }
 
 void Board::LoadBoardDataByJsonNode(const Json& rootNode) {
-    const GridElementTypeConfigures* types = GameCellTypes();
+    const GridElementTypeConfigures* types = m_GridElementTypeConfigures;
     if (!types) {
         Logger::e("Board: no cell types to load the board with");
         return;

@@ -21,6 +21,7 @@ namespace rules {
 struct SavedBoard;
 }
 class GridElementTypeConfigures;
+class SoundManager;
 
 // The 10 x 10 play field: the grid of cells, the world-to-cell mapping and the fit tests.
 class Board : public BaseBehaviour {
@@ -31,6 +32,10 @@ public:
     // Set in the scene: the parent of every cell, and the factory that makes one cell.
     engine::Node* m_Container = nullptr;
     std::function<GridElement&(engine::Node& parent)> m_CellTemplate;
+    // Set in the scene: what plays the clean-up spin, and the cell sprites of a grey board and of
+    // a loaded one. Left empty, the board greys blank and loads nothing.
+    SoundManager* m_Sound = nullptr;
+    const GridElementTypeConfigures* m_GridElementTypeConfigures = nullptr;
 
     // Builds the grid one column per frame; `onComplete` comes in the frame after the last.
     void Configure(std::function<void()> onComplete);

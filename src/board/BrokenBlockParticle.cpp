@@ -10,7 +10,7 @@ void BrokenBlockParticle::Awake() {
 }
 
 void BrokenBlockParticle::OnParticleCollision(engine::Vec3) {
-    if (Rng().Value() >= 0.8f) SoundManager::Instance().PlayParticleCollision();
+    if (Rng().Value() >= 0.8f && m_Sound) m_Sound->PlayParticleCollision();
 }
 
 engine::RandomGenerator& BrokenBlockParticle::Rng() {

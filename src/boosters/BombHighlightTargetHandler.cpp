@@ -5,22 +5,20 @@
 #include "board/GridElementType.h"
 #include "engine/Node.h"
 #include "foundation/Logger.h"
-#include "game/GameManager.h"
 
 using engine::Vec2;
 using engine::Vec3;
 
 void BombHighlightTargetHandler::Init() {
     Hide();
-    GameManager* gm = GameManager::s_InstanceExists() ? &GameManager::Instance() : nullptr;
-    if (!gm || !gm->m_GridElementTypeConfigures || !gm->m_Board || !gm->m_Board->m_Container) {
+    if (!m_GridElementTypeConfigures || !m_Board || !m_Board->m_Container) {
         Logger::e("BombHighlightTargetHandler: no board or cell types to aim the bomb on");
         return;
     }
-    m_GridElementData = gm->m_GridElementTypeConfigures->GetDataByType(GridElementType::Wood);
+    m_GridElementData = m_GridElementTypeConfigures->GetDataByType(GridElementType::Wood);
     // The centre of the bottom-left cell; the rectangle reaches a tenth past the right and top
     // edges, so that an area flush with them still counts as on the board.
-    const Vec3 p = gm->m_Board->m_Container->TransformPoint({-4.5f, -4.5f, 0});
+    const Vec3 p = m_Board->m_Container->TransformPoint({-4.5f, -4.5f, 0});
     m_BoardRect = {p.x - 0.5f, p.y - 0.5f, 10.1f, 10.1f};
 }
 

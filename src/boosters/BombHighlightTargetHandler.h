@@ -8,7 +8,9 @@
 namespace engine {
 class Node;
 }
+class Board;
 class GridElement;
+class GridElementTypeConfigures;
 struct GridElementTypeData;
 
 // The bomb's target while it is dragged over the board: four corner brackets round its 5 x 5
@@ -23,6 +25,8 @@ public:
     engine::Node* _topRightCorner = nullptr;
     engine::Node* _bottomLeftCorner = nullptr;
     engine::Node* _bottomRightCorner = nullptr;
+    Board* m_Board = nullptr;
+    const GridElementTypeConfigures* m_GridElementTypeConfigures = nullptr;
 
     // After the board has built its cells.
     void Init();

@@ -19,7 +19,6 @@
 #include "engine/Tweening.h"
 #include "foundation/Logger.h"
 #include "foundation/PrefsUtils.h"
-#include "screens/GUIRewardedVideoPopup.h"
 #include "sound/SoundManager.h"
 
 using engine::Ease;
@@ -78,7 +77,7 @@ void BoosterController::Init() {
         _starProgress->onRewardingBooster.push_back(
             [this](BoosterType type) { HandleOnRewardingBooster(type); });
     }
-    if (_rewardedVideoPopup) _rewardedVideoPopup->Configure();
+    if (_rewardedVideoPopup && _configureRewardedVideoPopup) _configureRewardedVideoPopup();
     if (_chestAnimator) _chestAnimator->Play("chest_idle");
     if (_chestPopup) {
         _chestPopup->Init();
@@ -234,9 +233,7 @@ void BoosterController::RewardBombByWatchingVideo() {
 }
 
 void BoosterController::ShowRewardedVideoPopup(BoosterType boosterType) {
-    if (!_rewardedVideoPopup) return;
-    _rewardedVideoPopup->Show();
-    _rewardedVideoPopup->InitBoosterType(boosterType);
+    if (_rewardedVideoPopup && _showRewardedVideoPopup) _showRewardedVideoPopup(boosterType);
 }
 
 void BoosterController::OnChestPressed() {
@@ -305,7 +302,7 @@ engine::Sequence BoosterController::YieldCollectBoosterIcon(BoosterType type) {
     const bool grants = slot >= 0 && slot < 3 && _inFlight[slot] > 0;
     if (_chestAnimator) _chestAnimator->Play("chest_open");
     co_await Seconds(1.2);
-    SoundManager::Instance().PlayBoxOpening();
+    if (m_Sound) m_Sound->PlayBoxOpening();
     co_await Seconds(0.3);
 
     const std::string* iconTemplate = nullptr;
@@ -342,9 +339,9 @@ engine::Sequence BoosterController::YieldCollectBoosterIcon(BoosterType type) {
         flight.SetTarget(icon->GetLife());
         flight.Insert(0, engine::TweenScale(*icon, 1.2f, 1).SetEase(Ease::OutBack));
         flight.Insert(0, TweenWorldAxis(*icon, 1, start.y + 0.5f, 1).SetEase(Ease::OutBack));
-        flight.InsertCallback(1.5f, [flying] {
+        flight.InsertCallback(1.5f, [flying, sound = m_Sound] {
             if (flying) flying->EnableTrail(true);
-            SoundManager::Instance().PlayBoosterIconFlying();
+            if (sound) sound->PlayBoosterIconFlying();
         });
         flight.Insert(1.5f, engine::TweenMove(*icon, end, 1.5f).SetEase(Ease::Linear));
         flight.Insert(1.5f, engine::TweenScale(*icon, 1, 1));

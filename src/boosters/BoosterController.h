@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <vector>
 
 #include "boosters/BoosterType.h"
@@ -17,6 +18,7 @@ class StarProgress;
 class GUIRewardedVideoPopup;
 class ChestPopup;
 class ButtonBooster;
+class SoundManager;
 
 // The player's boosters: the three stored counts, rotate and bomb mode, and the two reward
 // flights (stars to the bar, a chest's booster to its button).
@@ -32,9 +34,14 @@ public:
     static constexpr int DEFAULT_BOMB_COUNT = 1;
 
     // Set in the scene.
+    SoundManager* m_Sound = nullptr;
     const BoosterControllerDefinition* _definition = nullptr;
     StarProgress* _starProgress = nullptr;
+    // The offer popup is a screen, and the screens sit above the boosters: it is set up and shown
+    // through these two.
     GUIRewardedVideoPopup* _rewardedVideoPopup = nullptr;
+    std::function<void()> _configureRewardedVideoPopup;
+    std::function<void(BoosterType type)> _showRewardedVideoPopup;
     engine::Node* _chestRewardingPoint = nullptr;
     engine::Animator* _chestAnimator = nullptr;
     ChestPopup* _chestPopup = nullptr;

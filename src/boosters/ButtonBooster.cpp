@@ -88,7 +88,7 @@ void ButtonBooster::AnimateReceivingBoosterIcon() {
 }
 
 engine::Sequence ButtonBooster::YieldAnimateReceivingBoosterIcon() {
-    SoundManager::Instance().PlayGotSpin();
+    if (m_Sound) m_Sound->PlayGotSpin();
     SetActive(_receivedEffect, true);
     co_await engine::Seconds(1.5);
     SetActive(_receivedEffect, false);

@@ -9,6 +9,7 @@ class Node;
 class SpriteRenderer;
 class TextRenderer;
 }  // namespace engine
+class SoundManager;
 
 // One booster's button under the board: its count, whether it takes presses, its pulse while
 // its mode is on, and the flash when a booster arrives.
@@ -17,6 +18,7 @@ public:
     static constexpr const char* HIGHLIGHT_ID = "button_booster_highlight";
 
     // Set in the scene. The plus badge may be absent.
+    SoundManager* m_Sound = nullptr;
     engine::BoxCollider2D* m_Collider = nullptr;
     engine::Node* _boosterIconTransform = nullptr;
     engine::Node* m_PlusObject = nullptr;

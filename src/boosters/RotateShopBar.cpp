@@ -24,7 +24,7 @@ void RotateShopBar::AnimateReceivingRotateIcon() {
 }
 
 engine::Sequence RotateShopBar::YieldAnimateReceivingRotateIcon() {
-    SoundManager::Instance().PlayGotSpin();
+    if (m_Sound) m_Sound->PlayGotSpin();
     if (_receivedRotateIconObject) _receivedRotateIconObject->SetActive(true);
     co_await engine::Seconds(RECEIVED_DURATION);
     if (_receivedRotateIconObject) _receivedRotateIconObject->SetActive(false);

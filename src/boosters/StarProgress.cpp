@@ -156,7 +156,7 @@ void StarProgress::CollectedStars(int count) {
     for (int i = 0; i < count; ++i)
         _collectingStarCommandQueue.push_back({});
     StartSequence(YieldPlayCollectingStarEffect());
-    SoundManager::Instance().PlayAddStar(count);
+    if (m_Sound) m_Sound->PlayAddStar(count);
     if (!_isAnimating) StartSequence(YieldCollectedStars());
 }
 

@@ -20,6 +20,8 @@ class SpriteRenderer;
 // One queued star, counted into the chest when its turn comes.
 struct CollectingStarCommand {};
 
+class SoundManager;
+
 // The star bar beside the chest: counts arriving stars one by one, grows by a sixth a star, and
 // at the sixth opens the chest with the booster drawn for it beforehand.
 class StarProgress : public BaseBehaviour {
@@ -32,6 +34,8 @@ public:
 
     using OnRewardingBooster = std::function<void(BoosterType)>;
 
+    // Set in the scene.
+    SoundManager* m_Sound = nullptr;
     // Set in the scene. The frame's sprite, at its pixels per unit, gives the bar's length.
     engine::SpriteRenderer* _containerRenderer = nullptr;
     float _containerPixelsPerUnit = 100;

@@ -29,7 +29,7 @@ void GameManager::ChargeTurnedPieces() {
 }
 
 void GameManager::SelectBoosterRotate() {
-    SoundManager::Instance().PlayClick();
+    if (m_Sound) m_Sound->PlayClick();
     // Leaving rotate mode after turning a piece spends the turn; leaving it untouched is free.
     ChargeTurnedPieces();
     m_BoosterController->SelectBoosterRotate();
@@ -55,7 +55,7 @@ void GameManager::ConfirmPlacedRotatedBlock(int index, BlockAngle angle) {
 }
 
 void GameManager::SelectBoosterSwitch() {
-    SoundManager::Instance().PlayClick();
+    if (m_Sound) m_Sound->PlayClick();
     // A drop or a switch in flight owns the tray until it has tested it for room.
     if (m_PlacingBlock || m_Switching || !m_BoosterController->IsAvailableSwitchTurn()) return;
     // The new tray starts its turns afresh: a turn already made on the old one is paid first.
@@ -76,7 +76,7 @@ engine::Sequence GameManager::DoSwitchBlocks() {
 }
 
 void GameManager::SelectBoosterBomb() {
-    SoundManager::Instance().PlayClick();
+    if (m_Sound) m_Sound->PlayClick();
     if (m_BoosterController->enabledBomb()) {
         // Put away unspent.
         m_BoosterController->CancelBoosterBomb();
@@ -142,11 +142,11 @@ void GameManager::HandlePlacedBomb(bool hasCanceled) {
     // back unspent, as when it is let go off the board.
     const GridElement* centre = hasCanceled ? nullptr : m_Board->GetElementByWorldPosition(bombPos);
     if (!centre) {
-        SoundManager::Instance().PlayPlacedFailed();
+        if (m_Sound) m_Sound->PlayPlacedFailed();
         bomb->MoveBack();
         return;
     }
-    SoundManager::Instance().PlayBomb();
+    if (m_Sound) m_Sound->PlayBomb();
     if (m_Camera) engine::ShakePosition(m_Camera->GetNode(), 0.3f, {0.1f, 0.1f, 0}, 20, 0, true);
     if (const int points = CollectAffectedElementsByBomb(*centre); points > 0) {
         m_Score->AddScore(points);
@@ -171,17 +171,17 @@ void GameManager::HandlePlacedBomb(bool hasCanceled) {
 }
 
 void GameManager::ShowRotateRewardedVideoPopup() {
-    SoundManager::Instance().PlayClick();
+    if (m_Sound) m_Sound->PlayClick();
     m_BoosterController->ShowRewardedVideoPopup(BoosterType::ROTATE);
 }
 
 void GameManager::ShowSwitchRewardedVideoPopup() {
-    SoundManager::Instance().PlayClick();
+    if (m_Sound) m_Sound->PlayClick();
     m_BoosterController->ShowRewardedVideoPopup(BoosterType::SWITCH);
 }
 
 void GameManager::ShowBombRewardedVideoPopup() {
-    SoundManager::Instance().PlayClick();
+    if (m_Sound) m_Sound->PlayClick();
     m_BoosterController->ShowRewardedVideoPopup(BoosterType::BOMB);
 }
 

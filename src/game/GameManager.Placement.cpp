@@ -56,7 +56,7 @@ void GameManager::SelectBlock(int index, Vec3 worldPos) {
     }
     Block* block = m_Spawner->GetBlock(index);
     if (!block) return;
-    SoundManager::Instance().PlayChooseBlock();
+    if (m_Sound) m_Sound->PlayChooseBlock();
     block->HandleSelected(worldPos);
     if (m_CurrentTutorialData) m_Tutorial->HideHand();
 }
@@ -132,7 +132,7 @@ void GameManager::UnselectBlock(int index, Vec3 worldPos, bool hasCanceled) {
     const bool moved = block->handMoving();
     block->HandleRelease();
     if (!moved || !m_CanPlaceBlock || m_PlacingBlock || hasCanceled || m_CheckingElements.empty()) {
-        SoundManager::Instance().PlayPlacedFailed();
+        if (m_Sound) m_Sound->PlayPlacedFailed();
         UnhighlightCheckingElements();
         block->RefuseThenMoveBack();
         m_CheckingElements.clear();
@@ -188,10 +188,12 @@ engine::Sequence GameManager::DoPlaceBlock(int index) {
     for (GridElement* e : localCheckingElements)
         e->Unhighlight();
     m_Input->EnableTouch(false);
-    if (!breaking.empty())
-        SoundManager::Instance().PlayBreakSingleBlock();
-    else
-        SoundManager::Instance().PlayPlacedBlock();
+    if (m_Sound) {
+        if (!breaking.empty())
+            m_Sound->PlayBreakSingleBlock();
+        else
+            m_Sound->PlayPlacedBlock();
+    }
 
     // The drop is made at once: the board, the score, the boosters and the tray are the game
     // after it, so that a save from now on stores it whole. What follows only shows it.
@@ -285,7 +287,7 @@ engine::Sequence GameManager::HandleOutOfRoom() {
 }
 
 bool GameManager::IsRewardedVideoReady() const {
-    return AdsController::instance && AdsController::instance->CheckRewardBasedVideo();
+    return m_Ads && m_Ads->CheckRewardBasedVideo();
 }
 
 void GameManager::LoseForNoRoom() {

@@ -36,8 +36,6 @@ using engine::Vec3;
 using engine::WhenDone;
 
 void GameManager::Awake() {
-    Singleton<GameManager>::Awake();
-    if (IsDuplicate()) return;
     m_State = GameState::StartUp;
     m_TaskState = TaskState::Idle;
     engine::Time::SetTargetFrameRate(60);
@@ -140,7 +138,7 @@ engine::Sequence GameManager::DoStartUp() {
 
     m_Loading->Hide();
     m_Menu->Show();
-    SoundManager::Instance().PlayStartGame();
+    if (m_Sound) m_Sound->PlayStartGame();
     m_Transition->Hide();
     m_State = GameState::Playing;
     m_TaskState = TaskState::Idle;
@@ -204,7 +202,7 @@ void GameManager::Lose() {
 
 engine::Sequence GameManager::DoLoseGame() {
     m_TaskState = TaskState::Running;
-    SoundManager::Instance().PlayLose();
+    if (m_Sound) m_Sound->PlayLose();
     const int losingScore = m_Score->currentScore();
     const int highscore = m_Score->highScore();
     MoveBackAllBlocks();
@@ -218,7 +216,7 @@ engine::Sequence GameManager::DoLoseGame() {
         lost.Commit();
     }
     co_await WhenDone([&](auto done) { m_Board->HandleLose(done); });
-    if (AdsController::instance) AdsController::instance->ShowInterstitial();
+    if (m_Ads) m_Ads->ShowInterstitial();
     if (losingScore != m_Score->highScore()) {
         m_GameOver->Show(losingScore, highscore);
         co_return;
@@ -242,7 +240,7 @@ engine::Sequence GameManager::DoReplay() {
     m_State = GameState::Replaying;
     ResetForNewGame();
     co_await WhenDone([&](auto done) { m_Board->Replay(done); });
-    SoundManager::Instance().PlayStartGame();
+    if (m_Sound) m_Sound->PlayStartGame();
     BeginNewGame();
 }
 
@@ -305,7 +303,7 @@ void GameManager::ShowPausePopup() {
 }
 
 void GameManager::ShowRating() {
-    SoundManager::Instance().PlayClick();
+    if (m_Sound) m_Sound->PlayClick();
     Links::Open(Links::StorePage());
 }
 

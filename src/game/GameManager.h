@@ -7,7 +7,7 @@
 
 #include "blocks/BlockAngle.h"
 #include "engine/Sequence.h"
-#include "foundation/Singleton.h"
+#include "foundation/BaseBehaviour.h"
 #include "game/GameState.h"
 #include "game/TutorialData.h"
 #include "rules/Grid.h"
@@ -37,11 +37,15 @@ class GridElement;
 class Block;
 class BlockBomb;
 struct GridElementTypeData;
+class SoundManager;
+class AdsController;
 
 // Sequences a game from start-up to loss and replay. It alone starts the long operations.
-class GameManager : public Singleton<GameManager> {
+class GameManager : public BaseBehaviour {
 public:
     // Set in the scene.
+    SoundManager* m_Sound = nullptr;
+    AdsController* m_Ads = nullptr;
     Board* m_Board = nullptr;
     BlockSpawner* m_Spawner = nullptr;
     PlayerInput* m_Input = nullptr;

@@ -74,7 +74,7 @@ void PlayerInput::Update() {
         m_HasSelected = false;
         EnableEventSystem(true);
         // The last slot ever selected, even when this touch pressed a control.
-        if (m_SelectedIndex >= 0) GameManager::Instance().UnselectBlock(m_SelectedIndex, {}, true);
+        if (m_SelectedIndex >= 0 && m_Game) m_Game->UnselectBlock(m_SelectedIndex, {}, true);
     }
 }
 
@@ -83,9 +83,9 @@ void PlayerInput::HandlePressed(Vec2 screen) {
     if (!scene || PopupTakes(*scene, screen)) return;
     const Vec3 world = ToWorld(screen);
     const engine::BoxCollider2D* hit = engine::BoxCollider2D::OverlapPoint(scene, world.xy());
-    if (!hit) return;
+    if (!hit || !m_Game) return;
     const std::string_view tag = hit->GetNode().Tag();
-    GameManager& gm = GameManager::Instance();
+    GameManager& gm = *m_Game;
     if (const int slot = Tags::SelectionSlot(tag); slot >= 0) {
         m_SelectedIndex = slot;
         m_HasSelected = true;
@@ -110,15 +110,16 @@ void PlayerInput::HandlePressed(Vec2 screen) {
 }
 
 void PlayerInput::HandleMove(Vec2 screen) {
-    if (m_HasSelected) GameManager::Instance().MoveBlock(m_SelectedIndex, ToWorld(screen));
+    if (m_HasSelected && m_Game) m_Game->MoveBlock(m_SelectedIndex, ToWorld(screen));
 }
 
 void PlayerInput::HandleRelease(Vec2 screen) {
     if (m_HasSelected) {
         // A screen that opened over the drag hides where the piece would land: it goes home.
         const engine::Scene* scene = GetNode().GetScene();
-        GameManager::Instance().UnselectBlock(m_SelectedIndex, ToWorld(screen),
-                                              scene && PopupTakes(*scene, screen));
+        if (m_Game)
+            m_Game->UnselectBlock(m_SelectedIndex, ToWorld(screen),
+                                  scene && PopupTakes(*scene, screen));
         m_HasSelected = false;
     }
     EnableEventSystem(true);

@@ -6,6 +6,7 @@
 namespace engine {
 class Camera;
 }
+class GameManager;
 
 enum class FingerTouchState : int32_t { PRESSED = 0, HOLD = 1, RELEASED = 2 };
 
@@ -16,6 +17,7 @@ public:
     // Under a panel that pauses the game, a finger taken away still lets go of its piece.
     PlayerInput() { runsWhilePaused = true; }
     engine::Camera* m_MainCamera = nullptr;  // set in the scene
+    GameManager* m_Game = nullptr;
 
     void Configure();
     void EnableTouch(bool enable) { m_CanTouch = enable; }

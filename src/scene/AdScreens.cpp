@@ -23,18 +23,14 @@ namespace {
 // Over everything the game draws, the transition included: an ad is the phone's, not the game's.
 constexpr Color kShade = Color::Rgba8(20, 10, 4, 235);
 
-LocalAdNetwork* HouseNetwork() {
-    return dynamic_cast<LocalAdNetwork*>(AdNetwork::Default());
-}
 }  // namespace
 
 void AdScreens::Awake() {
-    if (LocalAdNetwork* network = HouseNetwork()) network->SetPresenter(this);
+    if (m_Network) m_Network->SetPresenter(this);
 }
 
 void AdScreens::OnDestroy() {
-    if (LocalAdNetwork* network = HouseNetwork(); network && network->Presenter() == this)
-        network->SetPresenter(nullptr);
+    if (m_Network && m_Network->Presenter() == this) m_Network->SetPresenter(nullptr);
 }
 
 void AdScreens::ShowCard(AdKind kind, AdReward reward) {
@@ -80,7 +76,7 @@ bool AdScreens::CloseButtonAt(Vec2 screen) const {
     return m_CardCanvas->enabled && m_CloseButton->ContainsScreenPoint(screen);
 }
 
-AdScreens& BuildAdScreens(Node& root) {
+AdScreens& BuildAdScreens(Node& root, LocalAdNetwork* network) {
     Node& holder = root.AddChild("AdScreens");
 
     Canvas& banner = AddScreenCanvas(holder, "AdBanner", DrawOrder::AD);
@@ -119,6 +115,7 @@ AdScreens& BuildAdScreens(Node& root) {
     AddText(close.GetNode(), "X", {0, 0}, {64, 64}, 40, Palette::CREAM, "X");
 
     auto& screens = holder.AddComponent<AdScreens>();
+    screens.m_Network = network;
     screens.m_CardCanvas = &card;
     screens.m_BannerCanvas = &banner;
     screens.m_Title = &title;

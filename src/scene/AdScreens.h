@@ -4,6 +4,7 @@
 #include "foundation/BaseBehaviour.h"
 
 class AdsController;
+class LocalAdNetwork;
 namespace engine {
 class Canvas;
 class Node;
@@ -15,6 +16,8 @@ class Text;
 // videos, and a strip under the tray for the banner. The house network drives it.
 class AdScreens : public BaseBehaviour, public AdPresenter {
 public:
+    // The house network that shows its ads here; none when another network serves them.
+    LocalAdNetwork* m_Network = nullptr;
     engine::Canvas* m_CardCanvas = nullptr;
     engine::Canvas* m_BannerCanvas = nullptr;
     engine::Text* m_Title = nullptr;
@@ -34,6 +37,6 @@ public:
 };
 
 // Builds the house ads' screens in the scene.
-AdScreens& BuildAdScreens(engine::Node& root);
+AdScreens& BuildAdScreens(engine::Node& root, LocalAdNetwork* network);
 // The scene's ad units for the controller.
 void ConfigureAdsController(AdsController& ads);

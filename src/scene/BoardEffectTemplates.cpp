@@ -48,9 +48,9 @@ void ConfigureSplinters(ParticleEmitter& e) {
 
 }  // namespace
 
-void RegisterBoardEffectTemplates(Pool& pool) {
+void RegisterBoardEffectTemplates(Pool& pool, SoundManager* sound) {
     const std::string name(Templates::BREAK_EFFECT);
-    pool.Register(name, [name](Node& parent) -> Node& {
+    pool.Register(name, [name, sound](Node& parent) -> Node& {
         Node& n = parent.AddChild(name);
         auto& block = n.AddComponent<SpriteRenderer>();
         block.sprite = SceneKit::SpriteNamed("cell_wood");
@@ -62,7 +62,7 @@ void RegisterBoardEffectTemplates(Pool& pool) {
 
         Node& debris = n.AddChild("Splinters");
         ConfigureSplinters(debris.AddComponent<ParticleEmitter>());
-        debris.AddComponent<BrokenBlockParticle>();
+        debris.AddComponent<BrokenBlockParticle>().m_Sound = sound;
         return n;
     });
 }

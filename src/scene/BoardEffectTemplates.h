@@ -3,7 +3,8 @@
 namespace engine {
 class Pool;
 }
+class SoundManager;
 
 // The board's pooled effects: "BreakEffect", the wooden block a cleared cell throws off,
 // with its burst of splinters.
-void RegisterBoardEffectTemplates(engine::Pool& pool);
+void RegisterBoardEffectTemplates(engine::Pool& pool, SoundManager* sound);

@@ -12,6 +12,7 @@
 #include "engine/Pool.h"
 #include "engine/SpriteRenderer.h"
 #include "foundation/SceneNames.h"
+#include "game/GameManager.h"
 #include "scene/DrawOrder.h"
 #include "scene/Palette.h"
 #include "scene/SceneKit.h"
@@ -44,14 +45,16 @@ void ConfigureDebris(ParticleEmitter& e) {
 
 }  // namespace
 
-void RegisterBombTemplates(Pool& pool) {
+void RegisterBombTemplates(Pool& pool, GameManager& game) {
     const std::string bomb(Templates::BLOCK_BOMB);
-    pool.Register(bomb, [bomb](Node& parent) -> Node& {
+    pool.Register(bomb, [bomb, &game](Node& parent) -> Node& {
         Node& n = parent.AddChild(bomb);
         // The iron ball sits low and left in its picture: its middle is where the bomb aims.
         AddSprite(n, "Sprite", "bomb_piece", {kBombSize, kBombSize}, Block::HELD_ORDER,
                   {kBombSize * 8 / 128, kBombSize * 10 / 128, 0});
-        n.AddComponent<BlockBomb>().m_ExplosionTemplate = kExplosion;
+        auto& piece = n.AddComponent<BlockBomb>();
+        piece.m_ExplosionTemplate = kExplosion;
+        piece.m_OnTargetMoved = [&game](const BlockBomb& held) { game.UpdateBombTarget(held); };
         return n;
     });
     pool.Register(kExplosion, [](Node& parent) -> Node& {

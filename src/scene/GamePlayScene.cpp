@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "ads/AdsController.h"
+#include "ads/LocalAdNetwork.h"
 #include "blocks/Block.h"
 #include "blocks/BlockConfigures.h"
 #include "blocks/BlockSpawner.h"
@@ -11,6 +12,8 @@
 #include "board/GridElement.h"
 #include "boosters/BombHighlightTargetHandler.h"
 #include "boosters/BoosterController.h"
+#include "boosters/ButtonBooster.h"
+#include "boosters/StarProgress.h"
 #include "engine/Button.h"
 #include "engine/Camera.h"
 #include "engine/Canvas.h"
@@ -91,17 +94,20 @@ GridElementTypeConfigures& CellTypes() {
 
 // One pooled template per catalogue shape, named by its id: a sprite child per cell on the unit
 // lattice, centred on the piece so that it grows and shrinks about its middle.
-void RegisterBlockTemplates(Pool& pool, const BlockConfigures& catalogue) {
+void RegisterBlockTemplates(Pool& pool, const BlockConfigures& catalogue, GameManager& game) {
     for (const BlockData& data : catalogue.blocks) {
         const std::vector<GridCoordinate> cells =
             data.childrenCoordinateByAngleList.front().childrenCoordinate;
         const std::string name = data.shapeTemplate;
-        pool.Register(name, [name, cells](Node& parent) -> Node& {
+        pool.Register(name, [name, cells, &game](Node& parent) -> Node& {
             Node& piece = parent.AddChild(name);
             for (const GridCoordinate& c : cells)
                 AddSprite(piece, "Element", "cell_wood", {1, 1}, Block::CONFIGURED_ORDER,
                           Vec3(static_cast<float>(c.x), static_cast<float>(c.y), 0));
             auto& block = piece.AddComponent<Block>();
+            block.m_OnRotated = [&game] { game.CheckAvailableSpaceForBlocks(); };
+            block.m_OnPreviewMoved = [&game](Block& moved) { game.UpdateCheckingElements(moved); };
+            block.m_BreakEffectTemplate = game.breakEffectTemplate();
             block.CalculateBlockRect();
             block.CalculateChildrenPositions();
             return piece;
@@ -206,19 +212,19 @@ bool BuildBootstrapScene(Scene& scene, std::string*) {
     return true;
 }
 
-bool BuildGamePlayScene(Scene& scene, std::string*) {
+bool BuildGamePlayScene(Scene& scene, std::string*, AdNetwork* network) {
     Node& root = scene.Root();
     Pool& pool = root.AddChild("Pool").AddComponent<Pool>();
-    RegisterBlockTemplates(pool, GameAssets::Blocks());
-    RegisterBoardEffectTemplates(pool);
-    RegisterBombTemplates(pool);
 
     // Input first, then the controller and the UI event system: the order of their updates.
     auto& input = root.AddChild("PlayerInput").AddComponent<PlayerInput>();
     Node& managerNode = root.AddChild("GameManager");
     root.AddChild("EventSystem").AddComponent<EventSystem>();
-    ConfigureSoundManager(root.AddChild("SoundManager").AddComponent<SoundManager>());
-    ConfigureAdsController(root.AddChild("AdsController").AddComponent<AdsController>());
+    auto& sound = root.AddChild("SoundManager").AddComponent<SoundManager>();
+    ConfigureSoundManager(sound);
+    auto& ads = root.AddChild("AdsController").AddComponent<AdsController>();
+    ConfigureAdsController(ads);
+    ads.m_Network = network;
 
     Node& camNode = root.AddChild("Main Camera");
     camNode.localPosition = {0, 0, -10};
@@ -242,7 +248,14 @@ bool BuildGamePlayScene(Scene& scene, std::string*) {
     BuildTray(blocks, spawner);
     BuildSelectionAreas(blocks);
     BoosterController& boosters = BuildBoosterRow(bonus, pool);
-    boosters._rewardedVideoPopup = &BuildOfferScreen(root, camera);
+    GUIRewardedVideoPopup& offer = BuildOfferScreen(root, camera);
+    boosters._rewardedVideoPopup = &offer;
+    boosters._configureRewardedVideoPopup = [&offer] { offer.Configure(); };
+    boosters._showRewardedVideoPopup = [&offer](BoosterType type) {
+        offer.Show();
+        offer.InitBoosterType(type);
+    };
+    offer.m_BoosterController = &boosters;
 
     RectTransform* headerRect = nullptr;
     GUIMenu& menu = BuildHeader(root, camera, headerRect);
@@ -250,7 +263,7 @@ bool BuildGamePlayScene(Scene& scene, std::string*) {
     GUILoading& loading = BuildLoading(root);
     const MenuScreens menus = BuildMenuScreens(root);
     GUITransition& transition = BuildTransition(root);
-    BuildAdScreens(root);
+    BuildAdScreens(root, dynamic_cast<LocalAdNetwork*>(network));
 
     auto& manager = managerNode.AddComponent<GameManager>();
     manager.m_Board = &board;
@@ -280,5 +293,48 @@ bool BuildGamePlayScene(Scene& scene, std::string*) {
     manager.m_BombHighlightTargetHandler = &BuildBombTarget(root);
     manager.m_GridElementTypeConfigures = &CellTypes();
     manager.m_BreakEffectTemplate = Templates::BREAK_EFFECT;
+    manager.m_Sound = &sound;
+    manager.m_Ads = &ads;
+    input.m_Game = &manager;
+
+    // The references up the layers: the lower objects call the game, the header and the ads
+    // through what is set here.
+    board.m_Sound = &sound;
+    board.m_GridElementTypeConfigures = &CellTypes();
+    manager.m_BombHighlightTargetHandler->m_Board = &board;
+    manager.m_BombHighlightTargetHandler->m_GridElementTypeConfigures = &CellTypes();
+    ScoreController& score = *manager.m_Score;
+    score.m_Sound = &sound;
+    score.m_OnScoreChanged = [&menu](int current, int best, bool force) {
+        menu.UpdateScore(current, best, force);
+    };
+    score.m_HasLoadedScores = [&manager] { return manager.state() != GameState::StartUp; };
+    boosters.m_Sound = &sound;
+    if (boosters._starProgress) boosters._starProgress->m_Sound = &sound;
+    for (ButtonBooster* button : {boosters._boosterRotateButton, boosters._boosterSwitchButton,
+                                  boosters._boosterBombButton})
+        if (button) button->m_Sound = &sound;
+    offer.m_Sound = &sound;
+    offer.m_Ads = &ads;
+    menu.m_Sound = &sound;
+    menu.m_OnPause = [&manager] { manager.ShowPausePopup(); };
+    menus.pause->m_Sound = &sound;
+    menus.pause->m_Ads = &ads;
+    menus.pause->m_OnReplay = [&manager] { manager.Replay(); };
+    menus.pause->m_OnOpenRating = [&manager] { manager.ShowRating(); };
+    menus.rating->m_Sound = &sound;
+    endScreens.gameOver->m_Sound = &sound;
+    // Started on the controller, so it runs on once the screen is gone.
+    endScreens.gameOver->m_OnReplay = [&manager] {
+        manager.StartSequence(manager.DoReplayAfterGameOver());
+    };
+    endScreens.highscore->m_Sound = &sound;
+    manager.m_Continue->m_Sound = &sound;
+    manager.m_Continue->m_Ads = &ads;
+
+    // Last: the pieces made from these call the controller. Nothing spawns while the scene builds.
+    RegisterBlockTemplates(pool, GameAssets::Blocks(), manager);
+    RegisterBoardEffectTemplates(pool, &sound);
+    RegisterBombTemplates(pool, manager);
     return true;
 }

@@ -7,12 +7,10 @@
 #include "engine/Pool.h"
 #include "foundation/Consts.h"
 #include "foundation/PrefsUtils.h"
-#include "game/GameManager.h"
 #include "rules/Grid.h"
 #include "rules/Score.h"
 #include "score/FloatingScore.h"
 #include "score/HighlightText.h"
-#include "screens/GUIMenu.h"
 #include "sound/SoundManager.h"
 
 using rules::SaturatingAdd;
@@ -50,7 +48,7 @@ void ScoreController::AddScore(int bonusScore) {
         if (!m_HasShownNewBestScore && PrefsUtils::GetInt(Consts::PREFS_HIGH_SCORE, 0) > 0) {
             m_HasShownNewBestScore = true;
             if (m_NewBestAnimator) m_NewBestAnimator->Play("new_best_show");
-            SoundManager::Instance().PlayHighscore();
+            if (m_Sound) m_Sound->PlayHighscore();
         }
         m_HighScore = m_CurrentScore;
     }
@@ -82,17 +80,16 @@ void ScoreController::ShowScoreText(int lines, engine::Vec3 position, GridElemen
 
 void ScoreController::AddHighlightText(int brokenRowColCount, engine::Vec3 position) {
     if (brokenRowColCount < 2) return;
-    SoundManager& sound = SoundManager::Instance();
     const engine::Sprite* sprite;
     if (brokenRowColCount == 2) {
         sprite = m_GoodSprite;
-        sound.PlayVoiceGood();
+        if (m_Sound) m_Sound->PlayVoiceGood();
     } else if (brokenRowColCount == 3) {
         sprite = m_GreatSprite;
-        sound.PlayVoiceGreat();
+        if (m_Sound) m_Sound->PlayVoiceGreat();
     } else {
         sprite = m_PerfectSprite;
-        sound.PlayVoicePerfect();
+        if (m_Sound) m_Sound->PlayVoicePerfect();
     }
     // Kept off the screen's edges so that the whole word stays in view.
     const engine::Vec3 at{std::clamp(position.x, -FEEDBACK_MAX_X, FEEDBACK_MAX_X),
@@ -111,14 +108,13 @@ const char* ScoreController::PraiseName(const engine::Sprite* sprite) const {
 }
 
 void ScoreController::UpdateGUI(bool forceUpdate) {
-    GameManager::Instance().header().UpdateScore(m_CurrentScore, m_HighScore, forceUpdate);
+    if (m_OnScoreChanged) m_OnScoreChanged(m_CurrentScore, m_HighScore, forceUpdate);
 }
 
 void ScoreController::OnApplicationFocus(bool focused) {
     if (focused) return;
     // Before start-up has loaded the saved scores, writing would put zeros over them.
-    if (!GameManager::s_InstanceExists() || GameManager::Instance().state() == GameState::StartUp)
-        return;
+    if (!m_HasLoadedScores || !m_HasLoadedScores()) return;
     PrefsUtils::SetInt(Consts::PREFS_LAST_SCORE, m_CurrentScore);
     PrefsUtils::SetInt(Consts::PREFS_HIGH_SCORE, m_HighScore);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "board/GridElementType.h"
@@ -10,17 +11,23 @@ namespace engine {
 class Animator;
 class Sprite;
 }  // namespace engine
+class SoundManager;
 
 // The current and the best score, the line points, the new-best banner, and their storage.
 class ScoreController : public BaseBehaviour {
 public:
     // Set in the scene.
+    SoundManager* m_Sound = nullptr;
     engine::Animator* m_NewBestAnimator = nullptr;
     std::string m_FloatingScoreTemplate;
     std::string m_HighlightTextTemplate;
     const engine::Sprite* m_GoodSprite = nullptr;
     const engine::Sprite* m_GreatSprite = nullptr;
     const engine::Sprite* m_PerfectSprite = nullptr;
+    // What shows the scores, and whether start-up has loaded the saved ones: the header and the
+    // game sit above the scores. Without the second, a focus loss writes nothing.
+    std::function<void(int score, int highscore, bool forceUpdate)> m_OnScoreChanged;
+    std::function<bool()> m_HasLoadedScores;
 
     void LoadSavedData();
     void Reset();

@@ -33,9 +33,9 @@ void GUIContinue::Show(int currentScore, std::function<void(bool)> onGotRewarded
 }
 
 void GUIContinue::WatchVideo() {
-    if (!m_Open || !AdsController::instance) return;
+    if (!m_Open || !m_Ads) return;
     // The video may end after this screen is gone, or after a later offer opened.
-    AdsController::instance->ShowRewardBasedVideo([life = GetLife(), this, offer = m_Offer] {
+    m_Ads->ShowRewardBasedVideo([life = GetLife(), this, offer = m_Offer] {
         if (!life.expired() && offer == m_Offer) HandleOnWatchVideoReward(true);
     });
 }
@@ -53,7 +53,7 @@ void GUIContinue::NoThanks() {
 }
 
 void GUIContinue::Hide() {
-    SoundManager::Instance().StopTickTimer();
+    if (m_Sound) m_Sound->StopTickTimer();
     m_Countdown.Stop();
     m_Countdown = {};
     m_Open = false;
@@ -70,7 +70,7 @@ std::function<void(bool)> GUIContinue::TakeAnswer() {
 }
 
 engine::Sequence GUIContinue::DoCountdown() {
-    SoundManager::Instance().PlayTickTimer();
+    if (m_Sound) m_Sound->PlayTickTimer();
     int count = WAITING_DURATION;
     if (m_TimeCountText) m_TimeCountText->text = std::to_string(count);
     while (count > 0) {

@@ -10,6 +10,8 @@ class Canvas;
 class Image;
 class Text;
 }  // namespace engine
+class AdsController;
+class SoundManager;
 
 // The continue offer: a countdown in which a rewarded video buys three one-cell pieces.
 class GUIContinue : public BaseBehaviour {
@@ -17,6 +19,8 @@ public:
     static constexpr int WAITING_DURATION = 8;
 
     // Set in the scene.
+    SoundManager* m_Sound = nullptr;
+    AdsController* m_Ads = nullptr;
     engine::Image* m_ShadowImage = nullptr;
     engine::Text* m_ScoreText = nullptr;
     engine::Text* m_TimeCountText = nullptr;

@@ -9,7 +9,6 @@
 #include "engine/Node.h"
 #include "engine/Text.h"
 #include "foundation/Logger.h"
-#include "game/GameManager.h"
 #include "sound/SoundManager.h"
 
 bool GUIGameOver::HasReferences() const {
@@ -55,11 +54,9 @@ void GUIGameOver::Replay() {
     // The button stays on screen while the screen hides: a second tap must not start a second
     // new game over the first.
     if (m_Hiding) return;
-    SoundManager::Instance().PlayClick();
+    if (m_Sound) m_Sound->PlayClick();
     Hide();
-    // Started on the controller, so it runs on once this screen is gone.
-    GameManager& game = GameManager::Instance();
-    game.StartSequence(game.DoReplayAfterGameOver());
+    if (m_OnReplay) m_OnReplay();
 }
 
 void GUIGameOver::OnHided() {
@@ -93,7 +90,7 @@ engine::Sequence GUIGameOver::DoCountScore() {
         }
         m_CurrentScoreText->text = std::to_string(static_cast<int>(shown));
         shown += factor;
-        if (++steps % 2 == 0) SoundManager::Instance().PlaySpin();
+        if (++steps % 2 == 0 && m_Sound) m_Sound->PlaySpin();
         co_await engine::Seconds(COUNT_STEP_DURATION);
     }
 }

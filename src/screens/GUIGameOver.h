@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include "engine/Sequence.h"
 #include "foundation/BaseBehaviour.h"
 
@@ -8,11 +10,15 @@ class Animator;
 class Canvas;
 class Text;
 }  // namespace engine
+class SoundManager;
 
 // The game-over screen: the final score counting up, the best score and the replay button.
 class GUIGameOver : public BaseBehaviour {
 public:
     // Set in the scene.
+    SoundManager* m_Sound = nullptr;
+    // What the replay button starts: a new game, on an object that outlives this screen.
+    std::function<void()> m_OnReplay;
     engine::Canvas* m_Canvas = nullptr;
     engine::Text* m_HighscoreText = nullptr;
     engine::Text* m_CurrentScoreText = nullptr;

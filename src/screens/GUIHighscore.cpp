@@ -39,7 +39,7 @@ void GUIHighscore::Show(std::function<void()> onCompleted, std::function<void()>
     cup.localScale = {0.6f, 0.6f, 1};
     if (m_FireworkObject) m_FireworkObject->SetActive(true);
     if (m_PaperObject) m_PaperObject->SetActive(false);
-    SoundManager::Instance().PlayFireWork();
+    if (m_Sound) m_Sound->PlayFireWork();
 
     for (engine::RectTransform* letter : m_TitleArrayRectTrans)
         letter->GetNode().localScale = {0, 0, 0};

@@ -12,6 +12,7 @@ class Image;
 class Node;
 class RectTransform;
 }  // namespace engine
+class SoundManager;
 
 // The new-best celebration before the game-over screen: the cup, the turning highlight, the
 // title letter by letter, fireworks and paper.
@@ -20,6 +21,8 @@ public:
     static constexpr const char* HIGHLIGHT_ROTATE_ID = "highscore_highlight_rotate";
     static constexpr float HIGHLIGHT_TURN_DURATION = 10;
 
+    // Set in the scene.
+    SoundManager* m_Sound = nullptr;
     // Set in the scene; the canvas is taken from the screen's own object when not set.
     engine::RectTransform* m_CupContainerRectTrans = nullptr;
     engine::Image* m_ShadowImage = nullptr;

@@ -10,7 +10,6 @@
 #include "engine/Time.h"
 #include "foundation/Consts.h"
 #include "foundation/PrefsUtils.h"
-#include "game/GameManager.h"
 #include "screens/GUIPausePopup.h"
 #include "sound/SoundManager.h"
 
@@ -78,7 +77,7 @@ void GUIMenu::Update() {
 }
 
 void GUIMenu::PressedPause() {
-    SoundManager::Instance().PlayClick();
+    if (m_Sound) m_Sound->PlayClick();
     if (PrefsUtils::GetInt(Consts::PREFS_SHOWN_TUTORIAL, 0) == 1)
-        GameManager::Instance().ShowPausePopup();
+        if (m_OnPause) m_OnPause();
 }

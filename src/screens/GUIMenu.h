@@ -1,17 +1,23 @@
 #pragma once
 
+#include <functional>
+
 #include "foundation/BaseBehaviour.h"
 
 namespace engine {
 class Canvas;
 class Text;
 }  // namespace engine
+class SoundManager;
 
 // The header: the score and the best score, counting up when the score rises, and the pause
 // button.
 class GUIMenu : public BaseBehaviour {
 public:
     engine::Text* m_ScoreText = nullptr;  // set in the scene
+    SoundManager* m_Sound = nullptr;
+    // What the pause button opens, once the tutorial is done.
+    std::function<void()> m_OnPause;
     engine::Text* m_HighscoreText = nullptr;
     engine::Canvas* m_Canvas = nullptr;
 

@@ -3,7 +3,6 @@
 #include "ads/AdsController.h"
 #include "engine/Image.h"
 #include "foundation/Links.h"
-#include "game/GameManager.h"
 #include "sound/SoundManager.h"
 
 void GUIPausePopup::Show() {
@@ -12,43 +11,43 @@ void GUIPausePopup::Show() {
 }
 
 void GUIPausePopup::SwitchSound() {
-    SoundManager& sound = SoundManager::Instance();
-    sound.PlayClick();
-    sound.SwitchSound();
+    if (m_Sound) {
+        m_Sound->PlayClick();
+        m_Sound->SwitchSound();
+    }
     RefreshSoundImage();
 }
 
 void GUIPausePopup::Replay() {
-    SoundManager::Instance().PlayClick();
+    if (m_Sound) m_Sound->PlayClick();
     Hide();
-    GameManager::Instance().Replay();
-    if (AdsController::instance) AdsController::instance->ShowInterstitial();
+    if (m_OnReplay) m_OnReplay();
+    if (m_Ads) m_Ads->ShowInterstitial();
 }
 
 void GUIPausePopup::Resume() {
-    SoundManager::Instance().PlayClick();
+    if (m_Sound) m_Sound->PlayClick();
     Hide();
 }
 
 // No leaderboard service is connected: the button only answers the tap.
 void GUIPausePopup::OpenLeaderboard() {
-    SoundManager::Instance().PlayClick();
+    if (m_Sound) m_Sound->PlayClick();
 }
 
 void GUIPausePopup::OpenRating() {
-    SoundManager::Instance().PlayClick();
-    GameManager::Instance().ShowRating();
+    if (m_Sound) m_Sound->PlayClick();
+    if (m_OnOpenRating) m_OnOpenRating();
 }
 
 void GUIPausePopup::OpenPolicy() {
-    SoundManager::Instance().PlayClick();
+    if (m_Sound) m_Sound->PlayClick();
     Links::Open(Links::PRIVACY_POLICY);
 }
 
 void GUIPausePopup::RefreshSoundImage() {
     if (!m_SoundImage) return;
-    m_SoundImage->sprite =
-        SoundManager::Instance().IsSoundOn() ? m_SoundOnSprite : m_SoundOffSprite;
+    m_SoundImage->sprite = m_Sound && m_Sound->IsSoundOn() ? m_SoundOnSprite : m_SoundOffSprite;
 }
 
 bool GUIPausePopup::ShowsSoundOn() const {

@@ -10,12 +10,12 @@ void GUIRating::Show() {
 }
 
 void GUIRating::RemindLaterPressed() {
-    SoundManager::Instance().PlayClick();
+    if (m_Sound) m_Sound->PlayClick();
     Hide();
 }
 
 void GUIRating::Rate() {
-    SoundManager::Instance().PlayClick();
+    if (m_Sound) m_Sound->PlayClick();
     Links::Open(Links::StorePage());
     PrefsUtils::SetInt(Consts::PREFS_RATED_5_STARS, 1);
     Hide();

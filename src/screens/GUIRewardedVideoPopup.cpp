@@ -7,7 +7,6 @@
 #include "boosters/BoosterController.h"
 #include "engine/Animator.h"
 #include "engine/Text.h"
-#include "game/GameManager.h"
 #include "sound/SoundManager.h"
 
 namespace {
@@ -41,12 +40,12 @@ void GUIRewardedVideoPopup::InitBoosterType(BoosterType type) {
 }
 
 void GUIRewardedVideoPopup::WatchVideo() {
-    SoundManager::Instance().PlayClick();
-    if (!AdsController::instance) return;
+    if (m_Sound) m_Sound->PlayClick();
+    if (!m_Ads) return;
     const auto offer = std::find_if(std::begin(kOffers), std::end(kOffers),
                                     [this](const Offer& o) { return o.type == _boosterType; });
     // The video may end after this popup is gone.
-    AdsController::instance->ShowRewardBasedVideo(
+    m_Ads->ShowRewardBasedVideo(
         [life = GetLife(), this] {
             if (!life.expired()) HandleOnWatchVideoReward(true);
         },
@@ -55,10 +54,8 @@ void GUIRewardedVideoPopup::WatchVideo() {
 
 void GUIRewardedVideoPopup::HandleOnWatchVideoReward(bool succeed) {
     Hide();
-    if (!succeed || !GameManager::s_InstanceExists()) return;
-    BoosterController* inventory = GameManager::Instance().m_BoosterController;
-    if (!inventory) return;
-    BoosterController& boosters = *inventory;
+    if (!succeed || !m_BoosterController) return;
+    BoosterController& boosters = *m_BoosterController;
     switch (_boosterType) {
         case BoosterType::ROTATE:
             boosters.RewardRotateByWatchingVideo();
@@ -81,6 +78,6 @@ void GUIRewardedVideoPopup::OnHided() {
 }
 
 void GUIRewardedVideoPopup::Close() {
-    SoundManager::Instance().PlayClick();
+    if (m_Sound) m_Sound->PlayClick();
     Hide();
 }

@@ -4,12 +4,12 @@
 #include <vector>
 
 #include "engine/Audio.h"
-#include "foundation/Singleton.h"
+#include "foundation/BaseBehaviour.h"
 
 // Every sound of the game behind its named operation, so callers never pick clips or sources.
 // The switches live in the stored settings and are read at every call: a change made anywhere
 // takes effect at the next sound.
-class SoundManager : public Singleton<SoundManager> {
+class SoundManager : public BaseBehaviour {
 public:
     // Set in the scene.
     engine::AudioSource m_BackgroundSource;

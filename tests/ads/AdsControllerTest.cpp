@@ -50,7 +50,6 @@ TEST_F(AdsControllerTest, AsksForOneBannerTwoInterstitialsAndThreeRewardedVideos
     EXPECT_EQ(network.Count(AdKind::Rewarded), 3);
     for (const auto& ad : network.ads)
         EXPECT_EQ(ad.loads, 1);
-    EXPECT_EQ(AdsController::instance, ads);
 }
 
 TEST_F(AdsControllerTest, AnEmptyIdentifierTakesTheFallbackOfItsKind) {
@@ -288,7 +287,6 @@ TEST_F(AdsControllerTest, EventsAfterTheControllerIsGoneReachNothing) {
     // A network might keep the handlers and call them late.
     const AdEvents late = network.ads[rewarded - 1].events;
     world.scene.reset();
-    EXPECT_EQ(AdsController::instance, nullptr);
     EXPECT_TRUE(network.ads[interstitial - 1].destroyed);
     late.earnedReward();
     late.failedToLoad("late");

@@ -74,12 +74,12 @@ TEST_F(AdsInGame, ARewardedVideoSavesTheGameAndPaysOnlyAtItsEnd) {
     ASSERT_EQ(g.Script("drag 0 0 0\n"), 0) << g.err.str();
     const auto before = State();
     ASSERT_TRUE(before["ads"]["loaded"]["rewarded"]);
-    ASSERT_TRUE(AdsController::instance);
+    ASSERT_TRUE(g.game().m_Ads);
 
     // Kept apart from what the focus loss saves, so the save can be seen coming.
     g.runtime->Store().DeleteAll();
     int rewards = 0;
-    AdsController::instance->ShowRewardBasedVideo([&] { ++rewards; });
+    g.ads().ShowRewardBasedVideo([&] { ++rewards; });
     const auto up = State("frames 1\n");
     EXPECT_EQ(up["ads"]["onScreen"], "rewarded");
     EXPECT_FALSE(up["prefs"].empty()) << "the game did not save as the ad went up";
@@ -96,7 +96,7 @@ TEST_F(AdsInGame, ARewardedVideoSavesTheGameAndPaysOnlyAtItsEnd) {
 
     // Another one closed early pays nothing.
     State("seconds 1\n");
-    AdsController::instance->ShowRewardBasedVideo([&] { ++rewards; });
+    g.ads().ShowRewardBasedVideo([&] { ++rewards; });
     State("frames 1\nads close\n");
     EXPECT_EQ(rewards, 1);
 }

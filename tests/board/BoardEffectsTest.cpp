@@ -33,9 +33,10 @@ struct BoardEffectsTest : ::testing::Test, BoardFixture {
     BoardEffectsTest() {
         PrefsUtils::SetStore(&store);
         SoundManager::SetRecording(true);
-        world.Root().AddChild("SoundManager").AddComponent<SoundManager>();
+        sound = &world.Root().AddChild("SoundManager").AddComponent<SoundManager>();
+        board->m_Sound = sound;
         pool = &world.Root().AddChild("Pool").AddComponent<engine::Pool>();
-        RegisterBoardEffectTemplates(*pool);
+        RegisterBoardEffectTemplates(*pool, sound);
         for (int x = 0; x < 10; ++x)
             for (int y = 0; y < 10; ++y)
                 board->GetElement(x, y)->m_BreakEffectTemplate = kBreakEffect;
@@ -73,6 +74,7 @@ struct BoardEffectsTest : ::testing::Test, BoardFixture {
     }
 
     engine::MemoryStore store;
+    SoundManager* sound = nullptr;
     engine::Pool* pool = nullptr;
 };
 
@@ -300,6 +302,7 @@ TEST_F(BoardEffectsTest, OneSplinterHitInFiveKnocksAndTheDealIsUntouched) {
     Node& n = world.Root().AddChild("Splinters");
     auto& emitter = n.AddComponent<engine::ParticleEmitter>();
     auto& particle = n.AddComponent<BrokenBlockParticle>();
+    particle.m_Sound = sound;
     world.Frame();
     ASSERT_TRUE(emitter.onCollision);
     SoundManager::TakePlayedNames();

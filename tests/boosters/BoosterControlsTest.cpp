@@ -207,6 +207,7 @@ TEST(RotateShopBarCount, ShowsTheStoredRotateCountAndFlashesWhenATurnArrives) {
         auto& bar = n.AddComponent<RotateShopBar>();
         bar._rotateCountText = &text;
         bar._receivedRotateIconObject = &received;
+        bar.m_Sound = w.sound;
         bar.Init();
         EXPECT_EQ(text.text, std::to_string(stored.value_or(3)));
         EXPECT_FALSE(received.ActiveSelf());

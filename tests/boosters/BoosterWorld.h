@@ -54,7 +54,7 @@ struct BoosterWorld {
         // The chests' draws, from the star bar's own source, seeded at its Init.
         engine::Random::FixClockSeed(true, 1);
         engine::Scene::BuildScope build(*world.scene);
-        world.Root().AddChild("SoundManager").AddComponent<SoundManager>();
+        sound = &world.Root().AddChild("SoundManager").AddComponent<SoundManager>();
         BuildPool();
         engine::Node& row = world.Root().AddChild("Row");
         row.localPosition = {0, -6, 0};
@@ -74,6 +74,10 @@ struct BoosterWorld {
         controller->_boosterRotateButton = rotate.button;
         controller->_boosterSwitchButton = switcher.button;
         controller->_boosterBombButton = bomb.button;
+        controller->m_Sound = sound;
+        bar->m_Sound = sound;
+        for (Button* b : {&rotate, &switcher, &bomb})
+            b->button->m_Sound = sound;
     }
     ~BoosterWorld() {
         world.scene.reset();
@@ -127,6 +131,7 @@ struct BoosterWorld {
     engine::SpriteRenderer* popupIcon = nullptr;
     engine::TextRenderer* popupAmount = nullptr;
     BoosterController* controller = nullptr;
+    SoundManager* sound = nullptr;
 
 private:
     void BuildPool() {

@@ -11,6 +11,8 @@
 #include "engine/Camera.h"
 #include "engine/Image.h"
 #include "engine/RectTransform.h"
+#include "engine/Scene.h"
+#include "engine/SceneManager.h"
 #include "engine/Screen.h"
 #include "engine/Store.h"
 #include "screens/GUILoading.h"
@@ -18,6 +20,10 @@
 #include "support/GameFixture.h"
 
 namespace {
+
+GameManager& Game() {
+    return *engine::SceneManager::Active()->FindComponent<GameManager>();
+}
 
 TEST(StartUp, ReachesPlayingWithAnEmptyBoardAndTheHeaderShown) {
     GameFixture g;
@@ -93,9 +99,9 @@ TEST(StartUp, DamagedSettingsFileDoesNotStopTheGame) {
     Runtime runtime(o);
     std::string error;
     ASSERT_TRUE(runtime.Init(error) && runtime.Boot(error)) << error;
-    for (int i = 0; i < 600 && GameManager::Instance().state() != GameState::Playing; ++i)
+    for (int i = 0; i < 600 && Game().state() != GameState::Playing; ++i)
         runtime.Frame(1.f / 60.f);
-    EXPECT_EQ(GameManager::Instance().state(), GameState::Playing);
+    EXPECT_EQ(Game().state(), GameState::Playing);
     bool logged = false;
     for (const auto& line : Logger::TakeCapturedLines())
         logged |= line.find(db) != std::string::npos;

@@ -42,7 +42,7 @@ struct ContinueOffer : ::testing::Test {
     BlockSpawner& tray() { return g.game().spawner(); }
     Board& board() { return g.game().board(); }
     bool Filled(int x, int y) { return board().GetElement(x, y)->typeData() != nullptr; }
-    bool TickLooping() { return SoundManager::Instance().m_BackupSFXSource.Loop(); }
+    bool TickLooping() { return g.sound().m_BackupSFXSource.Loop(); }
     nlohmann::json State(const std::string& script = "") {
         EXPECT_EQ(g.Script(script + "state\n"), 0) << g.err.str();
         return g.LastState();
@@ -185,11 +185,11 @@ TEST_F(ContinueScreen, ARewardAfterTheCountdownRanOutChangesNothing) {
     g.Frames(8 * 60 + 1);
     ASSERT_EQ(answers, std::vector<bool>{false});
     // A one-shot on the source that carried the tick: a late reward must not cut it.
-    SoundManager::Instance().PlayTickTimer();
+    g.sound().PlayTickTimer();
     offer().HandleOnWatchVideoReward(true);
     EXPECT_EQ(answers, std::vector<bool>{false});
     EXPECT_TRUE(TickLooping());
-    SoundManager::Instance().StopTickTimer();
+    g.sound().StopTickTimer();
 }
 
 TEST_F(ContinueScreen, AWatchedVideoAnswersYesOnce) {

@@ -26,6 +26,7 @@ struct GameOverScreen : ::testing::Test {
         engine::Scene::BuildScope build(*world.scene);
         auto& camera = world.Root().AddChild("Camera").AddComponent<engine::Camera>();
         screen = BuildEndScreens(world.Root(), camera).gameOver;
+        screen->m_Sound = &world.Root().AddChild("SoundManager").AddComponent<SoundManager>();
         SoundManager::SetRecording(true);
         SoundManager::TakePlayedNames();
     }

@@ -51,6 +51,7 @@ struct Celebration : ::testing::Test {
         screen->m_FireworkObject = &n.AddChild("Fireworks");
         screen->m_PaperObject = &n.AddChild("Paper");
         screen->m_FireworkObject->SetActive(false);
+        screen->m_Sound = &world.Root().AddChild("SoundManager").AddComponent<SoundManager>();
         SoundManager::SetRecording(true);
         SoundManager::TakePlayedNames();
     }

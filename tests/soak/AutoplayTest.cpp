@@ -654,8 +654,7 @@ TEST(AutoplayGames, ACountThatChangesBehindItsBackIsAFault) {
         const char* told;
     };
     const std::vector<Case> cases = {
-        {"a switch from nowhere",
-         [](GameFixture&) { GameManager::Instance().RewardSwitchByWatchingVideo(); },
+        {"a switch from nowhere", [](GameFixture& g) { g.game().RewardSwitchByWatchingVideo(); },
          "switch boosters, not"},
         {"a stored count the game does not hold",
          [](GameFixture& g) {

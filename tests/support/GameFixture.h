@@ -11,11 +11,15 @@
 
 #include "app/Runtime.h"
 #include "app/ScriptRunner.h"
+#include "engine/Scene.h"
 #include "engine/SceneManager.h"
 #include "engine/Store.h"
 #include "engine/Time.h"
 #include "foundation/Consts.h"
 #include "game/GameManager.h"
+
+class AdsController;
+class SoundManager;
 
 // The real game, headless, at fixed 1/60 s frames, played by someone who has done the tutorial
 // unless told otherwise; its settings in memory, or in a data folder when given one.
@@ -36,7 +40,10 @@ struct GameFixture {
         EXPECT_TRUE(runtime->Boot(error)) << error;
     }
 
-    GameManager& game() { return GameManager::Instance(); }
+    // The controller of the scene playing now: a restart builds a new one.
+    GameManager& game() { return *engine::SceneManager::Active()->FindComponent<GameManager>(); }
+    SoundManager& sound() { return *game().m_Sound; }
+    AdsController& ads() { return *game().m_Ads; }
     void Frame() { runtime->Frame(1.f / 60.f); }
     void Frames(int n) {
         for (int i = 0; i < n; ++i)

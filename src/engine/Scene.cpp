@@ -10,8 +10,6 @@ namespace engine {
 
 Scene::Scene(std::string name)
     : m_Name(std::move(name)), m_Tweens(std::make_unique<TweenManager>()) {
-    m_Previous = s_Current;
-    s_Current = this;
     m_Root = std::make_unique<Node>("Root");
     m_Root->SetSceneRecursive(this);
 }
@@ -22,7 +20,6 @@ Scene::~Scene() {
     m_Root.reset();
     // Whatever still animates belonged to this scene.
     m_Tweens->KillAll();
-    if (s_Current == this) s_Current = m_Previous;
 }
 
 void Scene::EndBuild() {

@@ -31,7 +31,6 @@ public:
     Scene(const Scene&) = delete;
     Scene& operator=(const Scene&) = delete;
 
-    static Scene* Current() { return s_Current; }
     const std::string& Name() const { return m_Name; }
     Node& Root() { return *m_Root; }
     Sequencer& Sequences() { return m_Sequencer; }
@@ -130,8 +129,6 @@ private:
     bool m_FramesRequested = false;
     bool m_Paused = false;
     bool m_TearingDown = false;
-    Scene* m_Previous = nullptr;
-    static inline Scene* s_Current = nullptr;
 };
 
 template <class T>

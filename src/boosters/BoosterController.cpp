@@ -35,12 +35,6 @@ Ease RandomStarEase() {
     return rng.Range(0, 2) == 0 ? Ease::InCubic : Ease::InBack;
 }
 
-// Counts have no upper limit, but one stored at the top of the range must not wrap to nothing.
-int AddSaturating(int count, int more) {
-    constexpr int kMax = std::numeric_limits<int32_t>::max();
-    return more > 0 && count > kMax - more ? kMax : count + more;
-}
-
 // A stored count the game never writes (below zero, or not a number) reads as the nearest one.
 int ReadCount(const char* key, int defaultValue) {
     return PrefsUtils::GetIntInRange(key, defaultValue, 0, std::numeric_limits<int32_t>::max());
@@ -117,7 +111,7 @@ void BoosterController::SetCount(int& count, int value, const char* key, ButtonB
     const int flying = &count == &_rotateRemainingCount   ? _inFlight[0]
                        : &count == &_switchRemainingCount ? _inFlight[1]
                                                           : _inFlight[2];
-    PrefsUtils::SetInt(key, AddSaturating(count, flying));
+    PrefsUtils::SetInt(key, rules::GiveBooster(count, flying));
     if (button) button->UpdateBoosterRemainingCount(count);
 }
 
@@ -154,13 +148,13 @@ void BoosterController::ShowTurnNeeded(bool needed) {
 }
 
 void BoosterController::HandleJustUsedRotatedBlock() {
-    SetCount(_rotateRemainingCount, _rotateRemainingCount - 1, PREFS_ROTATE_COUNT,
+    SetCount(_rotateRemainingCount, rules::SpendBooster(_rotateRemainingCount), PREFS_ROTATE_COUNT,
              _boosterRotateButton);
     if (_rotateRemainingCount == 0) DisableRotate();
 }
 
 void BoosterController::UseBoosterSwitch() {
-    SetCount(_switchRemainingCount, _switchRemainingCount - 1, PREFS_SWITCH_COUNT,
+    SetCount(_switchRemainingCount, rules::SpendBooster(_switchRemainingCount), PREFS_SWITCH_COUNT,
              _boosterSwitchButton);
 }
 
@@ -179,7 +173,8 @@ void BoosterController::CancelBoosterBomb() {
 }
 
 void BoosterController::ConfirmUsedBomb() {
-    SetCount(_bombRemainingCount, _bombRemainingCount - 1, PREFS_BOMB_COUNT, _boosterBombButton);
+    SetCount(_bombRemainingCount, rules::SpendBooster(_bombRemainingCount), PREFS_BOMB_COUNT,
+             _boosterBombButton);
     CancelBoosterBomb();
 }
 
@@ -203,17 +198,17 @@ void BoosterController::StoreCountOf(BoosterType type) {
 }
 
 void BoosterController::AddOneRotateTurn() {
-    SetCount(_rotateRemainingCount, AddSaturating(_rotateRemainingCount, 1), PREFS_ROTATE_COUNT,
+    SetCount(_rotateRemainingCount, rules::GiveBooster(_rotateRemainingCount), PREFS_ROTATE_COUNT,
              _boosterRotateButton);
 }
 
 void BoosterController::AddOneSwitchTurn() {
-    SetCount(_switchRemainingCount, AddSaturating(_switchRemainingCount, 1), PREFS_SWITCH_COUNT,
+    SetCount(_switchRemainingCount, rules::GiveBooster(_switchRemainingCount), PREFS_SWITCH_COUNT,
              _boosterSwitchButton);
 }
 
 void BoosterController::AddOneBombTurn() {
-    SetCount(_bombRemainingCount, AddSaturating(_bombRemainingCount, 1), PREFS_BOMB_COUNT,
+    SetCount(_bombRemainingCount, rules::GiveBooster(_bombRemainingCount), PREFS_BOMB_COUNT,
              _boosterBombButton);
 }
 

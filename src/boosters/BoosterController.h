@@ -7,6 +7,7 @@
 #include "engine/Math.h"
 #include "engine/Sequence.h"
 #include "foundation/BaseBehaviour.h"
+#include "rules/Boosters.h"
 #include "rules/Chest.h"
 
 namespace engine {
@@ -29,9 +30,9 @@ public:
     static constexpr const char* PREFS_BOMB_COUNT = "prefs_bomb_count";
     static constexpr int STAR_AMOUNT_PER_CHEST = rules::STAR_AMOUNT_PER_CHEST;
     static constexpr const char* PREFS_CHEST_COLLECTED_STARS = "prefs_chest_collected_stars";
-    static constexpr int DEFAULT_ROTATE_COUNT = 3;
-    static constexpr int DEFAULT_SWITCH_COUNT = 3;
-    static constexpr int DEFAULT_BOMB_COUNT = 1;
+    static constexpr int DEFAULT_ROTATE_COUNT = rules::DEFAULT_ROTATE_COUNT;
+    static constexpr int DEFAULT_SWITCH_COUNT = rules::DEFAULT_SWITCH_COUNT;
+    static constexpr int DEFAULT_BOMB_COUNT = rules::DEFAULT_BOMB_COUNT;
 
     // Set in the scene.
     SoundManager* m_Sound = nullptr;

@@ -18,38 +18,17 @@
 #include "foundation/Logger.h"
 #include "foundation/PrefsUtils.h"
 #include "game/TutorialController.h"
+#include "rules/BoardSave.h"
+#include "rules/Room.h"
 
 using engine::Vec3;
 
 namespace {
 
-// Whether the cells, moved as one, lie exactly on the targets.
-bool CoversTargets(std::vector<GridCoordinate> cells, std::vector<GridCoordinate> targets) {
-    if (cells.empty() || cells.size() != targets.size()) return false;
-    const auto byXThenY = [](GridCoordinate a, GridCoordinate b) {
-        return a.x != b.x ? a.x < b.x : a.y < b.y;
-    };
-    std::sort(cells.begin(), cells.end(), byXThenY);
-    std::sort(targets.begin(), targets.end(), byXThenY);
-    const int dx = targets[0].x - cells[0].x, dy = targets[0].y - cells[0].y;
-    for (size_t i = 0; i < cells.size(); ++i)
-        if (cells[i].x + dx != targets[i].x || cells[i].y + dy != targets[i].y) return false;
-    return true;
-}
-
-// Whether the board's saved form fills one of the targets.
+// Whether the board's saved form, read as the board reads it, fills one of the targets.
 bool FillsATarget(const nlohmann::ordered_json& board, const std::vector<GridCoordinate>& targets) {
-    const auto grid = board.find("grid");
-    if (grid == board.end() || !grid->is_array()) return false;
-    for (const auto& cell : *grid) {
-        if (!cell.is_object()) continue;
-        const auto x = cell.find("coordX"), y = cell.find("coordY");
-        if (x == cell.end() || y == cell.end() || !x->is_number_integer() ||
-            !y->is_number_integer())
-            continue;
-        for (const GridCoordinate& t : targets)
-            if (t.x == x->get<int64_t>() && t.y == y->get<int64_t>()) return true;
-    }
+    for (const rules::SavedCell& cell : rules::ReadBoard(board).cells)
+        if (std::find(targets.begin(), targets.end(), cell.at) != targets.end()) return true;
     return false;
 }
 
@@ -65,7 +44,8 @@ bool GameManager::IsPlayableTutorial(const TutorialData& data) const {
     const BlockSpawnRule* rule = m_Spawner->GetSpawnRuleById(middle["id"].get<std::string>());
     if (!rule || FillsATarget(*data.boardData, data.targetPositions)) return false;
     for (BlockAngle angle : kAllBlockAngles)
-        if (CoversTargets(rule->GetChildrenCoordinatesByAngle(angle), data.targetPositions))
+        if (rules::CanCoverExactly(rule->GetChildrenCoordinatesByAngle(angle),
+                                   data.targetPositions))
             return true;
     return false;
 }
@@ -110,7 +90,7 @@ void GameManager::ShowTutorialAnimation(Block& block) {
     // A piece that would fit by a target but not on the targets must be turned first.
     const auto& targets = m_CurrentTutorialData->targetPositions;
     const bool fits = m_Board->CheckIfBlockFitSlots(block.relativeGridCoordinates(), targets) &&
-                      CoversTargets(block.relativeGridCoordinates(), targets);
+                      rules::CanCoverExactly(block.relativeGridCoordinates(), targets);
     if (fits)
         block.Activate();
     else

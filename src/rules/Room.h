@@ -27,5 +27,8 @@ Room RoomFor(Bits filled, const std::array<PieceShapes, 3>& tray, bool turnInSto
 
 // A tutorial board takes only a drop on exactly its target cells.
 bool CoversExactly(std::span<const GridCoordinate> cells, std::span<const GridCoordinate> targets);
+// Whether the shape (its cells' offsets), moved as one, can lie exactly on the targets.
+bool CanCoverExactly(std::span<const GridCoordinate> shape,
+                     std::span<const GridCoordinate> targets);
 
 }  // namespace rules

@@ -79,3 +79,17 @@ TEST(RulesRoom, ATutorialDropCoversItsTargetsExactly) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(RulesRoom, AShapeCanCoverTargetsExactlyWhenMovedAsOne) {
+    const std::vector<GridCoordinate> ell{{0, 0}, {1, 0}, {0, 1}};
+    const std::vector<GridCoordinate> there{{4, 4}, {5, 4}, {4, 5}},
+        mirrored{{4, 4}, {5, 4}, {5, 5}}, fewer{{4, 4}, {5, 4}};
+    EXPECT_TRUE(rules::CanCoverExactly(ell, there));
+    EXPECT_FALSE(rules::CanCoverExactly(ell, mirrored));
+    EXPECT_FALSE(rules::CanCoverExactly(ell, fewer));
+    EXPECT_FALSE(rules::CanCoverExactly({}, {}));
+}
+
+}  // namespace

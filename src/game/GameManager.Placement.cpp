@@ -29,25 +29,6 @@ using engine::Seconds;
 using engine::Vec3;
 using engine::WhenDone;
 
-namespace {
-
-bool Contains(const std::vector<GridElement*>& cells, const GridElement* cell) {
-    for (const GridElement* c : cells)
-        if (c->coordinate().Compare(cell->coordinate())) return true;
-    return false;
-}
-
-bool CoversExactly(const std::vector<GridElement*>& cells,
-                   const std::vector<GridCoordinate>& targets) {
-    std::array<GridCoordinate, 25> at;
-    if (cells.size() > at.size()) return false;
-    for (size_t i = 0; i < cells.size(); ++i)
-        at[i] = cells[i]->coordinate();
-    return rules::CoversExactly({at.data(), cells.size()}, targets);
-}
-
-}  // namespace
-
 void GameManager::SelectBlock(int index, Vec3 worldPos) {
     if (m_BoosterController->enabledBomb()) {
         if (BlockBomb* bomb = m_Spawner->GetBlockBomb(); bomb && index == 1)
@@ -83,23 +64,25 @@ void GameManager::UpdateCheckingElements(Block& block) {
     m_CheckingElements.clear();
     m_WillBreakElements.clear();
     // One board cell per piece cell, in the piece's order: the drop pairs them to place stars.
-    const auto& cells = block.elements();
-    bool overBoard = false;
-    for (const engine::Node* cell : cells) {
-        GridElement* e = m_Board->GetElementByWorldPosition(cell->Position());
+    m_CheckingCoordinates.clear();
+    bool overBoard = false, allOver = true;
+    for (const engine::Node* cell : block.elements()) {
+        const GridElement* e = m_Board->GetElementByWorldPosition(cell->Position());
         overBoard |= e != nullptr;
-        if (e && !e->typeData() && !Contains(m_CheckingElements, e))
-            m_CheckingElements.push_back(e);
+        allOver &= e != nullptr;
+        if (e) m_CheckingCoordinates.push_back(e->coordinate());
     }
-    if (m_CheckingElements.size() != cells.size()) {
+    if (!allOver || !rules::FitsAt(m_Board->FilledBits(), m_CheckingCoordinates)) {
         m_CanPlaceBlock = false;
         block.ShowRefused(overBoard);
         return;
     }
+    for (const GridCoordinate& c : m_CheckingCoordinates)
+        m_CheckingElements.push_back(m_Board->GetElement(c.x, c.y));
     HighlightCheckingElements(block.typeData());
     // A tutorial board accepts only its target cells; they stay lit either way.
     if (m_CurrentTutorialData &&
-        !CoversExactly(m_CheckingElements, m_CurrentTutorialData->targetPositions)) {
+        !rules::CoversExactly(m_CheckingCoordinates, m_CurrentTutorialData->targetPositions)) {
         m_CanPlaceBlock = false;
         block.ShowRefused(true);
         return;

@@ -186,6 +186,8 @@ private:
     GameState m_State = GameState::StartUp;
     TaskState m_TaskState = TaskState::Idle;
     std::vector<GridElement*> m_CheckingElements;
+    // The board cells under the held piece's cells, made once and reused.
+    std::vector<GridCoordinate> m_CheckingCoordinates;
     std::vector<GridElement*> m_WillBreakElements;
     int m_BrokenLines = 0;
     bool m_CanPlaceBlock = false;

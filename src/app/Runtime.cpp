@@ -32,7 +32,6 @@
 #include "foundation/PrefsUtils.h"
 #include "game/GameManager.h"
 #include "rules/JsonFields.h"
-#include "scene/GameAssets.h"
 #include "scene/GamePlayScene.h"
 #include "sound/SoundLibrary.h"
 #include "sound/SoundManager.h"
@@ -75,7 +74,7 @@ bool Runtime::Init(std::string& error) {
     if (!FindAssetFolder(m_Options.assetDir, ProgramFolder(), TENFOLD_FALLBACK_ASSET_DIR, assets,
                          error))
         return false;
-    if (!GameAssets::Load(assets, &error)) return false;
+    if (!m_Assets.Load(assets, &error)) return false;
 
     auto logError = [](const std::string& message) { Logger::e(message); };
 
@@ -92,8 +91,8 @@ bool Runtime::Init(std::string& error) {
 
     engine::SceneManager::Register("Bootstrap", BuildBootstrapScene);
     engine::SceneManager::Register(
-        "GamePlay", [network = m_Ads.get()](engine::Scene& scene, std::string* error) {
-            return BuildGamePlayScene(scene, error, network);
+        "GamePlay", [this, network = m_Ads.get()](engine::Scene& scene, std::string* error) {
+            return BuildGamePlayScene(scene, error, m_Assets, network);
         });
     return true;
 }

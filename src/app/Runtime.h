@@ -9,6 +9,7 @@
 #include "engine/Input.h"
 #include "engine/SceneRenderer.h"
 #include "engine/Store.h"
+#include "scene/GameAssets.h"
 
 class LocalAdNetwork;
 struct SDL_Window;
@@ -119,6 +120,9 @@ private:
     // store is closed.
     std::unique_ptr<PlatformParts> m_Platform;
     std::unique_ptr<engine::Store> m_Store;
+    // Loaded once in Init and kept for every scene the run builds, restarts included: the scenes
+    // point into them, and go before them.
+    GameAssets m_Assets;
     engine::SceneRenderer m_SceneRenderer;
     std::unique_ptr<engine::SdlRenderer> m_WindowRenderer;
     std::unique_ptr<engine::SdlRenderer> m_ShotRenderer;

@@ -17,6 +17,7 @@
 #include "foundation/PrefsUtils.h"
 #include "foundation/SceneNames.h"
 #include "scene/BoardEffectTemplates.h"
+#include "scene/GameAssets.h"
 #include "sound/SoundManager.h"
 #include "support/BoardFixture.h"
 #include "support/GameFixture.h"
@@ -36,7 +37,7 @@ struct BoardEffectsTest : ::testing::Test, BoardFixture {
         sound = &world.Root().AddChild("SoundManager").AddComponent<SoundManager>();
         board->m_Sound = sound;
         pool = &world.Root().AddChild("Pool").AddComponent<engine::Pool>();
-        RegisterBoardEffectTemplates(*pool, sound);
+        RegisterBoardEffectTemplates(assets, *pool, sound);
         for (int x = 0; x < 10; ++x)
             for (int y = 0; y < 10; ++y)
                 board->GetElement(x, y)->m_BreakEffectTemplate = kBreakEffect;
@@ -74,6 +75,9 @@ struct BoardEffectsTest : ::testing::Test, BoardFixture {
     }
 
     engine::MemoryStore store;
+    // None loaded: the effects play without their sprites. Kept past the scene, whose pooled
+    // templates refer to it.
+    const GameAssets assets;
     SoundManager* sound = nullptr;
     engine::Pool* pool = nullptr;
 };

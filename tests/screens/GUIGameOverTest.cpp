@@ -11,6 +11,7 @@
 #include "engine/Text.h"
 #include "foundation/Logger.h"
 #include "scene/EndScreens.h"
+#include "scene/GameAssets.h"
 #include "screens/GUIGameOver.h"
 #include "sound/SoundManager.h"
 #include "support/TestWorld.h"
@@ -19,13 +20,14 @@ namespace {
 
 // The authored game-over screen in a bare scene, with the sounds it plays recorded.
 struct GameOverScreen : ::testing::Test {
+    const GameAssets assets;  // none loaded: the screen is built without its pictures
     TestWorld world;
     GUIGameOver* screen = nullptr;
 
     GameOverScreen() {
         engine::Scene::BuildScope build(*world.scene);
         auto& camera = world.Root().AddChild("Camera").AddComponent<engine::Camera>();
-        screen = BuildEndScreens(world.Root(), camera).gameOver;
+        screen = BuildEndScreens(assets, world.Root(), camera).gameOver;
         screen->m_Sound = &world.Root().AddChild("SoundManager").AddComponent<SoundManager>();
         SoundManager::SetRecording(true);
         SoundManager::TakePlayedNames();

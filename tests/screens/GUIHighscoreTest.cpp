@@ -13,6 +13,7 @@
 #include "engine/Tween.h"
 #include "foundation/Logger.h"
 #include "scene/EndScreens.h"
+#include "scene/GameAssets.h"
 #include "screens/GUIHighscore.h"
 #include "sound/SoundManager.h"
 #include "support/TestWorld.h"
@@ -159,12 +160,13 @@ TEST(CelebrationWiring, MissingPartsAreLoggedAndTheCallerIsNotHeld) {
 }
 
 TEST(CelebrationScreen, AuthoredScreenSpellsItsTitleAndLightsItsEffects) {
+    const GameAssets assets;  // none loaded: the screen is built without its pictures
     TestWorld world;
     GUIHighscore* screen = nullptr;
     {
         engine::Scene::BuildScope build(*world.scene);
         auto& camera = world.Root().AddChild("Camera").AddComponent<engine::Camera>();
-        screen = BuildEndScreens(world.Root(), camera).highscore;
+        screen = BuildEndScreens(assets, world.Root(), camera).highscore;
     }
     EXPECT_EQ(screen->TitleText(), "NEW BEST!");
     EXPECT_FALSE(screen->IsVisible());

@@ -33,7 +33,6 @@
 #include "game/GameManager.h"
 #include "rules/JsonFields.h"
 #include "scene/GamePlayScene.h"
-#include "sound/SoundLibrary.h"
 #include "sound/SoundManager.h"
 
 namespace {
@@ -54,7 +53,7 @@ void Runtime::Shutdown() {
     PrefsUtils::SetStore(nullptr);
     m_ShotRenderer.reset();
     m_WindowRenderer.reset();
-    SoundLibrary::Unload();
+    m_Sounds.Unload();
     engine::Audio::Close();
     ClosePlatform();
 }
@@ -81,7 +80,7 @@ bool Runtime::Init(std::string& error) {
     engine::Screen::SetSize(m_Options.width, m_Options.height);
     if (!m_Options.headless && !OpenWindow(error)) return false;
     engine::Audio::Open(m_Options.headless, logError);
-    if (!SoundLibrary::Load(assets, &error)) return false;
+    if (!m_Sounds.Load(assets, &error)) return false;
 
     // A script decides what the ads do, so that runs stay the same; a player gets them all.
     m_Ads = std::make_unique<LocalAdNetwork>();
@@ -92,7 +91,7 @@ bool Runtime::Init(std::string& error) {
     engine::SceneManager::Register("Bootstrap", BuildBootstrapScene);
     engine::SceneManager::Register(
         "GamePlay", [this, network = m_Ads.get()](engine::Scene& scene, std::string* error) {
-            return BuildGamePlayScene(scene, error, m_Assets, network);
+            return BuildGamePlayScene(scene, error, m_Assets, m_Sounds, network);
         });
     return true;
 }

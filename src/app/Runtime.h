@@ -10,6 +10,7 @@
 #include "engine/SceneRenderer.h"
 #include "engine/Store.h"
 #include "scene/GameAssets.h"
+#include "sound/SoundLibrary.h"
 
 class LocalAdNetwork;
 struct SDL_Window;
@@ -123,6 +124,8 @@ private:
     // Loaded once in Init and kept for every scene the run builds, restarts included: the scenes
     // point into them, and go before them.
     GameAssets m_Assets;
+    // Loaded once the mixer is open, and let go before it closes.
+    SoundLibrary m_Sounds;
     engine::SceneRenderer m_SceneRenderer;
     std::unique_ptr<engine::SdlRenderer> m_WindowRenderer;
     std::unique_ptr<engine::SdlRenderer> m_ShotRenderer;

@@ -213,7 +213,8 @@ bool BuildBootstrapScene(Scene& scene, std::string*) {
     return true;
 }
 
-bool BuildGamePlayScene(Scene& scene, std::string*, const GameAssets& assets, AdNetwork* network) {
+bool BuildGamePlayScene(Scene& scene, std::string*, const GameAssets& assets,
+                        const SoundLibrary& sounds, AdNetwork* network) {
     Node& root = scene.Root();
     Pool& pool = root.AddChild("Pool").AddComponent<Pool>();
 
@@ -222,7 +223,7 @@ bool BuildGamePlayScene(Scene& scene, std::string*, const GameAssets& assets, Ad
     Node& managerNode = root.AddChild("GameManager");
     root.AddChild("EventSystem").AddComponent<EventSystem>();
     auto& sound = root.AddChild("SoundManager").AddComponent<SoundManager>();
-    ConfigureSoundManager(sound);
+    ConfigureSoundManager(sound, sounds);
     auto& ads = root.AddChild("AdsController").AddComponent<AdsController>();
     ConfigureAdsController(ads);
     ads.m_Network = network;

@@ -7,11 +7,12 @@ class Scene;
 }
 class AdNetwork;
 class GameAssets;
+class SoundLibrary;
 
 // Builds the "GamePlay" scene: every object, reference, position and colour of the game's layout.
-// Its sprites and shapes come from `assets`, and the ads from `network`; both outlive the scene.
-// No ad loads without a network.
+// Its sprites and shapes come from `assets`, its clips from `sounds` and the ads from `network`;
+// all of them outlive the scene. No ad loads without a network.
 bool BuildGamePlayScene(engine::Scene& scene, std::string* error, const GameAssets& assets,
-                        AdNetwork* network);
+                        const SoundLibrary& sounds, AdNetwork* network);
 // Builds the bootstrap scene, whose one component opens "GamePlay".
 bool BuildBootstrapScene(engine::Scene& scene, std::string* error);

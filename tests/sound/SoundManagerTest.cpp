@@ -73,7 +73,7 @@ protected:
     }
     void TearDown() override {
         m_world.scene.reset();  // before the clips it points at go
-        SoundLibrary::Unload();
+        m_library.Unload();
         Audio::Close();
         SoundManager::SetRecording(false);
         PrefsUtils::SetStore(nullptr);
@@ -87,10 +87,10 @@ protected:
             Audio::Open(true, nullptr);
         }
         std::string error;
-        EXPECT_TRUE(SoundLibrary::Load(TENFOLD_ASSET_DIR, &error)) << error;
+        EXPECT_TRUE(m_library.Load(TENFOLD_ASSET_DIR, &error)) << error;
         SoundManager& manager =
             m_world.Root().AddChild("SoundManager").AddComponent<SoundManager>();
-        ConfigureSoundManager(manager);
+        ConfigureSoundManager(manager, m_library);
         SoundManager::TakePlayedNames();
         return manager;
     }
@@ -112,6 +112,7 @@ protected:
     }
 
     engine::MemoryStore m_store;
+    SoundLibrary m_library;
     TestWorld m_world;
 };
 
@@ -154,7 +155,7 @@ TEST_F(SoundManagerTest, EachOperationPlaysItsClipOnItsSourceAtItsVolume) {
             if (std::string(o.name) == c.name) op = &o;
         ASSERT_NE(op, nullptr) << c.name;
         op->play(s);
-        const AudioClip* clip = SoundLibrary::Clip(c.clip);
+        const AudioClip* clip = m_library.Clip(c.clip);
         ASSERT_NE(clip, nullptr) << c.clip;
         auto playing = NowPlaying();
         ASSERT_EQ(playing.size(), 1u) << c.name;
@@ -208,8 +209,8 @@ TEST_F(SoundManagerTest, TickLoopsUnderOneShotsAndStopsEvenWithSoundOff) {
 
 TEST_F(SoundManagerTest, PlayAddStarTakesTheNearestClip) {
     SoundManager& s = Manager(true);
-    s.m_AddStarClips = {SoundLibrary::Clip("add_star_0"), SoundLibrary::Clip("add_star_1"),
-                        SoundLibrary::Clip("add_star_2")};
+    s.m_AddStarClips = {m_library.Clip("add_star_0"), m_library.Clip("add_star_1"),
+                        m_library.Clip("add_star_2")};
     const struct {
         int index;
         int clip;
@@ -260,7 +261,7 @@ TEST_F(SoundManagerTest, MusicSwitchPlaysAndPausesTheBackground) {
     s.SwitchMusic();
     EXPECT_FALSE(s.m_BackgroundSource.IsPlaying());
 
-    s.m_BackgroundClip = SoundLibrary::Clip("start_game");
+    s.m_BackgroundClip = m_library.Clip("start_game");
     s.SwitchMusic();  // off
     EXPECT_FALSE(s.m_BackgroundSource.IsPlaying());
     s.SwitchMusic();  // on: the background loops
@@ -306,7 +307,7 @@ protected:
         m_dir = name;
     }
     void TearDown() override {
-        SoundLibrary::Unload();
+        m_library.Unload();
         std::error_code ec;
         std::filesystem::remove_all(m_dir, ec);
     }
@@ -320,13 +321,14 @@ protected:
         }
     }
     std::string m_dir;
+    SoundLibrary m_library;
 };
 
 TEST_F(SoundLibraryTest, EveryClipLoadsAndFillsEveryField) {
     std::string error;
-    ASSERT_TRUE(SoundLibrary::Load(TENFOLD_ASSET_DIR, &error)) << error;
+    ASSERT_TRUE(m_library.Load(TENFOLD_ASSET_DIR, &error)) << error;
     for (const char* name : SoundLibrary::ClipNames()) {
-        const AudioClip* clip = SoundLibrary::Clip(name);
+        const AudioClip* clip = m_library.Clip(name);
         ASSERT_NE(clip, nullptr) << name;
         EXPECT_EQ(clip->Channels(), 1) << name;
         EXPECT_EQ(clip->SampleRate(), 22050) << name;
@@ -334,12 +336,12 @@ TEST_F(SoundLibraryTest, EveryClipLoadsAndFillsEveryField) {
         EXPECT_LT(clip->Length(), 2.0f) << name << ": effects stay short";
     }
     // One tick and one tock a second, so the loop keeps time with the countdown.
-    EXPECT_FLOAT_EQ(SoundLibrary::Clip("tick_timer")->Length(), 1.0f);
-    EXPECT_EQ(SoundLibrary::Clip("no_such_clip"), nullptr);
+    EXPECT_FLOAT_EQ(m_library.Clip("tick_timer")->Length(), 1.0f);
+    EXPECT_EQ(m_library.Clip("no_such_clip"), nullptr);
 
     TestWorld world;
     SoundManager& s = world.Root().AddChild("SoundManager").AddComponent<SoundManager>();
-    ConfigureSoundManager(s);
+    ConfigureSoundManager(s, m_library);
     const AudioClip* fields[] = {
         s.m_ClickClip,
         s.m_PlacedBlockClip,
@@ -371,20 +373,20 @@ TEST_F(SoundLibraryTest, EveryClipLoadsAndFillsEveryField) {
 
 TEST_F(SoundLibraryTest, AMissingOrBrokenFileStopsTheLoadAndIsNamed) {
     std::string error;
-    ASSERT_TRUE(SoundLibrary::Load(TENFOLD_ASSET_DIR, &error)) << error;
-    const AudioClip* before = SoundLibrary::Clip("click");
+    ASSERT_TRUE(m_library.Load(TENFOLD_ASSET_DIR, &error)) << error;
+    const AudioClip* before = m_library.Clip("click");
 
     CopySounds();
     std::filesystem::remove(m_dir + "/sounds/tick_timer.wav");
-    EXPECT_FALSE(SoundLibrary::Load(m_dir, &error));
+    EXPECT_FALSE(m_library.Load(m_dir, &error));
     EXPECT_NE(error.find("sounds/tick_timer.wav"), std::string::npos) << error;
-    EXPECT_EQ(SoundLibrary::Clip("click"), before) << "a failed load keeps the clips it had";
+    EXPECT_EQ(m_library.Clip("click"), before) << "a failed load keeps the clips it had";
 
     std::filesystem::copy_file(std::string(TENFOLD_ASSET_DIR) + "/sounds/tick_timer.wav",
                                m_dir + "/sounds/tick_timer.wav");
     std::ofstream(m_dir + "/sounds/perfect.wav", std::ios::binary | std::ios::trunc) << "RIFF";
     error.clear();
-    EXPECT_FALSE(SoundLibrary::Load(m_dir, &error));
+    EXPECT_FALSE(m_library.Load(m_dir, &error));
     EXPECT_NE(error.find("sounds/perfect.wav"), std::string::npos) << error;
 }
 

@@ -11,6 +11,7 @@
 #include "engine/Store.h"
 #include "scene/GameAssets.h"
 #include "sound/SoundLibrary.h"
+#include "sound/SoundRecord.h"
 
 class LocalAdNetwork;
 struct SDL_Window;
@@ -58,6 +59,8 @@ public:
     bool QuitRequested() const;
     // The house ad network that the game's controller uses.
     LocalAdNetwork& Ads() { return *m_Ads; }
+    // The sounds played since the last snapshot took them; only a script run records any.
+    SoundRecord& PlayedSounds() { return m_SoundRecord; }
     // Quit as a player would and start again from the bootstrap, keeping the store.
     bool Restart(std::string& error);
     bool Shot(const std::string& path, std::string& error);
@@ -125,7 +128,9 @@ private:
     // point into them, and go before them.
     GameAssets m_Assets;
     // Loaded once the mixer is open, and let go before it closes.
-    SoundLibrary m_Sounds;
+    SoundLibrary m_SoundLibrary;
+    // What a script run's scenes played, restarts included; a window's scenes record nothing.
+    SoundRecord m_SoundRecord;
     engine::SceneRenderer m_SceneRenderer;
     std::unique_ptr<engine::SdlRenderer> m_WindowRenderer;
     std::unique_ptr<engine::SdlRenderer> m_ShotRenderer;

@@ -214,7 +214,7 @@ bool BuildBootstrapScene(Scene& scene, std::string*) {
 }
 
 bool BuildGamePlayScene(Scene& scene, std::string*, const GameAssets& assets,
-                        const SoundLibrary& sounds, AdNetwork* network) {
+                        const SoundLibrary& sounds, SoundRecord* soundRecord, AdNetwork* network) {
     Node& root = scene.Root();
     Pool& pool = root.AddChild("Pool").AddComponent<Pool>();
 
@@ -224,6 +224,7 @@ bool BuildGamePlayScene(Scene& scene, std::string*, const GameAssets& assets,
     root.AddChild("EventSystem").AddComponent<EventSystem>();
     auto& sound = root.AddChild("SoundManager").AddComponent<SoundManager>();
     ConfigureSoundManager(sound, sounds);
+    sound.m_Record = soundRecord;
     auto& ads = root.AddChild("AdsController").AddComponent<AdsController>();
     ConfigureAdsController(ads);
     ads.m_Network = network;

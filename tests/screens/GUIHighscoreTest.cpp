@@ -16,6 +16,7 @@
 #include "scene/GameAssets.h"
 #include "screens/GUIHighscore.h"
 #include "sound/SoundManager.h"
+#include "sound/SoundRecord.h"
 #include "support/TestWorld.h"
 
 namespace {
@@ -24,6 +25,7 @@ constexpr double kFrame = 1.0 / 60;
 
 // A celebration with a title of ten letters and plain nodes for its parts.
 struct Celebration : ::testing::Test {
+    SoundRecord record;
     TestWorld world;
     GUIHighscore* screen = nullptr;
     engine::Canvas* canvas = nullptr;
@@ -53,12 +55,7 @@ struct Celebration : ::testing::Test {
         screen->m_PaperObject = &n.AddChild("Paper");
         screen->m_FireworkObject->SetActive(false);
         screen->m_Sound = &world.Root().AddChild("SoundManager").AddComponent<SoundManager>();
-        SoundManager::SetRecording(true);
-        SoundManager::TakePlayedNames();
-    }
-    ~Celebration() override {
-        SoundManager::SetRecording(false);
-        SoundManager::TakePlayedNames();
+        screen->m_Sound->m_Record = &record;
     }
     engine::Node& Highlight() { return screen->m_HighlightRectTrans->GetNode(); }
     engine::Node& Cup() { return screen->m_CupContainerRectTrans->GetNode(); }
@@ -74,7 +71,7 @@ TEST_F(Celebration, ShowSetsTheStartAndPlaysTheFireworkSound) {
     EXPECT_FALSE(screen->m_PaperObject->ActiveSelf());
     for (engine::Node* l : letters)
         EXPECT_EQ(l->localScale.x, 0);
-    EXPECT_EQ(SoundManager::TakePlayedNames(), std::vector<std::string>{"PlayFireWork"});
+    EXPECT_EQ(record.TakePlayedNames(), std::vector<std::string>{"PlayFireWork"});
 }
 
 TEST_F(Celebration, TimelineRunsInOrderAndEndsAfter3Point8Seconds) {

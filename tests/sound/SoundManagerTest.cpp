@@ -20,6 +20,7 @@
 #include "foundation/Logger.h"
 #include "foundation/PrefsUtils.h"
 #include "sound/SoundLibrary.h"
+#include "sound/SoundRecord.h"
 #include "support/GameFixture.h"
 #include "support/TestWorld.h"
 
@@ -68,14 +69,12 @@ class SoundManagerTest : public ::testing::Test {
 protected:
     void SetUp() override {
         PrefsUtils::SetStore(&m_store);
-        SoundManager::SetRecording(true);
         Audio::Close();
     }
     void TearDown() override {
         m_world.scene.reset();  // before the clips it points at go
         m_library.Unload();
         Audio::Close();
-        SoundManager::SetRecording(false);
         PrefsUtils::SetStore(nullptr);
     }
 
@@ -91,7 +90,7 @@ protected:
         SoundManager& manager =
             m_world.Root().AddChild("SoundManager").AddComponent<SoundManager>();
         ConfigureSoundManager(manager, m_library);
-        SoundManager::TakePlayedNames();
+        manager.m_Record = &m_record;
         return manager;
     }
 
@@ -113,6 +112,7 @@ protected:
 
     engine::MemoryStore m_store;
     SoundLibrary m_library;
+    SoundRecord m_record;
     TestWorld m_world;
 };
 
@@ -161,9 +161,9 @@ TEST_F(SoundManagerTest, EachOperationPlaysItsClipOnItsSourceAtItsVolume) {
         ASSERT_EQ(playing.size(), 1u) << c.name;
         EXPECT_EQ(playing[0].chunk, clip->Chunk()) << c.name;
         EXPECT_EQ(playing[0].volume, MixerVolume(c.volume)) << c.name;
-        EXPECT_EQ(SoundManager::TakePlayedNames(), Names{c.name});
+        EXPECT_EQ(m_record.TakePlayedNames(), Names{c.name});
     }
-    EXPECT_TRUE(SoundManager::TakePlayedNames().empty()) << "taking clears the list";
+    EXPECT_TRUE(m_record.TakePlayedNames().empty()) << "taking clears the list";
 }
 
 TEST_F(SoundManagerTest, SoundOffPlaysAndRecordsNothing) {
@@ -175,13 +175,13 @@ TEST_F(SoundManagerTest, SoundOffPlaysAndRecordsNothing) {
     s.PlayAddStar(-3);
     EXPECT_EQ(Mix_Playing(-1), 0);
     EXPECT_FALSE(s.m_BackupSFXSource.IsPlaying());
-    EXPECT_TRUE(SoundManager::TakePlayedNames().empty());
+    EXPECT_TRUE(m_record.TakePlayedNames().empty());
 
     // The switch is read at every call: back on, the next sound plays.
     s.SwitchSound();
     s.PlayClick();
     EXPECT_EQ(Mix_Playing(-1), 1);
-    EXPECT_EQ(SoundManager::TakePlayedNames(), Names{"PlayClick"});
+    EXPECT_EQ(m_record.TakePlayedNames(), Names{"PlayClick"});
 }
 
 TEST_F(SoundManagerTest, TickLoopsUnderOneShotsAndStopsEvenWithSoundOff) {
@@ -232,7 +232,7 @@ TEST_F(SoundManagerTest, SwitchesDefaultOnAndTwoSwitchesRestoreTheStoredValue) {
     EXPECT_TRUE(s.IsSoundOn());
     EXPECT_TRUE(s.IsMusicOn());
     s.PlayClick();
-    EXPECT_EQ(SoundManager::TakePlayedNames(), Names{"PlayClick"}) << "an absent key means on";
+    EXPECT_EQ(m_record.TakePlayedNames(), Names{"PlayClick"}) << "an absent key means on";
 
     const struct {
         const char* key;
@@ -283,17 +283,19 @@ TEST_F(SoundManagerTest, WithoutADeviceEverythingRunsSilentlyAndIsStillRecorded)
         expected.push_back(op.name);
     }
     s.StopTickTimer();
-    EXPECT_EQ(SoundManager::TakePlayedNames(), expected);
+    EXPECT_EQ(m_record.TakePlayedNames(), expected);
     EXPECT_TRUE(Logger::TakeCapturedLines().empty()) << "silence is not an error at every sound";
     Logger::SetCapture(false);
 }
 
 TEST_F(SoundManagerTest, RecordingIsOffUnlessAsked) {
     SoundManager& s = Manager(false);
-    SoundManager::SetRecording(false);
-    s.PlayClick();
-    SoundManager::SetRecording(true);
-    EXPECT_TRUE(SoundManager::TakePlayedNames().empty());
+    // A manager given no record plays, and its sounds are listed nowhere.
+    SoundManager& unrecorded = m_world.Root().AddChild("Unrecorded").AddComponent<SoundManager>();
+    EXPECT_EQ(unrecorded.m_Record, nullptr);
+    unrecorded.m_ClickClip = s.m_ClickClip;
+    unrecorded.PlayClick();
+    EXPECT_TRUE(m_record.TakePlayedNames().empty());
 }
 
 // The clip files themselves.
@@ -395,19 +397,30 @@ TEST_F(SoundLibraryTest, AMissingOrBrokenFileStopsTheLoadAndIsNamed) {
 TEST(SoundInGame, StartUpEndsWithTheStartJingleUnlessSoundIsOff) {
     for (bool soundOn : {true, false}) {
         GameFixture g;
-        SoundManager::SetRecording(true);
-        SoundManager::TakePlayedNames();
+        g.runtime->PlayedSounds().TakePlayedNames();
         PrefsUtils::SetBool(Consts::PREFS_SOUND_SWITCH, soundOn);
         ASSERT_TRUE(g.RunUntil(GameState::Playing));
         g.Frames(5);
-        const Names played = SoundManager::TakePlayedNames();
+        const Names played = g.runtime->PlayedSounds().TakePlayedNames();
         // Once: other sounds may join the start-up, a second jingle may not.
         EXPECT_EQ(std::count(played.begin(), played.end(), "PlayStartGame"), soundOn ? 1 : 0);
         if (!soundOn) {
             EXPECT_TRUE(played.empty());
         }
-        SoundManager::SetRecording(false);
     }
+}
+
+TEST(SoundInGame, WhatPlayedBeforeARestartIsListedAfterIt) {
+    GameFixture g;
+    ASSERT_TRUE(g.RunUntil(GameState::Playing));
+    g.Frames(5);
+    std::string error;
+    ASSERT_TRUE(g.runtime->Restart(error)) << error;
+    ASSERT_TRUE(g.RunUntil(GameState::Playing));
+    g.Frames(5);
+    const Names played = g.runtime->PlayedSounds().TakePlayedNames();
+    EXPECT_EQ(std::count(played.begin(), played.end(), "PlayStartGame"), 2)
+        << "the jingle of each scene, the first one not yet taken when it went";
 }
 
 }  // namespace

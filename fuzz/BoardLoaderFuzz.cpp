@@ -46,6 +46,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const Loaded again = LoadText(board, first.saved);
     if (again.filled != first.filled || again.stars != first.stars || again.saved != first.saved)
         FuzzGame::Die("the board saved from a load does not load back the same");
-    FuzzGame::DropRecords();
+    fuzz.DropRecords();
     return 0;
 }

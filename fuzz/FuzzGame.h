@@ -15,7 +15,6 @@
 #include "foundation/Consts.h"
 #include "foundation/Logger.h"
 #include "game/GameManager.h"
-#include "sound/SoundManager.h"
 
 // The real game, headless, booted once for a fuzz target and brought to play.
 class FuzzGame {
@@ -47,9 +46,9 @@ public:
     }
 
     // What the game keeps for a snapshot that never comes.
-    static void DropRecords() {
+    void DropRecords() {
         Logger::TakeCapturedLines();
-        SoundManager::TakePlayedNames();
+        m_Runtime->PlayedSounds().TakePlayedNames();
     }
 
     [[noreturn]] static void Die(const std::string& why) {

@@ -74,6 +74,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         FuzzGame::Die("a failed script did not name its line");
     // Whatever it did, the game must be able to go on.
     fuzz.runtime().SetFocus(true);
-    FuzzGame::DropRecords();
+    fuzz.DropRecords();
     return 0;
 }

@@ -63,6 +63,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             again.value("spawnedCount", int64_t{-1}) != std::min(count, kMaxSpawnedCount))
             FuzzGame::Die("the tray saved from a load does not load back the same");
     }
-    FuzzGame::DropRecords();
+    fuzz.DropRecords();
     return 0;
 }

@@ -30,7 +30,6 @@
 #include "game/PlayerInput.h"
 #include "score/ScoreController.h"
 #include "screens/GUIContinue.h"
-#include "sound/SoundManager.h"
 
 namespace {
 
@@ -93,7 +92,7 @@ int Autoplay::Run() {
         // Headless runs keep the log and the sounds for the next snapshot; none comes here, so
         // a long run would hold them all.
         Logger::TakeCapturedLines();
-        SoundManager::TakePlayedNames();
+        m_Runtime.PlayedSounds().TakePlayedNames();
         if (m_Settings.printGames) WriteGameLine(m_Out, game);
         if (!ended) break;  // no next game can start after this one
         // A signal asked the program to end: the next game is saved as a quit saves it.

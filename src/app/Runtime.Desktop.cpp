@@ -25,7 +25,6 @@
 #include "engine/Store.h"
 #include "engine/Time.h"
 #include "foundation/Logger.h"
-#include "scene/GameAssets.h"
 
 // The desktop's side of the run: the data folder and its lock, the window, and a loop that
 // sleeps in SDL's event wait while nothing moves.
@@ -173,7 +172,7 @@ bool Runtime::OpenWindow(std::string& error) {
     // SDL leaves the signals to our handlers; a loop asleep in SDL_WaitEvent still wakes.
     m_Platform->quitForwarder = std::make_unique<engine::QuitEventForwarder>();
     m_Platform->desktop = std::make_unique<DesktopWindow>();
-    if (!m_Platform->desktop->Open(m_Options, GameAssets::Dir(), error)) return false;
+    if (!m_Platform->desktop->Open(m_Options, m_Assets.Dir(), error)) return false;
     m_Window = m_Platform->desktop->Get();
     SDL_DisplayMode mode{};
     m_Pacer =

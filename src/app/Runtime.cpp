@@ -32,10 +32,7 @@
 #include "foundation/PrefsUtils.h"
 #include "game/GameManager.h"
 #include "rules/JsonFields.h"
-#include "scene/GameAssets.h"
 #include "scene/GamePlayScene.h"
-#include "sound/SoundLibrary.h"
-#include "sound/SoundManager.h"
 
 namespace {
 constexpr int64_t kMouseFinger = -1;  // the mouse's left button is finger 0 on a desktop
@@ -55,7 +52,7 @@ void Runtime::Shutdown() {
     PrefsUtils::SetStore(nullptr);
     m_ShotRenderer.reset();
     m_WindowRenderer.reset();
-    SoundLibrary::Unload();
+    m_SoundLibrary.Unload();
     engine::Audio::Close();
     ClosePlatform();
 }
@@ -66,7 +63,6 @@ bool Runtime::Init(std::string& error) {
     // A script's log and sounds go into its snapshots, in a window as headless.
     const bool scripted = m_Options.headless || m_Options.script;
     if (scripted) Logger::SetCapture(true);
-    SoundManager::SetRecording(scripted);
     if (m_Options.seed) engine::Random::Seed(*m_Options.seed);
     // First, so that a second game stops before it loads anything.
     if (!OpenSettings(error)) return false;
@@ -75,14 +71,14 @@ bool Runtime::Init(std::string& error) {
     if (!FindAssetFolder(m_Options.assetDir, ProgramFolder(), TENFOLD_FALLBACK_ASSET_DIR, assets,
                          error))
         return false;
-    if (!GameAssets::Load(assets, &error)) return false;
+    if (!m_Assets.Load(assets, &error)) return false;
 
     auto logError = [](const std::string& message) { Logger::e(message); };
 
     engine::Screen::SetSize(m_Options.width, m_Options.height);
     if (!m_Options.headless && !OpenWindow(error)) return false;
     engine::Audio::Open(m_Options.headless, logError);
-    if (!SoundLibrary::Load(assets, &error)) return false;
+    if (!m_SoundLibrary.Load(assets, &error)) return false;
 
     // A script decides what the ads do, so that runs stay the same; a player gets them all.
     m_Ads = std::make_unique<LocalAdNetwork>();
@@ -92,8 +88,9 @@ bool Runtime::Init(std::string& error) {
 
     engine::SceneManager::Register("Bootstrap", BuildBootstrapScene);
     engine::SceneManager::Register(
-        "GamePlay", [network = m_Ads.get()](engine::Scene& scene, std::string* error) {
-            return BuildGamePlayScene(scene, error, network);
+        "GamePlay", [this, record = scripted ? &m_SoundRecord : nullptr, network = m_Ads.get()](
+                        engine::Scene& scene, std::string* error) {
+            return BuildGamePlayScene(scene, error, m_Assets, m_SoundLibrary, record, network);
         });
     return true;
 }

@@ -9,6 +9,9 @@
 #include "engine/Input.h"
 #include "engine/SceneRenderer.h"
 #include "engine/Store.h"
+#include "scene/GameAssets.h"
+#include "sound/SoundLibrary.h"
+#include "sound/SoundRecord.h"
 
 class LocalAdNetwork;
 struct SDL_Window;
@@ -56,6 +59,8 @@ public:
     bool QuitRequested() const;
     // The house ad network that the game's controller uses.
     LocalAdNetwork& Ads() { return *m_Ads; }
+    // The sounds played since the last snapshot took them; only a script run records any.
+    SoundRecord& PlayedSounds() { return m_SoundRecord; }
     // Quit as a player would and start again from the bootstrap, keeping the store.
     bool Restart(std::string& error);
     bool Shot(const std::string& path, std::string& error);
@@ -119,6 +124,13 @@ private:
     // store is closed.
     std::unique_ptr<PlatformParts> m_Platform;
     std::unique_ptr<engine::Store> m_Store;
+    // Loaded once in Init and kept for every scene the run builds, restarts included: the scenes
+    // point into them, and go before them.
+    GameAssets m_Assets;
+    // Loaded once the mixer is open, and let go before it closes.
+    SoundLibrary m_SoundLibrary;
+    // What a script run's scenes played, restarts included; a window's scenes record nothing.
+    SoundRecord m_SoundRecord;
     engine::SceneRenderer m_SceneRenderer;
     std::unique_ptr<engine::SdlRenderer> m_WindowRenderer;
     std::unique_ptr<engine::SdlRenderer> m_ShotRenderer;

@@ -712,7 +712,7 @@ ScriptTask ScriptRunner::RunKey(const Call& c, std::string& error) {
 }
 
 ScriptTask ScriptRunner::RunState(const Call&, std::string&) {
-    m_Out << MakeSnapshot() << "\n";
+    m_Out << MakeSnapshot(&m_Runtime.PlayedSounds()) << "\n";
     co_return true;
 }
 

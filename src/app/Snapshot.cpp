@@ -33,7 +33,7 @@
 #include "screens/GUIQuit.h"
 #include "screens/GUIRating.h"
 #include "screens/GUIRewardedVideoPopup.h"
-#include "sound/SoundManager.h"
+#include "sound/SoundRecord.h"
 
 using nlohmann::ordered_json;
 
@@ -163,7 +163,7 @@ ordered_json Prefs() {
 
 }  // namespace
 
-std::string MakeSnapshot() {
+std::string MakeSnapshot(SoundRecord* sounds) {
     ordered_json j;
     j["frame"] = engine::Time::FrameCount();
     j["time"] = std::round(engine::Time::Now() * 10000) / 10000;
@@ -242,7 +242,7 @@ std::string MakeSnapshot() {
     if (const AdsController* ads = scene ? scene->FindComponent<AdsController>() : nullptr)
         j["ads"] = Ads(*ads);
     j["prefs"] = Prefs();
-    j["sounds"] = SoundManager::TakePlayedNames();
+    j["sounds"] = sounds ? sounds->TakePlayedNames() : std::vector<std::string>{};
     j["log"] = Logger::TakeCapturedLines();
     // A stored string need not be UTF-8: print it with replacement characters, never throw.
     return j.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);

@@ -12,6 +12,7 @@
 #include "engine/Text.h"
 #include "foundation/SceneNames.h"
 #include "scene/DrawOrder.h"
+#include "scene/GameAssets.h"
 #include "scene/Palette.h"
 #include "scene/SceneKit.h"
 #include "screens/CanvasResize.h"
@@ -76,7 +77,7 @@ bool AdScreens::CloseButtonAt(Vec2 screen) const {
     return m_CardCanvas->enabled && m_CloseButton->ContainsScreenPoint(screen);
 }
 
-AdScreens& BuildAdScreens(Node& root, LocalAdNetwork* network) {
+AdScreens& BuildAdScreens(const GameAssets& assets, Node& root, LocalAdNetwork* network) {
     Node& holder = root.AddChild("AdScreens");
 
     Canvas& banner = AddScreenCanvas(holder, "AdBanner", DrawOrder::AD);
@@ -86,23 +87,23 @@ AdScreens& BuildAdScreens(Node& root, LocalAdNetwork* network) {
     // A strip along the bottom edge, in the margin under the tray.
     RectTransform& strip = AddRect(bannerArea, "Strip", {0, 0}, {720, 60}, {0.5f, 0}, {0.5f, 0});
     Image& plate = strip.GetNode().AddComponent<Image>();
-    plate.sprite = SpriteNamed("white");
+    plate.sprite = assets.Sprite("white");
     plate.color = Palette::BANNER_PLATE;
     plate.raycastTarget = false;
-    AddImage(strip.GetNode(), "Icon", "icon_crown", {-300, 0}, {40, 40});
+    AddImage(assets, strip.GetNode(), "Icon", "icon_crown", {-300, 0}, {40, 40});
     AddText(strip.GetNode(), "Text", {30, 0}, {560, 50}, 24, Palette::GOLD,
             "Tenfold: a chest of boosters every day");
 
     Canvas& card = AddScreenCanvas(holder, "AdCard", DrawOrder::AD + 1);
     card.enabled = false;
-    AddShade(card.GetNode(), "Shade", kShade);
+    AddShade(assets, card.GetNode(), "Shade", kShade);
     card.GetNode().AddComponent<CanvasResize>();
     Node& cardArea = AddStretched(card.GetNode(), NodeNames::SAFE_AREA);
     Node& panel = AddRect(cardArea, "Panel", {0, 0}, {620, 760}).GetNode();
-    AddImage(panel, "Back", "gameover_panel", {0, 0}, {620, 760});
-    AddImage(panel, "Ribbon", "gameover_ribbon", {0, 300}, {480, 110});
+    AddImage(assets, panel, "Back", "gameover_panel", {0, 0}, {620, 760});
+    AddImage(assets, panel, "Ribbon", "gameover_ribbon", {0, 300}, {480, 110});
     Text& title = AddText(panel, "Title", {0, 306}, {440, 64}, 36, Palette::CREAM);
-    AddImage(panel, "Picture", "logo_blocks", {0, 90}, {320, 240});
+    AddImage(assets, panel, "Picture", "logo_blocks", {0, 90}, {320, 240});
     // One line each: text draws no line breaks.
     Text& body = AddText(panel, "Body", {0, -90}, {560, 50}, 28, Palette::DIM_CREAM);
     Text& body2 = AddText(panel, "Body2", {0, -135}, {560, 50}, 28, Palette::DIM_CREAM);
@@ -110,7 +111,7 @@ AdScreens& BuildAdScreens(Node& root, LocalAdNetwork* network) {
     AddText(panel, "HouseAd", {0, -330}, {400, 40}, 22, Palette::DIM_CREAM, "House ad");
     RectTransform& close = AddRect(panel, "Close", {276, 344}, {72, 72});
     Image& closeBack = close.GetNode().AddComponent<Image>();
-    closeBack.sprite = SpriteNamed("white");
+    closeBack.sprite = assets.Sprite("white");
     closeBack.color = Palette::NOTICE_STRIP;
     AddText(close.GetNode(), "X", {0, 0}, {64, 64}, 40, Palette::CREAM, "X");
 

@@ -11,6 +11,7 @@ class Node;
 class RectTransform;
 class Text;
 }  // namespace engine
+class GameAssets;
 
 // The house ads in the game's wooden look: a full-screen card for interstitials and rewarded
 // videos, and a strip under the tray for the banner. The house network drives it.
@@ -37,6 +38,6 @@ public:
 };
 
 // Builds the house ads' screens in the scene.
-AdScreens& BuildAdScreens(engine::Node& root, LocalAdNetwork* network);
+AdScreens& BuildAdScreens(const GameAssets& assets, engine::Node& root, LocalAdNetwork* network);
 // The scene's ad units for the controller.
 void ConfigureAdsController(AdsController& ads);

@@ -12,19 +12,20 @@
 #include "engine/SpriteRenderer.h"
 #include "foundation/SceneNames.h"
 #include "scene/DrawOrder.h"
+#include "scene/GameAssets.h"
 #include "scene/SceneKit.h"
 
 using namespace engine;
 
 namespace {
 
-void AppendSprite(std::vector<const Sprite*>& list, const char* name) {
-    if (const Sprite* s = SceneKit::SpriteNamed(name)) list.push_back(s);
+void AppendSprite(const GameAssets& assets, std::vector<const Sprite*>& list, const char* name) {
+    if (const Sprite* s = assets.Sprite(name)) list.push_back(s);
 }
 
-void ConfigureSplinters(ParticleEmitter& e) {
-    AppendSprite(e.sprites, "splinter");
-    AppendSprite(e.sprites, "splinter_chip");
+void ConfigureSplinters(const GameAssets& assets, ParticleEmitter& e) {
+    AppendSprite(assets, e.sprites, "splinter");
+    AppendSprite(assets, e.sprites, "splinter_chip");
     // Light and dark wood, so a burst never looks like one stamped shape.
     e.colors = {Color::White(), Color::Rgba8(255, 236, 200), Color::Rgba8(236, 190, 130)};
     e.sortingOrder = DrawOrder::SPLINTER;
@@ -48,12 +49,12 @@ void ConfigureSplinters(ParticleEmitter& e) {
 
 }  // namespace
 
-void RegisterBoardEffectTemplates(Pool& pool, SoundManager* sound) {
+void RegisterBoardEffectTemplates(const GameAssets& assets, Pool& pool, SoundManager* sound) {
     const std::string name(Templates::BREAK_EFFECT);
-    pool.Register(name, [name, sound](Node& parent) -> Node& {
+    pool.Register(name, [name, sound, &assets](Node& parent) -> Node& {
         Node& n = parent.AddChild(name);
         auto& block = n.AddComponent<SpriteRenderer>();
-        block.sprite = SceneKit::SpriteNamed("cell_wood");
+        block.sprite = assets.Sprite("cell_wood");
         block.size = {1, 1};
         block.sortingOrder = DrawOrder::FLYING_BLOCK;
         n.AddComponent<BreakBlockAnimation>();
@@ -61,7 +62,7 @@ void RegisterBoardEffectTemplates(Pool& pool, SoundManager* sound) {
         n.AddComponent<AutoDespawn>().m_DelayTime = 4;
 
         Node& debris = n.AddChild("Splinters");
-        ConfigureSplinters(debris.AddComponent<ParticleEmitter>());
+        ConfigureSplinters(assets, debris.AddComponent<ParticleEmitter>());
         debris.AddComponent<BrokenBlockParticle>().m_Sound = sound;
         return n;
     });

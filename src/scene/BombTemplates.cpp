@@ -14,21 +14,21 @@
 #include "foundation/SceneNames.h"
 #include "game/GameManager.h"
 #include "scene/DrawOrder.h"
+#include "scene/GameAssets.h"
 #include "scene/Palette.h"
 #include "scene/SceneKit.h"
 
 using namespace engine;
 using SceneKit::AddSprite;
-using SceneKit::SpriteNamed;
 
 namespace {
 
 constexpr const char* kExplosion = "BombExplosion";
 constexpr float kBombSize = 1.6f;
 
-void ConfigureDebris(ParticleEmitter& e) {
+void ConfigureDebris(const GameAssets& assets, ParticleEmitter& e) {
     for (const char* name : {"splinter", "splinter_chip", "spark"})
-        if (const Sprite* s = SpriteNamed(name)) e.sprites.push_back(s);
+        if (const Sprite* s = assets.Sprite(name)) e.sprites.push_back(s);
     e.colors = {Color::White(), Palette::GOLD, Color::Rgba8(236, 190, 130)};
     e.sortingOrder = DrawOrder::FEEDBACK - 1;
     e.burstOnEnable = 18;
@@ -45,34 +45,34 @@ void ConfigureDebris(ParticleEmitter& e) {
 
 }  // namespace
 
-void RegisterBombTemplates(Pool& pool, GameManager& game) {
+void RegisterBombTemplates(const GameAssets& assets, Pool& pool, GameManager& game) {
     const std::string bomb(Templates::BLOCK_BOMB);
-    pool.Register(bomb, [bomb, &game](Node& parent) -> Node& {
+    pool.Register(bomb, [bomb, &game, &assets](Node& parent) -> Node& {
         Node& n = parent.AddChild(bomb);
         // The iron ball sits low and left in its picture: its middle is where the bomb aims.
-        AddSprite(n, "Sprite", "bomb_piece", {kBombSize, kBombSize}, Block::HELD_ORDER,
+        AddSprite(assets, n, "Sprite", "bomb_piece", {kBombSize, kBombSize}, Block::HELD_ORDER,
                   {kBombSize * 8 / 128, kBombSize * 10 / 128, 0});
         auto& piece = n.AddComponent<BlockBomb>();
         piece.m_ExplosionTemplate = kExplosion;
         piece.m_OnTargetMoved = [&game](const BlockBomb& held) { game.UpdateBombTarget(held); };
         return n;
     });
-    pool.Register(kExplosion, [](Node& parent) -> Node& {
+    pool.Register(kExplosion, [&assets](Node& parent) -> Node& {
         Node& n = parent.AddChild(kExplosion);
         auto& blast = n.AddComponent<BombExplosion>();
-        blast.m_Smoke =
-            &AddSprite(n, "Smoke", "explosion_smoke", {2.6f, 2.6f}, DrawOrder::FEEDBACK - 3);
+        blast.m_Smoke = &AddSprite(assets, n, "Smoke", "explosion_smoke", {2.6f, 2.6f},
+                                   DrawOrder::FEEDBACK - 3);
         blast.m_Ring =
-            &AddSprite(n, "Ring", "explosion_ring", {3.2f, 3.2f}, DrawOrder::FEEDBACK - 2);
-        blast.m_Flash =
-            &AddSprite(n, "Flash", "explosion_flash", {3.6f, 3.6f}, DrawOrder::FEEDBACK - 2);
-        ConfigureDebris(n.AddChild("Debris").AddComponent<ParticleEmitter>());
+            &AddSprite(assets, n, "Ring", "explosion_ring", {3.2f, 3.2f}, DrawOrder::FEEDBACK - 2);
+        blast.m_Flash = &AddSprite(assets, n, "Flash", "explosion_flash", {3.6f, 3.6f},
+                                   DrawOrder::FEEDBACK - 2);
+        ConfigureDebris(assets, n.AddChild("Debris").AddComponent<ParticleEmitter>());
         n.AddComponent<AutoDespawn>().m_DelayTime = 1.2f;
         return n;
     });
 }
 
-BombHighlightTargetHandler& BuildBombTarget(Node& root) {
+BombHighlightTargetHandler& BuildBombTarget(const GameAssets& assets, Node& root) {
     Node& n = root.AddChild("BombTarget");
     auto& target = n.AddComponent<BombHighlightTargetHandler>();
     // One bracket picture, turned for each corner: its arms run into the area.
@@ -87,7 +87,8 @@ BombHighlightTargetHandler& BuildBombTarget(Node& root) {
           Corner{"BottomRight", 180, &BombHighlightTargetHandler::_bottomRightCorner},
           Corner{"BottomLeft", 90, &BombHighlightTargetHandler::_bottomLeftCorner}}) {
         Node& corner =
-            AddSprite(n, c.name, "bomb_bracket", {1.3f, 1.3f}, DrawOrder::GRAY + 1).GetNode();
+            AddSprite(assets, n, c.name, "bomb_bracket", {1.3f, 1.3f}, DrawOrder::GRAY + 1)
+                .GetNode();
         corner.localRotation = c.angle;
         target.*(c.field) = &corner;
     }

@@ -19,12 +19,12 @@
 #include "engine/Tweening.h"
 #include "foundation/SceneNames.h"
 #include "scene/DrawOrder.h"
+#include "scene/GameAssets.h"
 #include "scene/Palette.h"
 #include "scene/SceneKit.h"
 
 using namespace engine;
 using SceneKit::AddSprite;
-using SceneKit::SpriteNamed;
 
 namespace {
 
@@ -61,7 +61,7 @@ void AddTag(Node& n, std::string_view tag, Vec2 size, int order) {
     box.order = order;
 }
 
-ButtonBooster& BuildButton(Node& row, const ButtonLook& look) {
+ButtonBooster& BuildButton(const GameAssets& assets, Node& row, const ButtonLook& look) {
     Node& n = row.AddChild(look.name);
     n.localPosition = {look.x, 0, 0};
     AddTag(n, look.useTag, kButtonBox, 1);
@@ -69,19 +69,20 @@ ButtonBooster& BuildButton(Node& row, const ButtonLook& look) {
     button.m_Collider = n.GetComponent<BoxCollider2D>();
 
     SpriteRenderer& glow =
-        AddSprite(n, "Highlight", "booster_highlight", {1.6f, 1.6f}, DrawOrder::BOOSTER);
+        AddSprite(assets, n, "Highlight", "booster_highlight", {1.6f, 1.6f}, DrawOrder::BOOSTER);
     glow.enabled = false;
     button.m_HighlightRenderer = &glow;
-    AddSprite(n, "Face", "booster_button", {kButtonSize, kButtonSize}, DrawOrder::BOOSTER + 1);
-    SpriteRenderer& icon =
-        AddSprite(n, "Icon", look.icon, {0.7f, 0.7f}, DrawOrder::BOOSTER + 2, {0, 0.03f, 0});
+    AddSprite(assets, n, "Face", "booster_button", {kButtonSize, kButtonSize},
+              DrawOrder::BOOSTER + 1);
+    SpriteRenderer& icon = AddSprite(assets, n, "Icon", look.icon, {0.7f, 0.7f},
+                                     DrawOrder::BOOSTER + 2, {0, 0.03f, 0});
     button._boosterIconTransform = &icon.GetNode();
-    SpriteRenderer& grey = AddSprite(n, "Disable", "booster_disabled", {kButtonSize, kButtonSize},
-                                     DrawOrder::BOOSTER + 3);
+    SpriteRenderer& grey = AddSprite(assets, n, "Disable", "booster_disabled",
+                                     {kButtonSize, kButtonSize}, DrawOrder::BOOSTER + 3);
     grey.enabled = false;
     button.m_DisableRenderer = &grey;
     if (look.cancel) {
-        SpriteRenderer& cancel = AddSprite(n, "Cancel", "booster_cancel", {0.5f, 0.5f},
+        SpriteRenderer& cancel = AddSprite(assets, n, "Cancel", "booster_cancel", {0.5f, 0.5f},
                                            DrawOrder::BOOSTER + 4, {0.36f, -0.34f, 0});
         cancel.enabled = false;
         button.m_CancelButtonRenderer = &cancel;
@@ -90,7 +91,7 @@ ButtonBooster& BuildButton(Node& row, const ButtonLook& look) {
     Node& info = n.AddChild("Info");
     info.localPosition = {0.36f, -0.34f, 0};
     // Big enough that the count reads at 10 px in the smallest window.
-    AddSprite(info, "Badge", "booster_badge", {0.48f, 0.48f}, DrawOrder::BOOSTER + 4);
+    AddSprite(assets, info, "Badge", "booster_badge", {0.48f, 0.48f}, DrawOrder::BOOSTER + 4);
     Node& count = info.AddChild("Count");
     count.localPosition = {0, -0.005f, 0};
     auto& text = count.AddComponent<TextRenderer>();
@@ -103,42 +104,44 @@ ButtonBooster& BuildButton(Node& row, const ButtonLook& look) {
     // The "+" takes its own presses, over the button's.
     Node& plus = n.AddChild("Plus");
     plus.localPosition = kPlusAt;
-    AddSprite(plus, "Face", "booster_plus", {0.42f, 0.42f}, DrawOrder::BOOSTER + 4);
+    AddSprite(assets, plus, "Face", "booster_plus", {0.42f, 0.42f}, DrawOrder::BOOSTER + 4);
     AddTag(plus, look.buyTag, {kFingertip, kFingertip}, 2);
     button.m_PlusObject = &plus;
 
     SpriteRenderer& received =
-        AddSprite(n, "Received", "booster_received", {1.7f, 1.7f}, DrawOrder::BOOSTER + 5);
+        AddSprite(assets, n, "Received", "booster_received", {1.7f, 1.7f}, DrawOrder::BOOSTER + 5);
     received.GetNode().SetActive(false);
     button._receivedEffect = &received.GetNode();
     return button;
 }
 
-StarProgress& BuildStarBar(Node& row) {
+StarProgress& BuildStarBar(const GameAssets& assets, Node& row) {
     Node& bar = row.AddChild("StarBar");
     bar.localPosition = {kBarLeft, 0, 0};
     auto& progress = bar.AddComponent<StarProgress>();
 
-    SpriteRenderer& frame = AddSprite(bar, "Frame", "star_bar_frame", {kFrameLength, 0.48f},
+    SpriteRenderer& frame = AddSprite(assets, bar, "Frame", "star_bar_frame", {kFrameLength, 0.48f},
                                       DrawOrder::BOOSTER, {-kRimWidth, 0, 0});
     frame.pivot = {0, 0.5f};
     SpriteRenderer& well =
-        AddSprite(bar, "Well", "star_bar_well", {kBarLength, 0.36f}, DrawOrder::BOOSTER);
+        AddSprite(assets, bar, "Well", "star_bar_well", {kBarLength, 0.36f}, DrawOrder::BOOSTER);
     well.pivot = {0, 0.5f};
     SpriteRenderer& fill =
-        AddSprite(bar, "Fill", "star_bar_fill", {0, 0.3f}, DrawOrder::BOOSTER + 1);
+        AddSprite(assets, bar, "Fill", "star_bar_fill", {0, 0.3f}, DrawOrder::BOOSTER + 1);
     fill.pivot = {0, 0.5f};
     // The frame's rim again over the fill, which thus ends as the well does, rounded, and never
     // past the frame.
-    SpriteRenderer& rim = AddSprite(bar, "Rim", "star_bar_rim", {kFrameLength, 0.48f},
+    SpriteRenderer& rim = AddSprite(assets, bar, "Rim", "star_bar_rim", {kFrameLength, 0.48f},
                                     DrawOrder::BOOSTER + 2, {-kRimWidth, 0, 0});
     rim.pivot = {0, 0.5f};
     Node& dividers = bar.AddChild("Dividers");
-    AddSprite(dividers, "Divider", "star_bar_divider", {0.07f, 0.36f}, DrawOrder::BOOSTER + 2);
+    AddSprite(assets, dividers, "Divider", "star_bar_divider", {0.07f, 0.36f},
+              DrawOrder::BOOSTER + 2);
 
-    SpriteRenderer& glow = AddSprite(bar, "Arrived", "booster_highlight", {1.3f, 1.3f},
+    SpriteRenderer& glow = AddSprite(assets, bar, "Arrived", "booster_highlight", {1.3f, 1.3f},
                                      DrawOrder::BOOSTER + 3, {kBarLength, 0, 0});
-    SpriteRenderer& star = AddSprite(bar, "Star", "star", {0.62f, 0.62f}, DrawOrder::BOOSTER + 4);
+    SpriteRenderer& star =
+        AddSprite(assets, bar, "Star", "star", {0.62f, 0.62f}, DrawOrder::BOOSTER + 4);
 
     progress._containerRenderer = &well;
     progress._containerPixelsPerUnit = 100;
@@ -150,14 +153,14 @@ StarProgress& BuildStarBar(Node& row) {
 }
 
 // The chest bounces open, shows its light for a while and shuts again.
-Animator& BuildChest(Node& row) {
+Animator& BuildChest(const GameAssets& assets, Node& row) {
     Node& chest = row.AddChild("Chest");
     chest.localPosition = kChestAt;
     AddTag(chest, Tags::CHEST, {1.35f, 1.25f}, 1);
     SpriteRenderer& look =
-        AddSprite(chest, "Sprite", "chest_closed", {1.3f, 1.14f}, DrawOrder::BOOSTER + 1);
-    const Sprite* closed = SpriteNamed("chest_closed");
-    const Sprite* open = SpriteNamed("chest_open");
+        AddSprite(assets, chest, "Sprite", "chest_closed", {1.3f, 1.14f}, DrawOrder::BOOSTER + 1);
+    const Sprite* closed = assets.Sprite("chest_closed");
+    const Sprite* open = assets.Sprite("chest_open");
     Node* body = &look.GetNode();
     auto& animator = chest.AddComponent<Animator>();
     animator.AddState("chest_idle", [&look, body, closed](Timeline&, Node&) {
@@ -179,11 +182,11 @@ Animator& BuildChest(Node& row) {
     return animator;
 }
 
-ChestPopup& BuildChestPopup(Node& row) {
+ChestPopup& BuildChestPopup(const GameAssets& assets, Node& row) {
     Node& n = row.AddChild("ChestPopup");
     n.localPosition = {kChestAt.x - 0.35f, 1.3f, 0};
-    AddSprite(n, "Bubble", "chest_popup", {1.7f, 1.06f}, DrawOrder::BOOSTER_FLIGHT);
-    SpriteRenderer& icon = AddSprite(n, "Icon", "icon_rotate", {0.6f, 0.6f},
+    AddSprite(assets, n, "Bubble", "chest_popup", {1.7f, 1.06f}, DrawOrder::BOOSTER_FLIGHT);
+    SpriteRenderer& icon = AddSprite(assets, n, "Icon", "icon_rotate", {0.6f, 0.6f},
                                      DrawOrder::BOOSTER_FLIGHT + 1, {-0.34f, 0.1f, 0});
     Node& amount = n.AddChild("Amount");
     amount.localPosition = {0.34f, 0.1f, 0};
@@ -195,18 +198,18 @@ ChestPopup& BuildChestPopup(Node& row) {
     auto& popup = n.AddComponent<ChestPopup>();
     popup._iconRenderer = &icon;
     popup._amountText = &text;
-    popup._iconRotateSprite = SpriteNamed("icon_rotate");
-    popup._iconSwitchSprite = SpriteNamed("icon_switch");
-    popup._iconBombSprite = SpriteNamed("icon_bomb");
+    popup._iconRotateSprite = assets.Sprite("icon_rotate");
+    popup._iconSwitchSprite = assets.Sprite("icon_switch");
+    popup._iconBombSprite = assets.Sprite("icon_bomb");
     return popup;
 }
 
-void RegisterFlyingTemplates(Pool& pool) {
+void RegisterFlyingTemplates(const GameAssets& assets, Pool& pool) {
     const std::string star(Templates::FLYING_STAR);
-    pool.Register(star, [star](Node& parent) -> Node& {
+    pool.Register(star, [star, &assets](Node& parent) -> Node& {
         Node& n = parent.AddChild(star);
         auto& r = n.AddComponent<SpriteRenderer>();
-        r.sprite = SpriteNamed("star");
+        r.sprite = assets.Sprite("star");
         r.size = {0.7f, 0.7f};
         r.sortingOrder = DrawOrder::BOOSTER_FLIGHT;
         return n;
@@ -220,16 +223,16 @@ void RegisterFlyingTemplates(Pool& pool) {
           Icon{Templates::BOMB_ICON, "icon_bomb"}}) {
         const std::string name(icon.name);
         const char* sprite = icon.sprite;
-        pool.Register(name, [name, sprite](Node& parent) -> Node& {
+        pool.Register(name, [name, sprite, &assets](Node& parent) -> Node& {
             Node& n = parent.AddChild(name);
             auto& r = n.AddComponent<SpriteRenderer>();
-            r.sprite = SpriteNamed(sprite);
+            r.sprite = assets.Sprite(sprite);
             r.size = {0.9f, 0.9f};
             r.sortingOrder = DrawOrder::BOOSTER_FLIGHT + 1;
             // Sparks left behind where the icon has been.
             Node& trail = n.AddChild("Trail");
             auto& sparks = trail.AddComponent<ParticleEmitter>();
-            if (const Sprite* s = SpriteNamed("spark")) sparks.sprites = {s};
+            if (const Sprite* s = assets.Sprite("spark")) sparks.sprites = {s};
             sparks.colors = {Palette::GOLD, Palette::PALE_GOLD, Palette::CREAM};
             sparks.sortingOrder = DrawOrder::BOOSTER_FLIGHT;
             sparks.rate = 45;
@@ -247,10 +250,10 @@ void RegisterFlyingTemplates(Pool& pool) {
         });
     }
     const std::string indicator(Templates::ROTATE_INDICATOR);
-    pool.Register(indicator, [indicator](Node& parent) -> Node& {
+    pool.Register(indicator, [indicator, &assets](Node& parent) -> Node& {
         Node& n = parent.AddChild(indicator);
         // In the slot's top corner, clear of the piece in its middle.
-        AddSprite(n, "Badge", "rotate_indicator", {0.6f, 0.6f}, DrawOrder::ROTATE_INDICATOR,
+        AddSprite(assets, n, "Badge", "rotate_indicator", {0.6f, 0.6f}, DrawOrder::ROTATE_INDICATOR,
                   {1.25f, 1.05f, 0});
         return n;
     });
@@ -258,8 +261,8 @@ void RegisterFlyingTemplates(Pool& pool) {
 
 }  // namespace
 
-BoosterController& BuildBoosterRow(Node& bonusGroup, Pool& pool) {
-    RegisterFlyingTemplates(pool);
+BoosterController& BuildBoosterRow(const GameAssets& assets, Node& bonusGroup, Pool& pool) {
+    RegisterFlyingTemplates(assets, pool);
     static const BoosterControllerDefinition definition{
         std::string(Templates::FLYING_STAR), std::string(Templates::ROTATE_ICON),
         std::string(Templates::SWITCH_ICON), std::string(Templates::BOMB_ICON)};
@@ -267,19 +270,21 @@ BoosterController& BuildBoosterRow(Node& bonusGroup, Pool& pool) {
     auto& boosters = bonusGroup.AddComponent<BoosterController>();
     boosters._definition = &definition;
     boosters._boosterRotateButton = &BuildButton(
-        bonusGroup,
+        assets, bonusGroup,
         {"RotateButton", "icon_rotate", Tags::USE_ROTATE, Tags::BUY_ROTATE, kFirstButtonX, false});
     boosters._boosterSwitchButton =
-        &BuildButton(bonusGroup, {"SwitchButton", "icon_switch", Tags::USE_SWITCH, Tags::BUY_SWITCH,
-                                  kFirstButtonX + kButtonStep, false});
+        &BuildButton(assets, bonusGroup,
+                     {"SwitchButton", "icon_switch", Tags::USE_SWITCH, Tags::BUY_SWITCH,
+                      kFirstButtonX + kButtonStep, false});
     boosters._boosterBombButton =
-        &BuildButton(bonusGroup, {"BombButton", "icon_bomb", Tags::USE_BOMB, Tags::BUY_BOMB,
-                                  kFirstButtonX + 2 * kButtonStep, true});
-    boosters._starProgress = &BuildStarBar(bonusGroup);
-    boosters._chestAnimator = &BuildChest(bonusGroup);
+        &BuildButton(assets, bonusGroup,
+                     {"BombButton", "icon_bomb", Tags::USE_BOMB, Tags::BUY_BOMB,
+                      kFirstButtonX + 2 * kButtonStep, true});
+    boosters._starProgress = &BuildStarBar(assets, bonusGroup);
+    boosters._chestAnimator = &BuildChest(assets, bonusGroup);
     Node& point = bonusGroup.AddChild("ChestRewardingPoint");
     point.localPosition = kChestAt + Vec3{0, 0.55f, 0};
     boosters._chestRewardingPoint = &point;
-    boosters._chestPopup = &BuildChestPopup(bonusGroup);
+    boosters._chestPopup = &BuildChestPopup(assets, bonusGroup);
     return boosters;
 }

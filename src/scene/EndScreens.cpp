@@ -16,6 +16,7 @@
 #include "engine/Tweening.h"
 #include "foundation/SceneNames.h"
 #include "scene/DrawOrder.h"
+#include "scene/GameAssets.h"
 #include "scene/Palette.h"
 #include "scene/SceneKit.h"
 #include "screens/GUIGameOver.h"
@@ -81,34 +82,35 @@ void AddGameOverStates(Animator& animator, Image& shadow, CanvasGroup& group, No
     });
 }
 
-GUIGameOver& BuildGameOver(Node& root, Camera& camera) {
+GUIGameOver& BuildGameOver(const GameAssets& assets, Node& root, Camera& camera) {
     Canvas& canvas = AddWorldCanvas(root, "GameOverCanvas", DrawOrder::GAME_OVER, camera);
     Node& n = canvas.GetNode();
-    Image& shadow = AddShade(n, "Shadow", Color::Black(0));
+    Image& shadow = AddShade(assets, n, "Shadow", Color::Black(0));
 
     Node& contents = AddRect(n, NodeNames::CONTENTS, {0, 10}, {560, 820}).GetNode();
     auto& group = contents.AddComponent<CanvasGroup>();
-    AddImage(contents, "Panel", "gameover_panel", {0, 0}, {560, 820});
+    AddImage(assets, contents, "Panel", "gameover_panel", {0, 0}, {560, 820});
 
-    Node& ribbon = AddImage(contents, "Ribbon", "gameover_ribbon", {0, 400}, {580, 150}).GetNode();
+    Node& ribbon =
+        AddImage(assets, contents, "Ribbon", "gameover_ribbon", {0, 400}, {580, 150}).GetNode();
     AddShadowedText(ribbon, "Title", {0, 13}, {440, 100}, 60, Palette::CREAM,
                     Palette::RIBBON_SHADOW, "GAME OVER");
 
     AddText(contents, "ScoreLabel", {0, 268}, {400, 50}, 36, Palette::DIM_CREAM, "SCORE");
-    AddImage(contents, "ScoreInset", "gameover_inset", {0, 170}, {440, 160});
+    AddImage(assets, contents, "ScoreInset", "gameover_inset", {0, 170}, {440, 160});
     Text& score = AddText(contents, "CurrentScore", {0, 170}, {420, 140}, 108, Palette::CREAM, "0");
 
-    Image& divider = AddImage(contents, "Divider", "white", {0, 58}, {400, 3});
+    Image& divider = AddImage(assets, contents, "Divider", "white", {0, 58}, {400, 3});
     divider.color = Palette::DIM_CREAM.WithAlpha(0.18f);
-    AddImage(contents, "Crown", "icon_crown", {-62, 8}, {56, 56});
+    AddImage(assets, contents, "Crown", "icon_crown", {-62, 8}, {56, 56});
     AddText(contents, "BestLabel", {28, 4}, {160, 50}, 38, Palette::GOLD, "BEST");
     Text& best = AddText(contents, "Highscore", {0, -66}, {420, 90}, 66, Palette::GOLD, "0");
 
     Node& button = AddRect(contents, NodeNames::REPLAY_BUTTON, {0, -262}, {400, 150}).GetNode();
     auto& face = button.AddComponent<Image>();
-    face.sprite = SpriteNamed("button_replay");
+    face.sprite = assets.Sprite("button_replay");
     auto& replay = button.AddComponent<Button>();
-    AddImage(button, "Icon", "icon_replay", {-120, 6}, {76, 76});
+    AddImage(assets, button, "Icon", "icon_replay", {-120, 6}, {76, 76});
     AddShadowedText(button, "Label", {46, 8}, {250, 90}, 52, Palette::CREAM, Palette::BUTTON_SHADOW,
                     "REPLAY");
 
@@ -186,7 +188,7 @@ ParticleEmitter& AddEmitter(Node& parent, const char* name, Vec2 canvasPosition,
 }
 
 // Three bursts of sparks around the cup and a glitter that keeps rising while it is up.
-void BuildFireworks(Node& fireworks) {
+void BuildFireworks(const GameAssets& assets, Node& fireworks) {
     struct Shell {
         const char* name;
         Vec2 at;
@@ -205,7 +207,7 @@ void BuildFireworks(Node& fireworks) {
     };
     for (const Shell& s : shells) {
         ParticleEmitter& e = AddEmitter(fireworks, s.name, s.at, DrawOrder::FIREWORK);
-        e.sprites = {SpriteNamed("spark")};
+        e.sprites = {assets.Sprite("spark")};
         e.colors = s.colors;
         e.maxParticles = 56;
         e.burstOnEnable = 56;
@@ -219,7 +221,7 @@ void BuildFireworks(Node& fireworks) {
         e.shrink = true;
     }
     ParticleEmitter& glitter = AddEmitter(fireworks, "Glitter", {0, kCupY}, DrawOrder::FIREWORK);
-    glitter.sprites = {SpriteNamed("glitter")};
+    glitter.sprites = {assets.Sprite("glitter")};
     glitter.colors = {Color::White(), Color::Rgba8(255, 236, 160)};
     glitter.maxParticles = 32;
     glitter.rate = 18;
@@ -236,13 +238,13 @@ void BuildFireworks(Node& fireworks) {
 }
 
 // Two paper cannons from the bottom corners and a rain from above the screen.
-void BuildPaper(Node& paper) {
+void BuildPaper(const GameAssets& assets, Node& paper) {
     const std::vector<Color> colors = {
         Color::Rgba8(255, 90, 74),  Color::Rgba8(255, 210, 58),  Color::Rgba8(106, 208, 74),
         Color::Rgba8(74, 184, 255), Color::Rgba8(255, 122, 200), Color::Rgba8(255, 241, 214),
     };
-    const std::vector<const Sprite*> pieces = {SpriteNamed("paper_rect"), SpriteNamed("paper_rect"),
-                                               SpriteNamed("paper_curl")};
+    const std::vector<const Sprite*> pieces = {
+        assets.Sprite("paper_rect"), assets.Sprite("paper_rect"), assets.Sprite("paper_curl")};
     auto setUp = [&](ParticleEmitter& e) {
         e.sprites = pieces;
         e.colors = colors;
@@ -277,23 +279,23 @@ void BuildPaper(Node& paper) {
     rain.lifetime = {5, 6};
 }
 
-GUIHighscore& BuildHighscore(Node& root, Camera& camera) {
+GUIHighscore& BuildHighscore(const GameAssets& assets, Node& root, Camera& camera) {
     Canvas& canvas = AddWorldCanvas(root, "HighscoreCanvas", DrawOrder::HIGHSCORE, camera);
     Node& n = canvas.GetNode();
-    Image& shadow = AddShade(n, "Shadow", Color::Black(0));
+    Image& shadow = AddShade(assets, n, "Shadow", Color::Black(0));
     shadow.enabled = false;
 
-    Image& rays = AddImage(n, "Highlight", "highlight_rays", {0, kCupY}, {1000, 1000});
+    Image& rays = AddImage(assets, n, "Highlight", "highlight_rays", {0, kCupY}, {1000, 1000});
     rays.color = Color::White().WithAlpha(0.85f);
     RectTransform& cup = AddRect(n, "CupContainer", {0, kCupY}, {340, 400});
-    AddImage(cup.GetNode(), "Cup", "cup", {0, 0}, {340, 400});
+    AddImage(assets, cup.GetNode(), "Cup", "cup", {0, 0}, {340, 400});
     std::vector<RectTransform*> letters = BuildTitle(n);
 
     Node& fireworks = n.AddChild("Fireworks");
-    BuildFireworks(fireworks);
+    BuildFireworks(assets, fireworks);
     fireworks.SetActive(false);
     Node& paper = n.AddChild("Paper");
-    BuildPaper(paper);
+    BuildPaper(assets, paper);
     paper.SetActive(false);
 
     auto& highscore = n.AddComponent<GUIHighscore>();
@@ -309,9 +311,9 @@ GUIHighscore& BuildHighscore(Node& root, Camera& camera) {
 
 }  // namespace
 
-EndScreens BuildEndScreens(Node& root, Camera& camera) {
+EndScreens BuildEndScreens(const GameAssets& assets, Node& root, Camera& camera) {
     EndScreens screens;
-    screens.gameOver = &BuildGameOver(root, camera);
-    screens.highscore = &BuildHighscore(root, camera);
+    screens.gameOver = &BuildGameOver(assets, root, camera);
+    screens.highscore = &BuildHighscore(assets, root, camera);
     return screens;
 }

@@ -6,6 +6,7 @@ class Node;
 }  // namespace engine
 class GUIGameOver;
 class GUIHighscore;
+class GameAssets;
 
 struct EndScreens {
     GUIGameOver* gameOver = nullptr;
@@ -14,4 +15,4 @@ struct EndScreens {
 
 // The game-over screen and the new-best celebration, both hidden: world-space canvases over the
 // board and the header, so that the celebration's particles can draw over its own canvas.
-EndScreens BuildEndScreens(engine::Node& root, engine::Camera& camera);
+EndScreens BuildEndScreens(const GameAssets& assets, engine::Node& root, engine::Camera& camera);

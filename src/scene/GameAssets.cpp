@@ -82,45 +82,38 @@ constexpr std::string_view kRequiredSprites[] = {
     "praise_perfect",
 };
 
-// The catalogue is read once: a live scene's spawn rules point into it.
-bool LoadBlocks(BlockConfigures& blocks, std::string* error) {
-    if (!blocks.blocks.empty()) return true;
-    const std::optional<std::string> text = GameAssets::TextResource("blocks");
+}  // namespace
+
+bool GameAssets::Load(const std::string& assetDir, std::string* error) {
+    m_Dir = assetDir;
+    // A README or a draft left beside the sprites is no reason to refuse to start.
+    std::vector<std::string> skipped;
+    if (!m_Sprites.LoadNamed(assetDir + "/sprites", kRequiredSprites, &skipped, error))
+        return false;
+    for (const std::string& file : skipped)
+        Logger::w("Game Assets: skipped sprites/" + file + ", not a sprite of the game");
+    for (std::string_view name : kRequiredSprites)
+        if (!m_Sprites.Require(name, error)) return false;
+    const std::optional<std::string> text = TextResource("blocks");
     if (!text) {
-        if (error) *error = GameAssets::Dir() + "/data/blocks.json: cannot be read";
+        if (error) *error = m_Dir + "/data/blocks.json: cannot be read";
         return false;
     }
     std::string reason;
-    if (!blocks.FromJSON(*text, &reason)) {
-        if (error) *error = GameAssets::Dir() + "/data/blocks.json: " + reason;
+    if (!m_Blocks.FromJSON(*text, &reason)) {
+        if (error) *error = m_Dir + "/data/blocks.json: " + reason;
         return false;
     }
     return true;
 }
-}  // namespace
 
-bool GameAssets::Load(const std::string& assetDir, std::string* error) {
-    s_Dir = assetDir;
-    if (s_Sprites.Count() == 0) {
-        // A README or a draft left beside the sprites is no reason to refuse to start.
-        std::vector<std::string> skipped;
-        if (!s_Sprites.LoadNamed(assetDir + "/sprites", kRequiredSprites, &skipped, error))
-            return false;
-        for (const std::string& file : skipped)
-            Logger::w("Game Assets: skipped sprites/" + file + ", not a sprite of the game");
-    }
-    for (std::string_view name : kRequiredSprites)
-        if (!s_Sprites.Require(name, error)) return false;
-    return LoadBlocks(s_Blocks, error);
-}
-
-std::optional<std::string> GameAssets::TextResource(std::string_view name) {
+std::optional<std::string> GameAssets::TextResource(std::string_view name) const {
     // A resource is named, never a path: nothing outside the data folder is reachable.
     if (name.empty()) return std::nullopt;
     for (char c : name)
         if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_' && c != '-')
             return std::nullopt;
-    std::ifstream in(s_Dir + "/data/" + std::string(name) + ".json", std::ios::binary);
+    std::ifstream in(m_Dir + "/data/" + std::string(name) + ".json", std::ios::binary);
     if (!in) return std::nullopt;
     std::ostringstream text;
     text << in.rdbuf();

@@ -7,22 +7,24 @@
 #include "blocks/BlockConfigures.h"
 #include "engine/SpriteLibrary.h"
 
-// The game's authored assets, loaded once per run. A missing or broken file stops start-up
-// with a message that names it.
+// The game's authored assets, loaded once per run by the program, which keeps them for every
+// scene it builds: a live scene's sprites and spawn rules point into them. A missing or broken
+// file stops start-up with a message that names it.
 class GameAssets {
 public:
-    static bool Load(const std::string& assetDir, std::string* error);
-    static const engine::SpriteLibrary& Sprites() { return s_Sprites; }
-    static const engine::Sprite* Sprite(std::string_view name) { return s_Sprites.Find(name); }
-    static const std::string& Dir() { return s_Dir; }
+    bool Load(const std::string& assetDir, std::string* error);
+    const engine::SpriteLibrary& Sprites() const { return m_Sprites; }
+    // Null for a name the assets lack, and for every name before a load.
+    const engine::Sprite* Sprite(std::string_view name) const { return m_Sprites.Find(name); }
+    const std::string& Dir() const { return m_Dir; }
     // The text of data/NAME.json; none for a name that is not a plain file name, or a file that
     // cannot be read.
-    static std::optional<std::string> TextResource(std::string_view name);
+    std::optional<std::string> TextResource(std::string_view name) const;
     // The shape catalogue, data/blocks.json.
-    static const BlockConfigures& Blocks() { return s_Blocks; }
+    const BlockConfigures& Blocks() const { return m_Blocks; }
 
 private:
-    static inline engine::SpriteLibrary s_Sprites;
-    static inline std::string s_Dir;
-    static inline BlockConfigures s_Blocks;
+    engine::SpriteLibrary m_Sprites;
+    std::string m_Dir;
+    BlockConfigures m_Blocks;
 };

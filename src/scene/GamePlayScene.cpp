@@ -69,11 +69,11 @@ using namespace SceneKit;
 namespace {
 
 // One board cell: its empty slot, its content and the grey overlay of a lost game.
-GridElement& MakeCell(Node& parent) {
+GridElement& MakeCell(const GameAssets& assets, Node& parent) {
     Node& cell = parent.AddChild("Cell");
-    AddSprite(cell, "Slot", "cell_empty", {1, 1}, DrawOrder::SLOT);
-    SpriteRenderer& fg = AddSprite(cell, "Foreground", nullptr, {1, 1}, DrawOrder::CELL);
-    SpriteRenderer& gray = AddSprite(cell, "Gray", nullptr, {1, 1}, DrawOrder::GRAY);
+    AddSprite(assets, cell, "Slot", "cell_empty", {1, 1}, DrawOrder::SLOT);
+    SpriteRenderer& fg = AddSprite(assets, cell, "Foreground", nullptr, {1, 1}, DrawOrder::CELL);
+    SpriteRenderer& gray = AddSprite(assets, cell, "Gray", nullptr, {1, 1}, DrawOrder::GRAY);
     auto& element = cell.AddComponent<GridElement>();
     element.m_ForegroundRenderer = &fg;
     element.m_GrayRenderer = &gray;
@@ -81,28 +81,28 @@ GridElement& MakeCell(Node& parent) {
     return element;
 }
 
-GridElementTypeConfigures& CellTypes() {
+GridElementTypeConfigures& CellTypes(const GameAssets& assets) {
     static GridElementTypeConfigures types;
     types.m_Configures = {
-        {GridElementType::Gray, SpriteNamed("cell_gray"), SpriteNamed("cell_gray_star"),
-         SpriteNamed("cell_gray"), SpriteNamed("cell_gray_star")},
-        {GridElementType::Wood, SpriteNamed("cell_wood"), SpriteNamed("cell_wood_star"),
-         SpriteNamed("cell_wood_bright"), SpriteNamed("cell_wood_bright_star")},
+        {GridElementType::Gray, assets.Sprite("cell_gray"), assets.Sprite("cell_gray_star"),
+         assets.Sprite("cell_gray"), assets.Sprite("cell_gray_star")},
+        {GridElementType::Wood, assets.Sprite("cell_wood"), assets.Sprite("cell_wood_star"),
+         assets.Sprite("cell_wood_bright"), assets.Sprite("cell_wood_bright_star")},
     };
     return types;
 }
 
 // One pooled template per catalogue shape, named by its id: a sprite child per cell on the unit
 // lattice, centred on the piece so that it grows and shrinks about its middle.
-void RegisterBlockTemplates(Pool& pool, const BlockConfigures& catalogue, GameManager& game) {
-    for (const BlockData& data : catalogue.blocks) {
+void RegisterBlockTemplates(const GameAssets& assets, Pool& pool, GameManager& game) {
+    for (const BlockData& data : assets.Blocks().blocks) {
         const std::vector<GridCoordinate> cells =
             data.childrenCoordinateByAngleList.front().childrenCoordinate;
         const std::string name = data.shapeTemplate;
-        pool.Register(name, [name, cells, &game](Node& parent) -> Node& {
+        pool.Register(name, [name, cells, &assets, &game](Node& parent) -> Node& {
             Node& piece = parent.AddChild(name);
             for (const GridCoordinate& c : cells)
-                AddSprite(piece, "Element", "cell_wood", {1, 1}, Block::CONFIGURED_ORDER,
+                AddSprite(assets, piece, "Element", "cell_wood", {1, 1}, Block::CONFIGURED_ORDER,
                           Vec3(static_cast<float>(c.x), static_cast<float>(c.y), 0));
             auto& block = piece.AddComponent<Block>();
             block.m_OnRotated = [&game] { game.CheckAvailableSpaceForBlocks(); };
@@ -116,7 +116,7 @@ void RegisterBlockTemplates(Pool& pool, const BlockConfigures& catalogue, GameMa
 }
 
 // The tray under the board: three slot anchors, a tray width apart, in the pieces' container.
-void BuildTray(Node& blockGroup, BlockSpawner& spawner) {
+void BuildTray(const GameAssets& assets, Node& blockGroup, BlockSpawner& spawner) {
     constexpr float kSlotX[BlockSpawner::SLOT_COUNT] = {-3.6f, 0, 3.6f};
     Node& container = blockGroup.AddChild("Blocks");
     for (int i = 0; i < BlockSpawner::SLOT_COUNT; ++i) {
@@ -125,27 +125,27 @@ void BuildTray(Node& blockGroup, BlockSpawner& spawner) {
         spawner.m_SpawningPositions[static_cast<size_t>(i)] = &anchor;
     }
     spawner.m_BlockContainer = &container;
-    spawner.m_Configures = &GameAssets::Blocks();
-    spawner.m_GridElementTypeConfigures = &CellTypes();
+    spawner.m_Configures = &assets.Blocks();
+    spawner.m_GridElementTypeConfigures = &CellTypes(assets);
     spawner.m_RotateIndicatorTemplate = Templates::ROTATE_INDICATOR;
     spawner.m_BombTemplate = Templates::BLOCK_BOMB;
     spawner.OnValidate();
 }
 
-GUILoading& BuildLoading(Node& root) {
+GUILoading& BuildLoading(const GameAssets& assets, Node& root) {
     Canvas& canvas = AddScreenCanvas(root, "LoadingCanvas", DrawOrder::LOADING);
     canvas.coversScreen = true;
     Node& n = canvas.GetNode();
     n.AddComponent<CanvasResize>();
     Node& back = AddStretched(n, "Background");
-    back.AddComponent<Image>().sprite = SpriteNamed("background");
+    back.AddComponent<Image>().sprite = assets.Sprite("background");
     Node& safe = AddStretched(n, NodeNames::SAFE_AREA);
-    AddImage(safe, "Logo", "logo_blocks", {0, 250}, {400, 300});
+    AddImage(assets, safe, "Logo", "logo_blocks", {0, 250}, {400, 300});
     AddText(safe, "Title", {0, 30}, {640, 120}, 104, Palette::GOLD, "TENFOLD");
     AddText(safe, "Subtitle", {0, -50}, {640, 60}, 34, Palette::DIM_CREAM,
             "fill a line, clear a line");
-    AddImage(safe, "BarBack", "loading_bar_back", {0, -220}, {520, 44});
-    Image& fill = AddImage(safe, "BarFill", "loading_bar_fill", {0, -220}, {520, 44});
+    AddImage(assets, safe, "BarBack", "loading_bar_back", {0, -220}, {520, 44});
+    Image& fill = AddImage(assets, safe, "BarFill", "loading_bar_fill", {0, -220}, {520, 44});
     fill.filled = true;
     fill.fillAmount = 0;
     auto& loading = n.AddComponent<GUILoading>();
@@ -154,19 +154,20 @@ GUILoading& BuildLoading(Node& root) {
     return loading;
 }
 
-GUIMenu& BuildHeader(Node& root, Camera& camera, RectTransform*& headerRect) {
+GUIMenu& BuildHeader(const GameAssets& assets, Node& root, Camera& camera,
+                     RectTransform*& headerRect) {
     Canvas& canvas = AddWorldCanvas(root, "HeaderCanvas", DrawOrder::HEADER, camera);
     Node& n = canvas.GetNode();
 
     RectTransform& header = AddRect(n, "Header", {0, -15}, {700, 130}, {0.5f, 1}, {0.5f, 1});
     headerRect = &header;
     Node& h = header.GetNode();
-    AddImage(h, "Panel", "header_panel", {0, 0}, {680, 120});
-    AddImage(h, "Crown", "icon_crown", {-280, 16}, {52, 52});
+    AddImage(assets, h, "Panel", "header_panel", {0, 0}, {680, 120});
+    AddImage(assets, h, "Crown", "icon_crown", {-280, 16}, {52, 52});
     Text& best = AddText(h, "BestScore", {-255, -26}, {150, 44}, 32, Palette::GOLD, "0");
     Text& score = AddText(h, "Score", {0, 0}, {240, 80}, 62, Palette::CREAM, "0");
     RectTransform& pause = AddRect(h, NodeNames::PAUSE_BUTTON, {280, 0}, {96, 96});
-    pause.GetNode().AddComponent<Image>().sprite = SpriteNamed("button_pause");
+    pause.GetNode().AddComponent<Image>().sprite = assets.Sprite("button_pause");
     auto& button = pause.GetNode().AddComponent<Button>();
 
     auto& menu = n.AddComponent<GUIMenu>();
@@ -179,11 +180,11 @@ GUIMenu& BuildHeader(Node& root, Camera& camera, RectTransform*& headerRect) {
 
 // A dark strip with one line of text just under the header, so that it moves with the header
 // on every screen shape; it fades in and out over play and takes no touches.
-GUINotice& BuildNotice(RectTransform& header) {
+GUINotice& BuildNotice(const GameAssets& assets, RectTransform& header) {
     RectTransform& strip = AddRect(header.GetNode(), "Notice", {0, -102}, {640, 64});
     Node& n = strip.GetNode();
     auto& back = n.AddComponent<Image>();
-    back.sprite = SpriteNamed("white");
+    back.sprite = assets.Sprite("white");
     back.color = Palette::NOTICE_STRIP;
     back.raycastTarget = false;
     auto& group = n.AddComponent<CanvasGroup>();
@@ -195,9 +196,9 @@ GUINotice& BuildNotice(RectTransform& header) {
     return notice;
 }
 
-GUITransition& BuildTransition(Node& root) {
+GUITransition& BuildTransition(const GameAssets& assets, Node& root) {
     Canvas& canvas = AddScreenCanvas(root, "TransitionCanvas", DrawOrder::TRANSITION);
-    Image& image = AddShade(canvas.GetNode(), "Shadow", Color::Black(0));
+    Image& image = AddShade(assets, canvas.GetNode(), "Shadow", Color::Black(0));
     image.enabled = false;
     auto& transition = canvas.GetNode().AddComponent<GUITransition>();
     transition.m_ShadowImage = &image;
@@ -212,7 +213,8 @@ bool BuildBootstrapScene(Scene& scene, std::string*) {
     return true;
 }
 
-bool BuildGamePlayScene(Scene& scene, std::string*, AdNetwork* network) {
+bool BuildGamePlayScene(Scene& scene, std::string*, const GameAssets& assets,
+                        const SoundLibrary& sounds, SoundRecord* soundRecord, AdNetwork* network) {
     Node& root = scene.Root();
     Pool& pool = root.AddChild("Pool").AddComponent<Pool>();
 
@@ -221,7 +223,8 @@ bool BuildGamePlayScene(Scene& scene, std::string*, AdNetwork* network) {
     Node& managerNode = root.AddChild("GameManager");
     root.AddChild("EventSystem").AddComponent<EventSystem>();
     auto& sound = root.AddChild("SoundManager").AddComponent<SoundManager>();
-    ConfigureSoundManager(sound);
+    ConfigureSoundManager(sound, sounds);
+    sound.m_Record = soundRecord;
     auto& ads = root.AddChild("AdsController").AddComponent<AdsController>();
     ConfigureAdsController(ads);
     ads.m_Network = network;
@@ -232,23 +235,25 @@ bool BuildGamePlayScene(Scene& scene, std::string*, AdNetwork* network) {
     camera.backgroundColor = Palette::BACKDROP;
     camNode.AddComponent<MultipleResolutionCamera>();
 
-    AddSprite(root, "Background", "background", {14.4f, 25.6f}, DrawOrder::BACKGROUND);
+    AddSprite(assets, root, "Background", "background", {14.4f, 25.6f}, DrawOrder::BACKGROUND);
 
     Node& boardNode = root.AddChild("Board");
-    AddSprite(boardNode, "Frame", "board_frame", {10.6f, 10.6f}, DrawOrder::FRAME);
+    AddSprite(assets, boardNode, "Frame", "board_frame", {10.6f, 10.6f}, DrawOrder::FRAME);
     Node& cells = boardNode.AddChild("Cells");
     auto& board = boardNode.AddComponent<Board>();
     board.m_Container = &cells;
-    board.m_CellTemplate = MakeCell;
+    board.m_CellTemplate = [&assets](Node& parent) -> GridElement& {
+        return MakeCell(assets, parent);
+    };
 
     Node& bonus = root.AddChild("BonusGroup");
     Node& blocks = root.AddChild("BlockGroup");
-    AddSprite(blocks, "TrayPanel", "tray_panel", {10.8f, 3.45f}, DrawOrder::TRAY);
+    AddSprite(assets, blocks, "TrayPanel", "tray_panel", {10.8f, 3.45f}, DrawOrder::TRAY);
     auto& spawner = blocks.AddComponent<BlockSpawner>();
-    BuildTray(blocks, spawner);
+    BuildTray(assets, blocks, spawner);
     BuildSelectionAreas(blocks);
-    BoosterController& boosters = BuildBoosterRow(bonus, pool);
-    GUIRewardedVideoPopup& offer = BuildOfferScreen(root, camera);
+    BoosterController& boosters = BuildBoosterRow(assets, bonus, pool);
+    GUIRewardedVideoPopup& offer = BuildOfferScreen(assets, root, camera);
     boosters._rewardedVideoPopup = &offer;
     boosters._configureRewardedVideoPopup = [&offer] { offer.Configure(); };
     boosters._showRewardedVideoPopup = [&offer](BoosterType type) {
@@ -258,26 +263,26 @@ bool BuildGamePlayScene(Scene& scene, std::string*, AdNetwork* network) {
     offer.m_BoosterController = &boosters;
 
     RectTransform* headerRect = nullptr;
-    GUIMenu& menu = BuildHeader(root, camera, headerRect);
-    GUINotice& notice = BuildNotice(*headerRect);
-    GUILoading& loading = BuildLoading(root);
-    const MenuScreens menus = BuildMenuScreens(root);
-    GUITransition& transition = BuildTransition(root);
-    BuildAdScreens(root, dynamic_cast<LocalAdNetwork*>(network));
+    GUIMenu& menu = BuildHeader(assets, root, camera, headerRect);
+    GUINotice& notice = BuildNotice(assets, *headerRect);
+    GUILoading& loading = BuildLoading(assets, root);
+    const MenuScreens menus = BuildMenuScreens(assets, root);
+    GUITransition& transition = BuildTransition(assets, root);
+    BuildAdScreens(assets, root, dynamic_cast<LocalAdNetwork*>(network));
 
     auto& manager = managerNode.AddComponent<GameManager>();
     manager.m_Board = &board;
     manager.m_Spawner = &spawner;
     manager.m_Input = &input;
     manager.m_Loading = &loading;
-    manager.m_Tutorial = &BuildTutorial(root, camera);
+    manager.m_Tutorial = &BuildTutorial(assets, root, camera);
     manager.m_Score = &root.AddChild("ScoreController").AddComponent<ScoreController>();
-    BuildScoreFeedback(root, pool, *manager.m_Score);
+    BuildScoreFeedback(assets, root, pool, *manager.m_Score);
     input.m_MainCamera = &camera;
     manager.m_Menu = &menu;
-    const EndScreens endScreens = BuildEndScreens(root, camera);
+    const EndScreens endScreens = BuildEndScreens(assets, root, camera);
     manager.m_GameOver = endScreens.gameOver;
-    manager.m_Continue = &BuildContinueScreen(root, camera);
+    manager.m_Continue = &BuildContinueScreen(assets, root, camera);
     manager.m_Highscore = endScreens.highscore;
     manager.m_PausePopup = menus.pause;
     // The back key closes the topmost popup first; the rating opens over the quit panel.
@@ -290,8 +295,8 @@ bool BuildGamePlayScene(Scene& scene, std::string*, AdNetwork* network) {
     manager.m_BonusGroupTransform = &bonus;
     manager.m_BlockGroupTransform = &blocks;
     manager.m_BoosterController = &boosters;
-    manager.m_BombHighlightTargetHandler = &BuildBombTarget(root);
-    manager.m_GridElementTypeConfigures = &CellTypes();
+    manager.m_BombHighlightTargetHandler = &BuildBombTarget(assets, root);
+    manager.m_GridElementTypeConfigures = &CellTypes(assets);
     manager.m_BreakEffectTemplate = Templates::BREAK_EFFECT;
     manager.m_Sound = &sound;
     manager.m_Ads = &ads;
@@ -300,9 +305,9 @@ bool BuildGamePlayScene(Scene& scene, std::string*, AdNetwork* network) {
     // The references up the layers: the lower objects call the game, the header and the ads
     // through what is set here.
     board.m_Sound = &sound;
-    board.m_GridElementTypeConfigures = &CellTypes();
+    board.m_GridElementTypeConfigures = &CellTypes(assets);
     manager.m_BombHighlightTargetHandler->m_Board = &board;
-    manager.m_BombHighlightTargetHandler->m_GridElementTypeConfigures = &CellTypes();
+    manager.m_BombHighlightTargetHandler->m_GridElementTypeConfigures = &CellTypes(assets);
     ScoreController& score = *manager.m_Score;
     score.m_Sound = &sound;
     score.m_OnScoreChanged = [&menu](int current, int best, bool force) {
@@ -333,8 +338,8 @@ bool BuildGamePlayScene(Scene& scene, std::string*, AdNetwork* network) {
     manager.m_Continue->m_Ads = &ads;
 
     // Last: the pieces made from these call the controller. Nothing spawns while the scene builds.
-    RegisterBlockTemplates(pool, GameAssets::Blocks(), manager);
-    RegisterBoardEffectTemplates(pool, &sound);
-    RegisterBombTemplates(pool, manager);
+    RegisterBlockTemplates(assets, pool, manager);
+    RegisterBoardEffectTemplates(assets, pool, &sound);
+    RegisterBombTemplates(assets, pool, manager);
     return true;
 }

@@ -11,6 +11,7 @@
 #include "engine/Text.h"
 #include "foundation/SceneNames.h"
 #include "scene/DrawOrder.h"
+#include "scene/GameAssets.h"
 #include "scene/Palette.h"
 #include "scene/SceneKit.h"
 #include "screens/CanvasResize.h"
@@ -40,18 +41,20 @@ Node& AddSafeArea(Node& canvas) {
 }
 
 // A screen's shade over the whole screen, under its panel: it takes every touch.
-Image& AddMenuShade(Node& canvas) {
-    Image& shade = AddShade(canvas, "Shadow", Color::Black(0));
+Image& AddMenuShade(const GameAssets& assets, Node& canvas) {
+    Image& shade = AddShade(assets, canvas, "Shadow", Color::Black(0));
     shade.enabled = false;
     return shade;
 }
 
 // The wooden panel with its ribbon and title, as the end screens have.
-Node& AddPanel(Node& parent, std::string_view name, Vec2 size, const char* title) {
+Node& AddPanel(const GameAssets& assets, Node& parent, std::string_view name, Vec2 size,
+               const char* title) {
     Node& panel = AddRect(parent, name, {0, 0}, size).GetNode();
-    AddImage(panel, "Panel", "gameover_panel", {0, 0}, size);
+    AddImage(assets, panel, "Panel", "gameover_panel", {0, 0}, size);
     Node& ribbon =
-        AddImage(panel, "Ribbon", "gameover_ribbon", {0, size.y / 2 - 10}, {580, 150}).GetNode();
+        AddImage(assets, panel, "Ribbon", "gameover_ribbon", {0, size.y / 2 - 10}, {580, 150})
+            .GetNode();
     AddShadowedText(ribbon, "Title", {0, 13}, {440, 100}, 60, Palette::CREAM,
                     Palette::RIBBON_SHADOW, title);
     return panel;
@@ -59,27 +62,27 @@ Node& AddPanel(Node& parent, std::string_view name, Vec2 size, const char* title
 
 // A wide button: its face, an icon on the left when given, and its label, all `size` times as
 // large as the popups' own.
-Button& AddWideButton(Node& parent, std::string_view name, const char* face, Vec2 position,
-                      const char* label, Color labelShadow, const char* icon = nullptr,
-                      float size = 1) {
+Button& AddWideButton(const GameAssets& assets, Node& parent, std::string_view name,
+                      const char* face, Vec2 position, const char* label, Color labelShadow,
+                      const char* icon = nullptr, float size = 1) {
     Node& n = AddRect(parent, name, position, kWideButton * size).GetNode();
-    n.AddComponent<Image>().sprite = SpriteNamed(face);
+    n.AddComponent<Image>().sprite = assets.Sprite(face);
     auto& button = n.AddComponent<Button>();
     const float labelX = icon ? 40.f : 0.f;
-    if (icon) AddImage(n, "Icon", icon, Vec2{-118, 6} * size, Vec2{72, 72} * size);
+    if (icon) AddImage(assets, n, "Icon", icon, Vec2{-118, 6} * size, Vec2{72, 72} * size);
     AddShadowedText(n, "Label", Vec2{labelX, 8} * size, Vec2{300, 90} * size, 50 * size,
                     Palette::CREAM, labelShadow, label);
     return button;
 }
 
 // A round wooden button with an icon and a caption under it.
-Button& AddRoundButton(Node& parent, std::string_view name, Vec2 position, const char* icon,
-                       const char* caption, Image** iconImage = nullptr) {
+Button& AddRoundButton(const GameAssets& assets, Node& parent, std::string_view name, Vec2 position,
+                       const char* icon, const char* caption, Image** iconImage = nullptr) {
     constexpr float kSize = 116;
     Node& n = AddRect(parent, name, position, {kSize, kSize}).GetNode();
-    n.AddComponent<Image>().sprite = SpriteNamed("booster_button");
+    n.AddComponent<Image>().sprite = assets.Sprite("booster_button");
     auto& button = n.AddComponent<Button>();
-    Image& picture = AddImage(n, "Icon", icon, {0, 4}, {kSize * 0.58f, kSize * 0.58f});
+    Image& picture = AddImage(assets, n, "Icon", icon, {0, 4}, {kSize * 0.58f, kSize * 0.58f});
     if (iconImage) *iconImage = &picture;
     AddText(n, "Caption", {0, -kSize / 2 - 22}, {150, 36}, 26, Palette::DIM_CREAM, caption);
     return button;
@@ -93,13 +96,13 @@ struct PopupFrame {
     CanvasGroup& group;
 };
 
-PopupFrame AddPopupFrame(Node& root, std::string_view name, int order, Vec2 size,
-                         const char* title) {
+PopupFrame AddPopupFrame(const GameAssets& assets, Node& root, std::string_view name, int order,
+                         Vec2 size, const char* title) {
     Node& n = AddMenuCanvas(root, name, order);
-    Image& shade = AddMenuShade(n);
+    Image& shade = AddMenuShade(assets, n);
     Node& contents = AddRect(AddSafeArea(n), NodeNames::CONTENTS, {0, 0}, size).GetNode();
     auto& group = contents.AddComponent<CanvasGroup>();
-    AddPanel(contents, "PanelFrame", size, title);
+    AddPanel(assets, contents, "PanelFrame", size, title);
     return {n, shade, contents, group};
 }
 
@@ -111,56 +114,58 @@ void Wire(BasePopup& popup, const PopupFrame& frame) {
     popup.m_ContainerCanvasGroup = &frame.group;
 }
 
-GUIPausePopup& BuildPausePopup(Node& root) {
+GUIPausePopup& BuildPausePopup(const GameAssets& assets, Node& root) {
     const PopupFrame frame =
-        AddPopupFrame(root, "PausePopup", DrawOrder::PAUSE_POPUP, {560, 720}, "PAUSED");
+        AddPopupFrame(assets, root, "PausePopup", DrawOrder::PAUSE_POPUP, {560, 720}, "PAUSED");
     Node& n = frame.node;
     Node& contents = frame.contents;
 
     auto& popup = n.AddComponent<GUIPausePopup>();
     constexpr float kRowY = 190;
     Image* soundIcon = nullptr;
-    AddRoundButton(contents, NodeNames::PAUSE_SOUND_BUTTON, {-183, kRowY}, "icon_sound_on", "Sound",
-                   &soundIcon)
+    AddRoundButton(assets, contents, NodeNames::PAUSE_SOUND_BUTTON, {-183, kRowY}, "icon_sound_on",
+                   "Sound", &soundIcon)
         .onClick = [&popup] { popup.SwitchSound(); };
-    AddRoundButton(contents, NodeNames::PAUSE_RATE_BUTTON, {-61, kRowY}, "icon_rate", "Rate")
+    AddRoundButton(assets, contents, NodeNames::PAUSE_RATE_BUTTON, {-61, kRowY}, "icon_rate",
+                   "Rate")
         .onClick = [&popup] { popup.OpenRating(); };
-    AddRoundButton(contents, NodeNames::PAUSE_LEADERBOARD_BUTTON, {61, kRowY}, "icon_leaderboard",
-                   "Scores")
+    AddRoundButton(assets, contents, NodeNames::PAUSE_LEADERBOARD_BUTTON, {61, kRowY},
+                   "icon_leaderboard", "Scores")
         .onClick = [&popup] { popup.OpenLeaderboard(); };
-    AddRoundButton(contents, NodeNames::PAUSE_POLICY_BUTTON, {183, kRowY}, "icon_policy", "Privacy")
+    AddRoundButton(assets, contents, NodeNames::PAUSE_POLICY_BUTTON, {183, kRowY}, "icon_policy",
+                   "Privacy")
         .onClick = [&popup] { popup.OpenPolicy(); };
-    AddWideButton(contents, NodeNames::PAUSE_RESUME_BUTTON, "button_replay", {0, -10}, "RESUME",
-                  Palette::BUTTON_SHADOW, "icon_play")
+    AddWideButton(assets, contents, NodeNames::PAUSE_RESUME_BUTTON, "button_replay", {0, -10},
+                  "RESUME", Palette::BUTTON_SHADOW, "icon_play")
         .onClick = [&popup] { popup.Resume(); };
-    AddWideButton(contents, NodeNames::PAUSE_REPLAY_BUTTON, "button_wood", {0, -190}, "REPLAY",
-                  Palette::WOOD_BUTTON_SHADOW, "icon_replay")
+    AddWideButton(assets, contents, NodeNames::PAUSE_REPLAY_BUTTON, "button_wood", {0, -190},
+                  "REPLAY", Palette::WOOD_BUTTON_SHADOW, "icon_replay")
         .onClick = [&popup] { popup.Replay(); };
 
     Wire(popup, frame);
     popup.m_SoundImage = soundIcon;
-    popup.m_SoundOnSprite = SpriteNamed("icon_sound_on");
-    popup.m_SoundOffSprite = SpriteNamed("icon_sound_off");
+    popup.m_SoundOnSprite = assets.Sprite("icon_sound_on");
+    popup.m_SoundOffSprite = assets.Sprite("icon_sound_off");
     return popup;
 }
 
-GUIRating& BuildRatingPopup(Node& root) {
+GUIRating& BuildRatingPopup(const GameAssets& assets, Node& root) {
     const PopupFrame frame =
-        AddPopupFrame(root, "RatingPopup", DrawOrder::RATING_POPUP, {560, 640}, "RATE US");
+        AddPopupFrame(assets, root, "RatingPopup", DrawOrder::RATING_POPUP, {560, 640}, "RATE US");
     Node& n = frame.node;
     Node& contents = frame.contents;
     AddText(contents, "Question", {0, 200}, {500, 60}, 42, Palette::CREAM, "Enjoying Tenfold?");
     AddText(contents, "Ask", {0, 146}, {500, 44}, 30, Palette::DIM_CREAM,
             "Five stars help us a lot!");
-    AddImage(contents, "StarsInset", "gameover_inset", {0, 50}, {460, 120});
+    AddImage(assets, contents, "StarsInset", "gameover_inset", {0, 50}, {460, 120});
     for (int i = 0; i < 5; ++i)
-        AddImage(contents, "Star", "star", {static_cast<float>(i - 2) * 84, 52}, {76, 76});
+        AddImage(assets, contents, "Star", "star", {static_cast<float>(i - 2) * 84, 52}, {76, 76});
 
     auto& popup = n.AddComponent<GUIRating>();
-    AddWideButton(contents, NodeNames::RATE_BUTTON, "button_replay", {0, -110}, "RATE",
+    AddWideButton(assets, contents, NodeNames::RATE_BUTTON, "button_replay", {0, -110}, "RATE",
                   Palette::BUTTON_SHADOW)
         .onClick = [&popup] { popup.Rate(); };
-    AddPlateButton(contents, NodeNames::REMIND_LATER_BUTTON, {0, -250}, "Later").onClick =
+    AddPlateButton(assets, contents, NodeNames::REMIND_LATER_BUTTON, {0, -250}, "Later").onClick =
         [&popup] { popup.RemindLaterPressed(); };
 
     Wire(popup, frame);
@@ -169,14 +174,14 @@ GUIRating& BuildRatingPopup(Node& root) {
     return popup;
 }
 
-GUIQuit& BuildQuitPanel(Node& root, GUIRating& rating) {
+GUIQuit& BuildQuitPanel(const GameAssets& assets, Node& root, GUIRating& rating) {
     Node& n = AddMenuCanvas(root, "QuitPanel", DrawOrder::QUIT_PANEL);
     // The canvas stays on: the panel and the shade appear and go by themselves.
     n.GetComponent<Canvas>()->enabled = true;
-    Image& shade = AddMenuShade(n);
+    Image& shade = AddMenuShade(assets, n);
 
     // Tall enough that the buttons at rest stand clear of the rim under them.
-    Node& panel = AddPanel(AddSafeArea(n), "PanelFrame", {560, 740}, "QUIT?");
+    Node& panel = AddPanel(assets, AddSafeArea(n), "PanelFrame", {560, 740}, "QUIT?");
     AddText(panel, "Question", {0, 256}, {500, 60}, 42, Palette::CREAM, "Leave the game?");
     AddText(panel, "Saved", {0, 204}, {500, 44}, 30, Palette::DIM_CREAM, "Your game will be kept");
 
@@ -184,12 +189,13 @@ GUIQuit& BuildQuitPanel(Node& root, GUIRating& rating) {
     // At rest the buttons stand at three quarters of their size: drawn larger, they end as
     // large as the other popups' buttons.
     constexpr float kLarger = 1.3f;
-    Button& resume = AddWideButton(panel, NodeNames::QUIT_RESUME_BUTTON, "button_replay", {0, 70},
-                                   "RESUME", Palette::BUTTON_SHADOW, "icon_play", kLarger);
-    Button& rate = AddWideButton(panel, NodeNames::QUIT_RATE_BUTTON, "button_wood", {0, -85},
-                                 "RATE US", Palette::WOOD_BUTTON_SHADOW, "icon_rate", kLarger);
-    Button& leave = AddWideButton(panel, NodeNames::QUIT_BUTTON, "button_red", {0, -240}, "QUIT",
-                                  Palette::RED_BUTTON_SHADOW, nullptr, kLarger);
+    Button& resume = AddWideButton(assets, panel, NodeNames::QUIT_RESUME_BUTTON, "button_replay",
+                                   {0, 70}, "RESUME", Palette::BUTTON_SHADOW, "icon_play", kLarger);
+    Button& rate =
+        AddWideButton(assets, panel, NodeNames::QUIT_RATE_BUTTON, "button_wood", {0, -85},
+                      "RATE US", Palette::WOOD_BUTTON_SHADOW, "icon_rate", kLarger);
+    Button& leave = AddWideButton(assets, panel, NodeNames::QUIT_BUTTON, "button_red", {0, -240},
+                                  "QUIT", Palette::RED_BUTTON_SHADOW, nullptr, kLarger);
     resume.onClick = [&quit] { quit.Resume(); };
     rate.onClick = [&rating] { rating.Show(); };
     leave.onClick = [&quit] { quit.Quit(); };
@@ -206,10 +212,10 @@ GUIQuit& BuildQuitPanel(Node& root, GUIRating& rating) {
 
 }  // namespace
 
-MenuScreens BuildMenuScreens(Node& root) {
+MenuScreens BuildMenuScreens(const GameAssets& assets, Node& root) {
     MenuScreens screens;
-    screens.pause = &BuildPausePopup(root);
-    screens.rating = &BuildRatingPopup(root);
-    screens.quit = &BuildQuitPanel(root, *screens.rating);
+    screens.pause = &BuildPausePopup(assets, root);
+    screens.rating = &BuildRatingPopup(assets, root);
+    screens.quit = &BuildQuitPanel(assets, root, *screens.rating);
     return screens;
 }

@@ -6,6 +6,7 @@ class Node;
 class GUIPausePopup;
 class GUIQuit;
 class GUIRating;
+class GameAssets;
 
 // The screens around play, each a hidden screen canvas over the game whose shade takes every
 // touch: the pause popup, the rating popup and the back key's quit panel.
@@ -15,4 +16,4 @@ struct MenuScreens {
     GUIQuit* quit = nullptr;
 };
 
-MenuScreens BuildMenuScreens(engine::Node& root);
+MenuScreens BuildMenuScreens(const GameAssets& assets, engine::Node& root);

@@ -19,6 +19,7 @@
 #include "engine/Tweening.h"
 #include "foundation/SceneNames.h"
 #include "scene/DrawOrder.h"
+#include "scene/GameAssets.h"
 #include "scene/Palette.h"
 #include "scene/SceneKit.h"
 #include "screens/GUIRewardedVideoPopup.h"
@@ -35,16 +36,17 @@ using Cells = std::vector<Vec2>;
 
 // A picture of an authored sprite, or of a stand-in until that sprite is drawn; with neither it
 // stays hidden, as an image with no sprite draws a plain box.
-Image& AddPicture(Node& parent, std::string_view name, const char* sprite, Vec2 position, Vec2 size,
-                  const char* standIn = nullptr) {
-    Image& image = AddImage(parent, name, sprite, position, size);
-    if (!image.sprite && standIn) image.sprite = SpriteNamed(standIn);
+Image& AddPicture(const GameAssets& assets, Node& parent, std::string_view name, const char* sprite,
+                  Vec2 position, Vec2 size, const char* standIn = nullptr) {
+    Image& image = AddImage(assets, parent, name, sprite, position, size);
+    if (!image.sprite && standIn) image.sprite = assets.Sprite(standIn);
     image.enabled = image.sprite != nullptr;
     return image;
 }
 
 // A small piece of wooden cells, `cell` pixels each, that turns and grows about its middle.
-Node& AddPiece(Node& parent, std::string_view name, Vec2 position, const Cells& cells, float cell) {
+Node& AddPiece(const GameAssets& assets, Node& parent, std::string_view name, Vec2 position,
+               const Cells& cells, float cell) {
     Vec2 lo = cells.front(), hi = cells.front();
     for (Vec2 c : cells) {
         lo = {std::min(lo.x, c.x), std::min(lo.y, c.y)};
@@ -54,16 +56,17 @@ Node& AddPiece(Node& parent, std::string_view name, Vec2 position, const Cells& 
     const Vec2 size{(hi.x - lo.x + 1) * cell, (hi.y - lo.y + 1) * cell};
     Node& piece = AddRect(parent, name, position, size).GetNode();
     for (Vec2 c : cells)
-        AddPicture(piece, "Cell", "cell_wood", (c - middle) * cell, {cell, cell});
+        AddPicture(assets, piece, "Cell", "cell_wood", (c - middle) * cell, {cell, cell});
     return piece;
 }
 
 // A booster button of the row under the board, smaller, with its icon.
-Node& AddBoosterButton(Node& parent, Vec2 position, float size, const char* icon,
-                       const char* iconStandIn = nullptr) {
+Node& AddBoosterButton(const GameAssets& assets, Node& parent, Vec2 position, float size,
+                       const char* icon, const char* iconStandIn = nullptr) {
     Node& button = AddRect(parent, "Button", position, {size, size}).GetNode();
-    AddPicture(button, "Face", "booster_button", {0, 0}, {size, size});
-    AddPicture(button, "Icon", icon, {0, size * 0.03f}, {size * 0.64f, size * 0.64f}, iconStandIn);
+    AddPicture(assets, button, "Face", "booster_button", {0, 0}, {size, size});
+    AddPicture(assets, button, "Icon", icon, {0, size * 0.03f}, {size * 0.64f, size * 0.64f},
+               iconStandIn);
     return button;
 }
 
@@ -74,11 +77,13 @@ void Press(Timeline& t, float at, Node& button) {
 }
 
 // Spin: an L piece turns a quarter at each tap on the rotate button, round to where it began.
-Animator::StateBuilder BuildSpinDemo(Node& demo) {
+Animator::StateBuilder BuildSpinDemo(const GameAssets& assets, Node& demo) {
     constexpr float kCell = 50;
-    Node* piece = &AddPiece(demo, "Piece", {-70, 0}, {{0, 0}, {1, 0}, {0, 1}, {0, 2}}, kCell);
-    AddPicture(demo, "Indicator", "rotate_indicator", {-5, 82}, {46, 46});
-    Node* button = &AddBoosterButton(demo, {120, 0}, 112, "icon_rotate", "icon_rotate_small");
+    Node* piece =
+        &AddPiece(assets, demo, "Piece", {-70, 0}, {{0, 0}, {1, 0}, {0, 1}, {0, 2}}, kCell);
+    AddPicture(assets, demo, "Indicator", "rotate_indicator", {-5, 82}, {46, 46});
+    Node* button =
+        &AddBoosterButton(assets, demo, {120, 0}, 112, "icon_rotate", "icon_rotate_small");
     return [piece, button](Timeline& t, Node&) {
         piece->localRotation = 0;
         button->localScale = Vec3::One();
@@ -96,12 +101,12 @@ Animator::StateBuilder BuildSpinDemo(Node& demo) {
 
 // Switch: a tap on the switch button and the three pieces of a small tray shrink away, three
 // others grow in their places; a second tap brings the first three back.
-Animator::StateBuilder BuildSwitchDemo(Node& demo) {
+Animator::StateBuilder BuildSwitchDemo(const GameAssets& assets, Node& demo) {
     constexpr float kCell = 26;
     constexpr float kTrayX = 62;
     constexpr float kSlot = 104;
-    Node* button = &AddBoosterButton(demo, {-166, 0}, 104, "icon_switch");
-    AddPicture(demo, "Tray", "tray_panel", {kTrayX, 0}, {330, 126});
+    Node* button = &AddBoosterButton(assets, demo, {-166, 0}, 104, "icon_switch");
+    AddPicture(assets, demo, "Tray", "tray_panel", {kTrayX, 0}, {330, 126});
     const std::array<Cells, 3> first = {Cells{{0, 0}, {1, 0}, {0, 1}, {1, 1}},
                                         Cells{{0, 0}, {0, 1}, {0, 2}},
                                         Cells{{0, 0}, {1, 0}, {2, 0}, {1, 1}}};
@@ -111,8 +116,8 @@ Animator::StateBuilder BuildSwitchDemo(Node& demo) {
     std::array<Node*, 3> shown{}, dealt{};
     for (size_t i = 0; i < 3; ++i) {
         const Vec2 at{kTrayX + kSlot * (static_cast<float>(i) - 1), 0};
-        shown[i] = &AddPiece(demo, "Piece", at, first[i], kCell);
-        dealt[i] = &AddPiece(demo, "Dealt", at, second[i], kCell);
+        shown[i] = &AddPiece(assets, demo, "Piece", at, first[i], kCell);
+        dealt[i] = &AddPiece(assets, demo, "Dealt", at, second[i], kCell);
     }
     return [button, shown, dealt](Timeline& t, Node&) {
         button->localScale = Vec3::One();
@@ -137,7 +142,7 @@ Animator::StateBuilder BuildSwitchDemo(Node& demo) {
 }
 
 // Bomb: a bomb drops on a small board and the filled cells around it burst, then grow back.
-Animator::StateBuilder BuildBombDemo(Node& demo) {
+Animator::StateBuilder BuildBombDemo(const GameAssets& assets, Node& demo) {
     constexpr int kColumns = 6, kRows = 4;
     constexpr float kCell = 40;
     constexpr Vec2 kBoard{0, -40};
@@ -155,23 +160,24 @@ Animator::StateBuilder BuildBombDemo(Node& demo) {
     std::vector<Image*> burst;
     for (int y = 0; y < kRows; ++y)
         for (int x = 0; x < kColumns; ++x) {
-            AddPicture(demo, "Slot", "cell_empty", cellAt(x, y), {kCell, kCell});
+            AddPicture(assets, demo, "Slot", "cell_empty", cellAt(x, y), {kCell, kCell});
             if (!kFilled[y][x]) continue;
-            Image& cell = AddPicture(demo, "Cell", "cell_wood", cellAt(x, y), {kCell, kCell});
+            Image& cell =
+                AddPicture(assets, demo, "Cell", "cell_wood", cellAt(x, y), {kCell, kCell});
             // The bomb clears the cells around the one it lands on.
             if (std::abs(x - kTargetX) <= 1 && std::abs(y - kTargetY) <= 1) burst.push_back(&cell);
         }
     const Vec2 target = cellAt(kTargetX, kTargetY);
     const Vec2 drop{target.x, 122};
-    Image* flash = &AddPicture(demo, "Flash", "spark", target, {kCell * 2, kCell * 2});
+    Image* flash = &AddPicture(assets, demo, "Flash", "spark", target, {kCell * 2, kCell * 2});
     std::vector<Image*> stars;
     for (int i = 0; i < 4; ++i)
-        stars.push_back(&AddPicture(demo, "Star", "star", target, {30, 30}, "glitter"));
-    RectTransform* bomb = AddPicture(demo, "Bomb", "icon_bomb", drop, {64, 64})
+        stars.push_back(&AddPicture(assets, demo, "Star", "star", target, {30, 30}, "glitter"));
+    RectTransform* bomb = AddPicture(assets, demo, "Bomb", "icon_bomb", drop, {64, 64})
                               .GetNode()
                               .GetComponent<RectTransform>();
-    const Sprite* wood = SpriteNamed("cell_wood");
-    const Sprite* lit = SpriteNamed("cell_wood_bright");
+    const Sprite* wood = assets.Sprite("cell_wood");
+    const Sprite* lit = assets.Sprite("cell_wood_bright");
     return [burst, target, drop, flash, stars, bomb, wood, lit](Timeline& t, Node&) {
         Node& b = bomb->GetNode();
         bomb->anchoredPosition = drop;
@@ -221,18 +227,18 @@ Animator::StateBuilder BuildBombDemo(Node& demo) {
 }
 
 // The three shows, one for each booster, each in sight only while its own state plays.
-Animator& BuildDemonstration(Node& contents) {
+Animator& BuildDemonstration(const GameAssets& assets, Node& contents) {
     struct Demo {
         const char* state;
         const char* name;
-        Animator::StateBuilder (*build)(Node&);
+        Animator::StateBuilder (*build)(const GameAssets&, Node&);
     };
     constexpr Demo kDemos[] = {
         {"rewards_tutorial_idle", "SpinDemo", BuildSpinDemo},
         {"rewards_tutorial_switch", "SwitchDemo", BuildSwitchDemo},
         {"rewards_tutorial_bomb", "BombDemo", BuildBombDemo},
     };
-    AddImage(contents, "DemoInset", "gameover_inset", {0, 62}, {500, 300});
+    AddImage(assets, contents, "DemoInset", "gameover_inset", {0, 62}, {500, 300});
     Node& demo = AddRect(contents, "Demonstration", {0, 62}, {500, 300}).GetNode();
     auto& animator = demo.AddComponent<Animator>();
     std::vector<Node*> groups;
@@ -241,7 +247,7 @@ Animator& BuildDemonstration(Node& contents) {
         groups.back()->SetActive(false);
     }
     for (size_t i = 0; i < std::size(kDemos); ++i) {
-        Animator::StateBuilder play = kDemos[i].build(*groups[i]);
+        Animator::StateBuilder play = kDemos[i].build(assets, *groups[i]);
         animator.AddState(kDemos[i].state,
                           [groups, i, play = std::move(play)](Timeline& t, Node& n) {
                               for (size_t j = 0; j < groups.size(); ++j)
@@ -256,51 +262,53 @@ Animator& BuildDemonstration(Node& contents) {
 
 // A video's play sign before the watch button's label: a cream screen over a dark copy, and on
 // it a green diamond whose left half a cream patch hides, which leaves a triangle.
-void AddVideoIcon(Node& button, Vec2 at) {
+void AddVideoIcon(const GameAssets& assets, Node& button, Vec2 at) {
     constexpr Vec2 kScreen{68, 50};
     constexpr float kSide = 26;               // the diamond's side
     constexpr float kHalf = kSide * 0.7071f;  // half its diagonal
     constexpr float kEdge = -kHalf / 3;       // the upright edge: so the triangle looks centred
     Node& icon = AddRect(button, "VideoIcon", at, kScreen).GetNode();
-    AddImage(icon, "Shadow", "white", {0, -4}, kScreen).color = Palette::BUTTON_SHADOW;
-    AddImage(icon, "Screen", "white", {0, 0}, kScreen).color = Palette::CREAM;
-    Image& play = AddImage(icon, "Play", "white", {kEdge, 0}, {kSide, kSide});
+    AddImage(assets, icon, "Shadow", "white", {0, -4}, kScreen).color = Palette::BUTTON_SHADOW;
+    AddImage(assets, icon, "Screen", "white", {0, 0}, kScreen).color = Palette::CREAM;
+    Image& play = AddImage(assets, icon, "Play", "white", {kEdge, 0}, {kSide, kSide});
     play.GetNode().localRotation = 45;
     play.color = kPlayGreen;
-    AddImage(icon, "Patch", "white", {kEdge - kHalf * 0.5f - 1, 0}, {kHalf + 2, kHalf * 2 + 2})
+    AddImage(assets, icon, "Patch", "white", {kEdge - kHalf * 0.5f - 1, 0},
+             {kHalf + 2, kHalf * 2 + 2})
         .color = Palette::CREAM;
 }
 
 }  // namespace
 
-GUIRewardedVideoPopup& BuildOfferScreen(Node& root, Camera& camera) {
+GUIRewardedVideoPopup& BuildOfferScreen(const GameAssets& assets, Node& root, Camera& camera) {
     Canvas& canvas = AddWorldCanvas(root, "OfferCanvas", DrawOrder::REWARDED_OFFER, camera);
     Node& n = canvas.GetNode();
     // The shade, on the popup's own node where BasePopup finds it: it takes every touch, so
     // nothing in play gets one while the offer shows.
     auto& shade = n.AddComponent<Image>();
-    shade.sprite = SpriteNamed("white");
+    shade.sprite = assets.Sprite("white");
     shade.color = Color::Black(0);
     shade.enabled = false;
 
     Node& contents = AddRect(n, NodeNames::CONTENTS, {0, 0}, {600, 820}).GetNode();
     contents.AddComponent<CanvasGroup>();
-    AddImage(contents, "Panel", "gameover_panel", {0, 0}, {600, 820});
-    Node& ribbon = AddImage(contents, "Ribbon", "gameover_ribbon", {0, 400}, {620, 150}).GetNode();
+    AddImage(assets, contents, "Panel", "gameover_panel", {0, 0}, {600, 820});
+    Node& ribbon =
+        AddImage(assets, contents, "Ribbon", "gameover_ribbon", {0, 400}, {620, 150}).GetNode();
     AddShadowedText(ribbon, "Title", {0, 13}, {480, 100}, 52, Palette::CREAM,
                     Palette::RIBBON_SHADOW, "FREE BOOSTER");
     Text& message = AddText(contents, "Message", {0, 270}, {540, 50}, 24, Palette::CREAM);
-    Animator& animator = BuildDemonstration(contents);
+    Animator& animator = BuildDemonstration(assets, contents);
 
     auto& watchButton =
-        AddGreenButton(contents, NodeNames::OFFER_WATCH_BUTTON, {0, -178}, {420, 150});
+        AddGreenButton(assets, contents, NodeNames::OFFER_WATCH_BUTTON, {0, -178}, {420, 150});
     Node& watch = watchButton.GetNode();
-    AddVideoIcon(watch, {-112, 8});
+    AddVideoIcon(assets, watch, {-112, 8});
     AddShadowedText(watch, "Label", {42, 8}, {240, 90}, 52, Palette::CREAM, Palette::BUTTON_SHADOW,
                     "WATCH");
 
     auto& closeButton =
-        AddPlateButton(contents, NodeNames::OFFER_CLOSE_BUTTON, {0, -320}, "No thanks");
+        AddPlateButton(assets, contents, NodeNames::OFFER_CLOSE_BUTTON, {0, -320}, "No thanks");
 
     auto& popup = n.AddComponent<GUIRewardedVideoPopup>();
     popup.m_Canvas = &canvas;

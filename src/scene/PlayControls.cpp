@@ -13,6 +13,7 @@
 #include "engine/Tweening.h"
 #include "foundation/SceneNames.h"
 #include "scene/DrawOrder.h"
+#include "scene/GameAssets.h"
 #include "scene/Palette.h"
 #include "scene/SceneKit.h"
 #include "score/FloatingScore.h"
@@ -34,7 +35,7 @@ void BuildSelectionAreas(Node& blockGroup) {
     }
 }
 
-void BuildScoreFeedback(Node& root, Pool& pool, ScoreController& score) {
+void BuildScoreFeedback(const GameAssets& assets, Node& root, Pool& pool, ScoreController& score) {
     const std::string floating(Templates::FLOATING_SCORE);
     score.m_FloatingScoreTemplate = floating;
     pool.Register(floating, [floating](Node& parent) -> Node& {
@@ -60,9 +61,9 @@ void BuildScoreFeedback(Node& root, Pool& pool, ScoreController& score) {
     // middle.
     const std::string praise(Templates::HIGHLIGHT_TEXT);
     score.m_HighlightTextTemplate = praise;
-    score.m_GoodSprite = SceneKit::SpriteNamed("praise_good");
-    score.m_GreatSprite = SceneKit::SpriteNamed("praise_great");
-    score.m_PerfectSprite = SceneKit::SpriteNamed("praise_perfect");
+    score.m_GoodSprite = assets.Sprite("praise_good");
+    score.m_GreatSprite = assets.Sprite("praise_great");
+    score.m_PerfectSprite = assets.Sprite("praise_perfect");
     pool.Register(praise, [praise](Node& parent) -> Node& {
         Node& n = parent.AddChild(praise);
         auto& picture = n.AddComponent<SpriteRenderer>();
@@ -77,7 +78,7 @@ void BuildScoreFeedback(Node& root, Pool& pool, ScoreController& score) {
     banner.localPosition = {0, 3.2f, 0};
     banner.localScale = {0, 0, 1};
     auto& plate = banner.AddComponent<SpriteRenderer>();
-    plate.sprite = SceneKit::SpriteNamed("white");
+    plate.sprite = assets.Sprite("white");
     plate.color = Palette::BANNER_PLATE;
     plate.size = {6.4f, 1.5f};
     plate.sortingOrder = DrawOrder::FEEDBACK;

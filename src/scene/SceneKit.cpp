@@ -17,16 +17,12 @@ using namespace engine;
 
 namespace SceneKit {
 
-const Sprite* SpriteNamed(std::string_view name) {
-    return GameAssets::Sprite(name);
-}
-
-SpriteRenderer& AddSprite(Node& parent, std::string_view name, const char* sprite, Vec2 size,
-                          int order, Vec3 position) {
+SpriteRenderer& AddSprite(const GameAssets& assets, Node& parent, std::string_view name,
+                          const char* sprite, Vec2 size, int order, Vec3 position) {
     Node& n = parent.AddChild(std::string(name));
     n.localPosition = position;
     auto& r = n.AddComponent<SpriteRenderer>();
-    r.sprite = sprite ? SpriteNamed(sprite) : nullptr;
+    r.sprite = sprite ? assets.Sprite(sprite) : nullptr;
     r.size = size;
     r.sortingOrder = order;
     return r;
@@ -43,9 +39,10 @@ RectTransform& AddRect(Node& parent, std::string_view name, Vec2 position, Vec2 
     return rt;
 }
 
-Image& AddImage(Node& parent, std::string_view name, const char* sprite, Vec2 position, Vec2 size) {
+Image& AddImage(const GameAssets& assets, Node& parent, std::string_view name, const char* sprite,
+                Vec2 position, Vec2 size) {
     auto& image = AddRect(parent, name, position, size).GetNode().AddComponent<Image>();
-    image.sprite = sprite ? SpriteNamed(sprite) : nullptr;
+    image.sprite = sprite ? assets.Sprite(sprite) : nullptr;
     image.raycastTarget = false;
     return image;
 }
@@ -65,9 +62,9 @@ Node& AddStretched(Node& parent, std::string_view name) {
     return n;
 }
 
-Image& AddShade(Node& parent, std::string_view name, Color color) {
+Image& AddShade(const GameAssets& assets, Node& parent, std::string_view name, Color color) {
     auto& image = AddStretched(parent, name).AddComponent<Image>();
-    image.sprite = SpriteNamed("white");
+    image.sprite = assets.Sprite("white");
     image.color = color;
     image.raycastTarget = true;
     return image;
@@ -80,16 +77,18 @@ void AddShadowedText(Node& parent, std::string_view name, Vec2 position, Vec2 si
     AddText(n, "Face", {0, 0}, size, fontSize, color, value);
 }
 
-Button& AddGreenButton(Node& parent, std::string_view name, Vec2 position, Vec2 size) {
+Button& AddGreenButton(const GameAssets& assets, Node& parent, std::string_view name, Vec2 position,
+                       Vec2 size) {
     Node& n = AddRect(parent, name, position, size).GetNode();
-    n.AddComponent<Image>().sprite = SpriteNamed("button_replay");
+    n.AddComponent<Image>().sprite = assets.Sprite("button_replay");
     return n.AddComponent<Button>();
 }
 
-Button& AddPlateButton(Node& parent, std::string_view name, Vec2 position, const char* label) {
+Button& AddPlateButton(const GameAssets& assets, Node& parent, std::string_view name, Vec2 position,
+                       const char* label) {
     Node& n = AddRect(parent, name, position, {320, 80}).GetNode();
     auto& plate = n.AddComponent<Image>();
-    plate.sprite = SpriteNamed("white");
+    plate.sprite = assets.Sprite("white");
     plate.color = Palette::TEXT_SHADOW;
     auto& button = n.AddComponent<Button>();
     AddText(n, "Label", {0, 2}, {300, 70}, 36, Palette::DIM_CREAM, label);

@@ -39,7 +39,7 @@ void AddStrip(Node& window, const char* name, Vec2 anchorMin, Vec2 anchorMax, Ve
 }
 
 // The window's rounded corners: one picture, turned for each.
-void AddCorner(Node& window, const char* name, Vec2 corner, float angle) {
+void AddCorner(const GameAssets& assets, Node& window, const char* name, Vec2 corner, float angle) {
     Node& n = window.AddChild(name);
     auto& rect = n.AddComponent<RectTransform>();
     rect.SetAnchors(corner, corner);
@@ -49,13 +49,13 @@ void AddCorner(Node& window, const char* name, Vec2 corner, float angle) {
     rect.anchoredPosition = {corner.x < 0.5f ? 11.f : -11.f, corner.y < 0.5f ? 11.f : -11.f};
     n.localRotation = angle;
     auto& image = n.AddComponent<Image>();
-    image.sprite = SpriteNamed("tutorial_corner");
+    image.sprite = assets.Sprite("tutorial_corner");
     image.raycastTarget = false;
 }
 
 }  // namespace
 
-TutorialController& BuildTutorial(Node& root, Camera& camera) {
+TutorialController& BuildTutorial(const GameAssets& assets, Node& root, Camera& camera) {
     Canvas& canvas = AddWorldCanvas(root, "TutorialCanvas", DrawOrder::TUTORIAL, camera);
     canvas.enabled = true;
     Node& layout = canvas.GetNode();
@@ -72,10 +72,10 @@ TutorialController& BuildTutorial(Node& root, Camera& camera) {
     AddStrip(w, "RimBelow", {0, 0}, {1, 0}, {0.5f, 1}, {kClear, kRim}, kGold);
     AddStrip(w, "RimLeft", {0, 0}, {0, 1}, {1, 0.5f}, {kRim, kClear}, kGold);
     AddStrip(w, "RimRight", {1, 0}, {1, 1}, {0, 0.5f}, {kRim, kClear}, kGold);
-    AddCorner(w, "TopLeft", {0, 1}, 0);
-    AddCorner(w, "TopRight", {1, 1}, -90);
-    AddCorner(w, "BottomRight", {1, 0}, 180);
-    AddCorner(w, "BottomLeft", {0, 0}, 90);
+    AddCorner(assets, w, "TopLeft", {0, 1}, 0);
+    AddCorner(assets, w, "TopRight", {1, 1}, -90);
+    AddCorner(assets, w, "BottomRight", {1, 0}, 180);
+    AddCorner(assets, w, "BottomLeft", {0, 0}, 90);
 
     // The caption sits just over the board, on the dark layer; placed when a board shows.
     Text& caption = AddText(layout, "Caption", {0, 0}, {700, 60}, 32, Palette::CREAM);
@@ -83,7 +83,7 @@ TutorialController& BuildTutorial(Node& root, Camera& camera) {
     // The fingertip is where the hand points.
     RectTransform& hand =
         AddRect(layout, "Hand", {0, 0}, {120, 140}, MIDDLE, {30.f / 120, 1 - 8.f / 140});
-    hand.GetNode().AddComponent<Image>().sprite = SpriteNamed("tutorial_hand");
+    hand.GetNode().AddComponent<Image>().sprite = assets.Sprite("tutorial_hand");
     hand.GetNode().GetComponent<Image>()->raycastTarget = false;
 
     auto& tutorial = layout.AddComponent<TutorialController>();
@@ -92,8 +92,8 @@ TutorialController& BuildTutorial(Node& root, Camera& camera) {
     tutorial.m_HandRectTrans = &hand;
     tutorial.m_CaptionText = &caption;
     tutorial.m_CaptionWorldY = 6.7f;
-    tutorial.m_LoadTextResource = [](std::string_view name) {
-        return GameAssets::TextResource(name);
+    tutorial.m_LoadTextResource = [&assets](std::string_view name) {
+        return assets.TextResource(name);
     };
     return tutorial;
 }

@@ -46,24 +46,24 @@ bool SoundLibrary::Load(const std::string& assetDir, std::string* error) {
         }
         clips.push_back(std::move(clip));
     }
-    s_Clips = std::move(clips);
+    m_Clips = std::move(clips);
     return true;
 }
 
 void SoundLibrary::Unload() {
-    s_Clips.clear();
+    m_Clips.clear();
 }
 
-const engine::AudioClip* SoundLibrary::Clip(std::string_view name) {
-    for (const auto& clip : s_Clips)
+const engine::AudioClip* SoundLibrary::Clip(std::string_view name) const {
+    for (const auto& clip : m_Clips)
         if (clip->Name() == name) return clip.get();
     return nullptr;
 }
 
-std::vector<const engine::AudioClip*> SoundLibrary::AddStarClips() {
+std::vector<const engine::AudioClip*> SoundLibrary::AddStarClips() const {
     std::vector<const engine::AudioClip*> stars;
     // Listed in order, so the chimes come out rising.
-    for (const auto& clip : s_Clips)
+    for (const auto& clip : m_Clips)
         if (clip->Name().starts_with(kAddStarPrefix)) stars.push_back(clip.get());
     return stars;
 }
@@ -72,24 +72,24 @@ std::span<const char* const> SoundLibrary::ClipNames() {
     return kClipNames;
 }
 
-void ConfigureSoundManager(SoundManager& manager) {
-    manager.m_ClickClip = SoundLibrary::Clip("click");
-    manager.m_PlacedBlockClip = SoundLibrary::Clip("placed_block");
-    manager.m_PlacedFailedClip = SoundLibrary::Clip("placed_failed");
-    manager.m_BreakBlockClip = SoundLibrary::Clip("break_block");
-    manager.m_HighscoreClip = SoundLibrary::Clip("highscore");
-    manager.m_LoseClip = SoundLibrary::Clip("lose");
-    manager.m_BrokenBlockCollisionClip = SoundLibrary::Clip("broken_block_collision");
-    manager.m_SpinClip = SoundLibrary::Clip("spin");
-    manager.m_FireworkClip = SoundLibrary::Clip("firework");
-    manager.m_TickTimerClip = SoundLibrary::Clip("tick_timer");
-    manager.m_AddStarClips = SoundLibrary::AddStarClips();
-    manager.m_GotSpinClip = SoundLibrary::Clip("got_spin");
-    manager.m_BombClip = SoundLibrary::Clip("bomb");
-    manager.m_BoxOpeningClip = SoundLibrary::Clip("box_opening");
-    manager.m_BoosterIconFlyingClip = SoundLibrary::Clip("booster_icon_flying");
-    manager.m_StartGameClip = SoundLibrary::Clip("start_game");
-    manager.m_GoodClip = SoundLibrary::Clip("good");
-    manager.m_GreatClip = SoundLibrary::Clip("great");
-    manager.m_PerfectClip = SoundLibrary::Clip("perfect");
+void ConfigureSoundManager(SoundManager& manager, const SoundLibrary& library) {
+    manager.m_ClickClip = library.Clip("click");
+    manager.m_PlacedBlockClip = library.Clip("placed_block");
+    manager.m_PlacedFailedClip = library.Clip("placed_failed");
+    manager.m_BreakBlockClip = library.Clip("break_block");
+    manager.m_HighscoreClip = library.Clip("highscore");
+    manager.m_LoseClip = library.Clip("lose");
+    manager.m_BrokenBlockCollisionClip = library.Clip("broken_block_collision");
+    manager.m_SpinClip = library.Clip("spin");
+    manager.m_FireworkClip = library.Clip("firework");
+    manager.m_TickTimerClip = library.Clip("tick_timer");
+    manager.m_AddStarClips = library.AddStarClips();
+    manager.m_GotSpinClip = library.Clip("got_spin");
+    manager.m_BombClip = library.Clip("bomb");
+    manager.m_BoxOpeningClip = library.Clip("box_opening");
+    manager.m_BoosterIconFlyingClip = library.Clip("booster_icon_flying");
+    manager.m_StartGameClip = library.Clip("start_game");
+    manager.m_GoodClip = library.Clip("good");
+    manager.m_GreatClip = library.Clip("great");
+    manager.m_PerfectClip = library.Clip("perfect");
 }

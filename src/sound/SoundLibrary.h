@@ -10,27 +10,28 @@
 
 class SoundManager;
 
-// Every sound clip of the game, read from the asset folder's sounds/ once per run. Load after
+// Every sound clip of the game, read from the asset folder's sounds/ once per run by the
+// program, which keeps it for every scene: the scene's sound manager points into it. Load after
 // the mixer opens: a clip only gets its playable data from an open device.
 class SoundLibrary {
 public:
     // Reads assetDir/sounds/NAME.wav for every name in ClipNames(). A missing or unreadable
     // file fails the whole load with a message naming it, and the clips loaded before stay.
-    static bool Load(const std::string& assetDir, std::string* error);
+    bool Load(const std::string& assetDir, std::string* error);
     // Frees every clip; nothing may still point at one.
-    static void Unload();
-    static bool IsLoaded() { return !s_Clips.empty(); }
+    void Unload();
+    bool IsLoaded() const { return !m_Clips.empty(); }
 
     // Null for a name that is not loaded.
-    static const engine::AudioClip* Clip(std::string_view name);
+    const engine::AudioClip* Clip(std::string_view name) const;
     // The star chimes, rising, "add_star_0" first.
-    static std::vector<const engine::AudioClip*> AddStarClips();
+    std::vector<const engine::AudioClip*> AddStarClips() const;
     static std::span<const char* const> ClipNames();
 
 private:
-    static inline std::vector<std::unique_ptr<engine::AudioClip>> s_Clips;
+    std::vector<std::unique_ptr<engine::AudioClip>> m_Clips;
 };
 
 // Sets every clip of the manager from the loaded library; the background clip stays unset, as
 // the game has no music.
-void ConfigureSoundManager(SoundManager& manager);
+void ConfigureSoundManager(SoundManager& manager, const SoundLibrary& library);

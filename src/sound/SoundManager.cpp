@@ -4,15 +4,12 @@
 
 #include "foundation/Consts.h"
 #include "foundation/PrefsUtils.h"
+#include "sound/SoundRecord.h"
 
 namespace {
 
 constexpr float kBoxOpeningVolume = 0.5f;
 constexpr float kStartGameVolume = 0.3f;
-
-bool g_recording = false;
-// Names are the operations' own literals, so recording copies nothing.
-std::vector<const char*> g_played;
 
 }  // namespace
 
@@ -39,7 +36,7 @@ void SoundManager::SwitchMusic() {
 
 bool SoundManager::Sounds(const char* operation) const {
     if (!IsSoundOn()) return false;
-    if (g_recording) g_played.push_back(operation);
+    if (m_Record) m_Record->Add(operation);
     return true;
 }
 
@@ -136,7 +133,7 @@ void SoundManager::StopTickTimer() {
 
 void SoundManager::PlayBackground() {
     if (!IsMusicOn() || !m_BackgroundClip || m_BackgroundSource.IsPlaying()) return;
-    if (g_recording) g_played.push_back("PlayBackground");
+    if (m_Record) m_Record->Add("PlayBackground");
     m_BackgroundSource.SetClip(m_BackgroundClip);
     m_BackgroundSource.SetLoop(true);
     m_BackgroundSource.Play();
@@ -144,16 +141,4 @@ void SoundManager::PlayBackground() {
 
 void SoundManager::PauseBackground() {
     m_BackgroundSource.Stop();
-}
-
-void SoundManager::SetRecording(bool on) {
-    g_recording = on;
-    if (!on) g_played.clear();
-}
-
-std::vector<std::string> SoundManager::TakePlayedNames() {
-    std::vector<std::string> names(g_played.begin(), g_played.end());
-    // Keeps its capacity, so steady play records without allocating.
-    g_played.clear();
-    return names;
 }

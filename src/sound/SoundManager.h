@@ -6,6 +6,8 @@
 #include "engine/Audio.h"
 #include "foundation/BaseBehaviour.h"
 
+class SoundRecord;
+
 // Every sound of the game behind its named operation, so callers never pick clips or sources.
 // The switches live in the stored settings and are read at every call: a change made anywhere
 // takes effect at the next sound.
@@ -37,6 +39,9 @@ public:
     const engine::AudioClip* m_GoodClip = nullptr;
     const engine::AudioClip* m_GreatClip = nullptr;
     const engine::AudioClip* m_PerfectClip = nullptr;
+    // Set in the scene for script runs, which list the sounds played between snapshots. None in
+    // a window, so that a long play never piles names up.
+    SoundRecord* m_Record = nullptr;
 
     bool IsSoundOn() const;
     bool IsMusicOn() const;
@@ -73,12 +78,6 @@ public:
     // switch plays it looped and pauses it.
     void PlayBackground();
     void PauseBackground();
-
-    // Script runs list the sounds played between snapshots. Off by default, so a long play in
-    // the window never piles names up.
-    static void SetRecording(bool on);
-    // The names of the operations that sounded since the last call, oldest first.
-    static std::vector<std::string> TakePlayedNames();
 
 private:
     // Tests the switch and records the operation; answers whether it may sound.

@@ -17,7 +17,9 @@
 #include "foundation/PrefsUtils.h"
 #include "foundation/SceneNames.h"
 #include "scene/BoardEffectTemplates.h"
+#include "scene/GameAssets.h"
 #include "sound/SoundManager.h"
+#include "sound/SoundRecord.h"
 #include "support/BoardFixture.h"
 #include "support/GameFixture.h"
 
@@ -32,19 +34,17 @@ const std::string kBreakEffect(Templates::BREAK_EFFECT);
 struct BoardEffectsTest : ::testing::Test, BoardFixture {
     BoardEffectsTest() {
         PrefsUtils::SetStore(&store);
-        SoundManager::SetRecording(true);
         sound = &world.Root().AddChild("SoundManager").AddComponent<SoundManager>();
+        sound->m_Record = &record;
         board->m_Sound = sound;
         pool = &world.Root().AddChild("Pool").AddComponent<engine::Pool>();
-        RegisterBoardEffectTemplates(*pool, sound);
+        RegisterBoardEffectTemplates(assets, *pool, sound);
         for (int x = 0; x < 10; ++x)
             for (int y = 0; y < 10; ++y)
                 board->GetElement(x, y)->m_BreakEffectTemplate = kBreakEffect;
-        SoundManager::TakePlayedNames();
     }
     ~BoardEffectsTest() override {
         engine::Random::FixClockSeed(false);
-        SoundManager::SetRecording(false);
         world.scene.reset();
         PrefsUtils::SetStore(nullptr);
     }
@@ -74,6 +74,10 @@ struct BoardEffectsTest : ::testing::Test, BoardFixture {
     }
 
     engine::MemoryStore store;
+    // None loaded: the effects play without their sprites. Kept past the scene, whose pooled
+    // templates refer to it.
+    const GameAssets assets;
+    SoundRecord record;
     SoundManager* sound = nullptr;
     engine::Pool* pool = nullptr;
 };
@@ -138,7 +142,7 @@ TEST_F(BoardEffectsTest, ReplayEmptiesTheBoardAtOnceAndCallsBackAFrameLater) {
     FillAllBut(3, 3);
     int calls = 0;
     board->Replay([&calls] { ++calls; });
-    const auto sounds = SoundManager::TakePlayedNames();
+    const auto sounds = record.TakePlayedNames();
     EXPECT_EQ(std::count(sounds.begin(), sounds.end(), "PlaySpin"), 19);
     EXPECT_EQ(sounds.size(), 19u);
     EXPECT_EQ(calls, 0);
@@ -305,11 +309,11 @@ TEST_F(BoardEffectsTest, OneSplinterHitInFiveKnocksAndTheDealIsUntouched) {
     particle.m_Sound = sound;
     world.Frame();
     ASSERT_TRUE(emitter.onCollision);
-    SoundManager::TakePlayedNames();
+    record.TakePlayedNames();
     for (int i = 0; i < 2000; ++i)
         emitter.onCollision({0, 0, 0});
     (void)particle;
-    const auto sounds = SoundManager::TakePlayedNames();
+    const auto sounds = record.TakePlayedNames();
     const auto knocks = std::count(sounds.begin(), sounds.end(), "PlayParticleCollision");
     EXPECT_EQ(static_cast<size_t>(knocks), sounds.size());
     EXPECT_NEAR(static_cast<double>(knocks), 400, 60);

@@ -21,6 +21,7 @@
 #include "engine/TextRenderer.h"
 #include "foundation/PrefsUtils.h"
 #include "sound/SoundManager.h"
+#include "sound/SoundRecord.h"
 #include "support/TestWorld.h"
 
 // The row under the board, built bare: three buttons, the star bar, the chest with its bubble,
@@ -48,13 +49,12 @@ struct BoosterWorld {
     explicit BoosterWorld(float frameWidthPixels = 360, float pixelsPerUnit = 100)
         : frame("frame", "", {frameWidthPixels, 48}) {
         PrefsUtils::SetStore(&store);
-        SoundManager::SetRecording(true);
-        SoundManager::TakePlayedNames();
         engine::Random::Seed(1);
         // The chests' draws, from the star bar's own source, seeded at its Init.
         engine::Random::FixClockSeed(true, 1);
         engine::Scene::BuildScope build(*world.scene);
         sound = &world.Root().AddChild("SoundManager").AddComponent<SoundManager>();
+        sound->m_Record = &record;
         BuildPool();
         engine::Node& row = world.Root().AddChild("Row");
         row.localPosition = {0, -6, 0};
@@ -81,8 +81,6 @@ struct BoosterWorld {
     }
     ~BoosterWorld() {
         world.scene.reset();
-        SoundManager::SetRecording(false);
-        SoundManager::TakePlayedNames();
         PrefsUtils::SetStore(nullptr);
         engine::Random::FixClockSeed(false);
     }
@@ -96,7 +94,7 @@ struct BoosterWorld {
     }
     int64_t Frame() const { return engine::Time::FrameCount(); }
     float Fill() const { return fill->size.x; }
-    std::vector<std::string> Sounds() { return SoundManager::TakePlayedNames(); }
+    std::vector<std::string> Sounds() { return record.TakePlayedNames(); }
     Button& ButtonFor(BoosterType type) {
         return type == BoosterType::SWITCH ? switcher : type == BoosterType::BOMB ? bomb : rotate;
     }
@@ -116,6 +114,7 @@ struct BoosterWorld {
     engine::Sprite rotateSprite{"rotate", "", {}}, switchSprite{"switch", "", {}},
         bombSprite{"bomb", "", {}}, dividerSprite{"divider", "", {}};
     BoosterControllerDefinition definition;
+    SoundRecord record;
     TestWorld world;
 
     engine::Pool* pool = nullptr;

@@ -11,28 +11,27 @@
 #include "engine/Text.h"
 #include "foundation/Logger.h"
 #include "scene/EndScreens.h"
+#include "scene/GameAssets.h"
 #include "screens/GUIGameOver.h"
 #include "sound/SoundManager.h"
+#include "sound/SoundRecord.h"
 #include "support/TestWorld.h"
 
 namespace {
 
 // The authored game-over screen in a bare scene, with the sounds it plays recorded.
 struct GameOverScreen : ::testing::Test {
+    const GameAssets assets;  // none loaded: the screen is built without its pictures
+    SoundRecord record;
     TestWorld world;
     GUIGameOver* screen = nullptr;
 
     GameOverScreen() {
         engine::Scene::BuildScope build(*world.scene);
         auto& camera = world.Root().AddChild("Camera").AddComponent<engine::Camera>();
-        screen = BuildEndScreens(world.Root(), camera).gameOver;
+        screen = BuildEndScreens(assets, world.Root(), camera).gameOver;
         screen->m_Sound = &world.Root().AddChild("SoundManager").AddComponent<SoundManager>();
-        SoundManager::SetRecording(true);
-        SoundManager::TakePlayedNames();
-    }
-    ~GameOverScreen() override {
-        SoundManager::SetRecording(false);
-        SoundManager::TakePlayedNames();
+        screen->m_Sound->m_Record = &record;
     }
 
     const std::string& ScoreText() const { return screen->m_CurrentScoreText->text; }
@@ -55,7 +54,7 @@ struct GameOverScreen : ::testing::Test {
             ++c.frames;
             if (ScoreText() != c.shown.back()) c.shown.push_back(ScoreText());
         }
-        c.spins = Spins(SoundManager::TakePlayedNames());
+        c.spins = Spins(record.TakePlayedNames());
         return c;
     }
 };
@@ -147,11 +146,11 @@ TEST_F(GameOverScreen, HideEndsTheCountUpWhenTheAnimationReportsItsEnd) {
     EXPECT_FALSE(screen->IsVisible());
     EXPECT_FALSE(screen->IsCounting());
     EXPECT_NEAR(frames / 60.0, 0.3, 2.5 / 60);
-    SoundManager::TakePlayedNames();
+    record.TakePlayedNames();
     const std::string stopped = ScoreText();
     world.Frames(120);
     EXPECT_EQ(ScoreText(), stopped);
-    EXPECT_EQ(Spins(SoundManager::TakePlayedNames()), 0);
+    EXPECT_EQ(Spins(record.TakePlayedNames()), 0);
 }
 
 TEST(GameOverScreenWiring, MissingReferencesAreLoggedAndNothingBreaks) {

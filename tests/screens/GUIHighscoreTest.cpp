@@ -13,8 +13,10 @@
 #include "engine/Tween.h"
 #include "foundation/Logger.h"
 #include "scene/EndScreens.h"
+#include "scene/GameAssets.h"
 #include "screens/GUIHighscore.h"
 #include "sound/SoundManager.h"
+#include "sound/SoundRecord.h"
 #include "support/TestWorld.h"
 
 namespace {
@@ -23,6 +25,7 @@ constexpr double kFrame = 1.0 / 60;
 
 // A celebration with a title of ten letters and plain nodes for its parts.
 struct Celebration : ::testing::Test {
+    SoundRecord record;
     TestWorld world;
     GUIHighscore* screen = nullptr;
     engine::Canvas* canvas = nullptr;
@@ -52,12 +55,7 @@ struct Celebration : ::testing::Test {
         screen->m_PaperObject = &n.AddChild("Paper");
         screen->m_FireworkObject->SetActive(false);
         screen->m_Sound = &world.Root().AddChild("SoundManager").AddComponent<SoundManager>();
-        SoundManager::SetRecording(true);
-        SoundManager::TakePlayedNames();
-    }
-    ~Celebration() override {
-        SoundManager::SetRecording(false);
-        SoundManager::TakePlayedNames();
+        screen->m_Sound->m_Record = &record;
     }
     engine::Node& Highlight() { return screen->m_HighlightRectTrans->GetNode(); }
     engine::Node& Cup() { return screen->m_CupContainerRectTrans->GetNode(); }
@@ -73,7 +71,7 @@ TEST_F(Celebration, ShowSetsTheStartAndPlaysTheFireworkSound) {
     EXPECT_FALSE(screen->m_PaperObject->ActiveSelf());
     for (engine::Node* l : letters)
         EXPECT_EQ(l->localScale.x, 0);
-    EXPECT_EQ(SoundManager::TakePlayedNames(), std::vector<std::string>{"PlayFireWork"});
+    EXPECT_EQ(record.TakePlayedNames(), std::vector<std::string>{"PlayFireWork"});
 }
 
 TEST_F(Celebration, TimelineRunsInOrderAndEndsAfter3Point8Seconds) {
@@ -159,12 +157,13 @@ TEST(CelebrationWiring, MissingPartsAreLoggedAndTheCallerIsNotHeld) {
 }
 
 TEST(CelebrationScreen, AuthoredScreenSpellsItsTitleAndLightsItsEffects) {
+    const GameAssets assets;  // none loaded: the screen is built without its pictures
     TestWorld world;
     GUIHighscore* screen = nullptr;
     {
         engine::Scene::BuildScope build(*world.scene);
         auto& camera = world.Root().AddChild("Camera").AddComponent<engine::Camera>();
-        screen = BuildEndScreens(world.Root(), camera).highscore;
+        screen = BuildEndScreens(assets, world.Root(), camera).highscore;
     }
     EXPECT_EQ(screen->TitleText(), "NEW BEST!");
     EXPECT_FALSE(screen->IsVisible());

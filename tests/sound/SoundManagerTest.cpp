@@ -20,6 +20,7 @@
 #include "foundation/Logger.h"
 #include "foundation/PrefsUtils.h"
 #include "sound/SoundLibrary.h"
+#include "sound/SoundRecord.h"
 #include "support/GameFixture.h"
 #include "support/TestWorld.h"
 
@@ -68,14 +69,12 @@ class SoundManagerTest : public ::testing::Test {
 protected:
     void SetUp() override {
         PrefsUtils::SetStore(&m_store);
-        SoundManager::SetRecording(true);
         Audio::Close();
     }
     void TearDown() override {
         m_world.scene.reset();  // before the clips it points at go
-        SoundLibrary::Unload();
+        m_library.Unload();
         Audio::Close();
-        SoundManager::SetRecording(false);
         PrefsUtils::SetStore(nullptr);
     }
 
@@ -87,11 +86,11 @@ protected:
             Audio::Open(true, nullptr);
         }
         std::string error;
-        EXPECT_TRUE(SoundLibrary::Load(TENFOLD_ASSET_DIR, &error)) << error;
+        EXPECT_TRUE(m_library.Load(TENFOLD_ASSET_DIR, &error)) << error;
         SoundManager& manager =
             m_world.Root().AddChild("SoundManager").AddComponent<SoundManager>();
-        ConfigureSoundManager(manager);
-        SoundManager::TakePlayedNames();
+        ConfigureSoundManager(manager, m_library);
+        manager.m_Record = &m_record;
         return manager;
     }
 
@@ -112,6 +111,8 @@ protected:
     }
 
     engine::MemoryStore m_store;
+    SoundLibrary m_library;
+    SoundRecord m_record;
     TestWorld m_world;
 };
 
@@ -154,15 +155,15 @@ TEST_F(SoundManagerTest, EachOperationPlaysItsClipOnItsSourceAtItsVolume) {
             if (std::string(o.name) == c.name) op = &o;
         ASSERT_NE(op, nullptr) << c.name;
         op->play(s);
-        const AudioClip* clip = SoundLibrary::Clip(c.clip);
+        const AudioClip* clip = m_library.Clip(c.clip);
         ASSERT_NE(clip, nullptr) << c.clip;
         auto playing = NowPlaying();
         ASSERT_EQ(playing.size(), 1u) << c.name;
         EXPECT_EQ(playing[0].chunk, clip->Chunk()) << c.name;
         EXPECT_EQ(playing[0].volume, MixerVolume(c.volume)) << c.name;
-        EXPECT_EQ(SoundManager::TakePlayedNames(), Names{c.name});
+        EXPECT_EQ(m_record.TakePlayedNames(), Names{c.name});
     }
-    EXPECT_TRUE(SoundManager::TakePlayedNames().empty()) << "taking clears the list";
+    EXPECT_TRUE(m_record.TakePlayedNames().empty()) << "taking clears the list";
 }
 
 TEST_F(SoundManagerTest, SoundOffPlaysAndRecordsNothing) {
@@ -174,13 +175,13 @@ TEST_F(SoundManagerTest, SoundOffPlaysAndRecordsNothing) {
     s.PlayAddStar(-3);
     EXPECT_EQ(Mix_Playing(-1), 0);
     EXPECT_FALSE(s.m_BackupSFXSource.IsPlaying());
-    EXPECT_TRUE(SoundManager::TakePlayedNames().empty());
+    EXPECT_TRUE(m_record.TakePlayedNames().empty());
 
     // The switch is read at every call: back on, the next sound plays.
     s.SwitchSound();
     s.PlayClick();
     EXPECT_EQ(Mix_Playing(-1), 1);
-    EXPECT_EQ(SoundManager::TakePlayedNames(), Names{"PlayClick"});
+    EXPECT_EQ(m_record.TakePlayedNames(), Names{"PlayClick"});
 }
 
 TEST_F(SoundManagerTest, TickLoopsUnderOneShotsAndStopsEvenWithSoundOff) {
@@ -208,8 +209,8 @@ TEST_F(SoundManagerTest, TickLoopsUnderOneShotsAndStopsEvenWithSoundOff) {
 
 TEST_F(SoundManagerTest, PlayAddStarTakesTheNearestClip) {
     SoundManager& s = Manager(true);
-    s.m_AddStarClips = {SoundLibrary::Clip("add_star_0"), SoundLibrary::Clip("add_star_1"),
-                        SoundLibrary::Clip("add_star_2")};
+    s.m_AddStarClips = {m_library.Clip("add_star_0"), m_library.Clip("add_star_1"),
+                        m_library.Clip("add_star_2")};
     const struct {
         int index;
         int clip;
@@ -231,7 +232,7 @@ TEST_F(SoundManagerTest, SwitchesDefaultOnAndTwoSwitchesRestoreTheStoredValue) {
     EXPECT_TRUE(s.IsSoundOn());
     EXPECT_TRUE(s.IsMusicOn());
     s.PlayClick();
-    EXPECT_EQ(SoundManager::TakePlayedNames(), Names{"PlayClick"}) << "an absent key means on";
+    EXPECT_EQ(m_record.TakePlayedNames(), Names{"PlayClick"}) << "an absent key means on";
 
     const struct {
         const char* key;
@@ -260,7 +261,7 @@ TEST_F(SoundManagerTest, MusicSwitchPlaysAndPausesTheBackground) {
     s.SwitchMusic();
     EXPECT_FALSE(s.m_BackgroundSource.IsPlaying());
 
-    s.m_BackgroundClip = SoundLibrary::Clip("start_game");
+    s.m_BackgroundClip = m_library.Clip("start_game");
     s.SwitchMusic();  // off
     EXPECT_FALSE(s.m_BackgroundSource.IsPlaying());
     s.SwitchMusic();  // on: the background loops
@@ -282,17 +283,19 @@ TEST_F(SoundManagerTest, WithoutADeviceEverythingRunsSilentlyAndIsStillRecorded)
         expected.push_back(op.name);
     }
     s.StopTickTimer();
-    EXPECT_EQ(SoundManager::TakePlayedNames(), expected);
+    EXPECT_EQ(m_record.TakePlayedNames(), expected);
     EXPECT_TRUE(Logger::TakeCapturedLines().empty()) << "silence is not an error at every sound";
     Logger::SetCapture(false);
 }
 
 TEST_F(SoundManagerTest, RecordingIsOffUnlessAsked) {
     SoundManager& s = Manager(false);
-    SoundManager::SetRecording(false);
-    s.PlayClick();
-    SoundManager::SetRecording(true);
-    EXPECT_TRUE(SoundManager::TakePlayedNames().empty());
+    // A manager given no record plays, and its sounds are listed nowhere.
+    SoundManager& unrecorded = m_world.Root().AddChild("Unrecorded").AddComponent<SoundManager>();
+    EXPECT_EQ(unrecorded.m_Record, nullptr);
+    unrecorded.m_ClickClip = s.m_ClickClip;
+    unrecorded.PlayClick();
+    EXPECT_TRUE(m_record.TakePlayedNames().empty());
 }
 
 // The clip files themselves.
@@ -306,7 +309,7 @@ protected:
         m_dir = name;
     }
     void TearDown() override {
-        SoundLibrary::Unload();
+        m_library.Unload();
         std::error_code ec;
         std::filesystem::remove_all(m_dir, ec);
     }
@@ -320,13 +323,14 @@ protected:
         }
     }
     std::string m_dir;
+    SoundLibrary m_library;
 };
 
 TEST_F(SoundLibraryTest, EveryClipLoadsAndFillsEveryField) {
     std::string error;
-    ASSERT_TRUE(SoundLibrary::Load(TENFOLD_ASSET_DIR, &error)) << error;
+    ASSERT_TRUE(m_library.Load(TENFOLD_ASSET_DIR, &error)) << error;
     for (const char* name : SoundLibrary::ClipNames()) {
-        const AudioClip* clip = SoundLibrary::Clip(name);
+        const AudioClip* clip = m_library.Clip(name);
         ASSERT_NE(clip, nullptr) << name;
         EXPECT_EQ(clip->Channels(), 1) << name;
         EXPECT_EQ(clip->SampleRate(), 22050) << name;
@@ -334,12 +338,12 @@ TEST_F(SoundLibraryTest, EveryClipLoadsAndFillsEveryField) {
         EXPECT_LT(clip->Length(), 2.0f) << name << ": effects stay short";
     }
     // One tick and one tock a second, so the loop keeps time with the countdown.
-    EXPECT_FLOAT_EQ(SoundLibrary::Clip("tick_timer")->Length(), 1.0f);
-    EXPECT_EQ(SoundLibrary::Clip("no_such_clip"), nullptr);
+    EXPECT_FLOAT_EQ(m_library.Clip("tick_timer")->Length(), 1.0f);
+    EXPECT_EQ(m_library.Clip("no_such_clip"), nullptr);
 
     TestWorld world;
     SoundManager& s = world.Root().AddChild("SoundManager").AddComponent<SoundManager>();
-    ConfigureSoundManager(s);
+    ConfigureSoundManager(s, m_library);
     const AudioClip* fields[] = {
         s.m_ClickClip,
         s.m_PlacedBlockClip,
@@ -371,20 +375,20 @@ TEST_F(SoundLibraryTest, EveryClipLoadsAndFillsEveryField) {
 
 TEST_F(SoundLibraryTest, AMissingOrBrokenFileStopsTheLoadAndIsNamed) {
     std::string error;
-    ASSERT_TRUE(SoundLibrary::Load(TENFOLD_ASSET_DIR, &error)) << error;
-    const AudioClip* before = SoundLibrary::Clip("click");
+    ASSERT_TRUE(m_library.Load(TENFOLD_ASSET_DIR, &error)) << error;
+    const AudioClip* before = m_library.Clip("click");
 
     CopySounds();
     std::filesystem::remove(m_dir + "/sounds/tick_timer.wav");
-    EXPECT_FALSE(SoundLibrary::Load(m_dir, &error));
+    EXPECT_FALSE(m_library.Load(m_dir, &error));
     EXPECT_NE(error.find("sounds/tick_timer.wav"), std::string::npos) << error;
-    EXPECT_EQ(SoundLibrary::Clip("click"), before) << "a failed load keeps the clips it had";
+    EXPECT_EQ(m_library.Clip("click"), before) << "a failed load keeps the clips it had";
 
     std::filesystem::copy_file(std::string(TENFOLD_ASSET_DIR) + "/sounds/tick_timer.wav",
                                m_dir + "/sounds/tick_timer.wav");
     std::ofstream(m_dir + "/sounds/perfect.wav", std::ios::binary | std::ios::trunc) << "RIFF";
     error.clear();
-    EXPECT_FALSE(SoundLibrary::Load(m_dir, &error));
+    EXPECT_FALSE(m_library.Load(m_dir, &error));
     EXPECT_NE(error.find("sounds/perfect.wav"), std::string::npos) << error;
 }
 
@@ -393,19 +397,30 @@ TEST_F(SoundLibraryTest, AMissingOrBrokenFileStopsTheLoadAndIsNamed) {
 TEST(SoundInGame, StartUpEndsWithTheStartJingleUnlessSoundIsOff) {
     for (bool soundOn : {true, false}) {
         GameFixture g;
-        SoundManager::SetRecording(true);
-        SoundManager::TakePlayedNames();
+        g.runtime->PlayedSounds().TakePlayedNames();
         PrefsUtils::SetBool(Consts::PREFS_SOUND_SWITCH, soundOn);
         ASSERT_TRUE(g.RunUntil(GameState::Playing));
         g.Frames(5);
-        const Names played = SoundManager::TakePlayedNames();
+        const Names played = g.runtime->PlayedSounds().TakePlayedNames();
         // Once: other sounds may join the start-up, a second jingle may not.
         EXPECT_EQ(std::count(played.begin(), played.end(), "PlayStartGame"), soundOn ? 1 : 0);
         if (!soundOn) {
             EXPECT_TRUE(played.empty());
         }
-        SoundManager::SetRecording(false);
     }
+}
+
+TEST(SoundInGame, WhatPlayedBeforeARestartIsListedAfterIt) {
+    GameFixture g;
+    ASSERT_TRUE(g.RunUntil(GameState::Playing));
+    g.Frames(5);
+    std::string error;
+    ASSERT_TRUE(g.runtime->Restart(error)) << error;
+    ASSERT_TRUE(g.RunUntil(GameState::Playing));
+    g.Frames(5);
+    const Names played = g.runtime->PlayedSounds().TakePlayedNames();
+    EXPECT_EQ(std::count(played.begin(), played.end(), "PlayStartGame"), 2)
+        << "the jingle of each scene, the first one not yet taken when it went";
 }
 
 }  // namespace

@@ -55,7 +55,8 @@ void PageFailed(const std::string& error) {
 // Each answers JSON text, valid until the next call.
 extern "C" {
 EMSCRIPTEN_KEEPALIVE const char* tenfold_state() {
-    nlohmann::ordered_json state = nlohmann::ordered_json::parse(MakeSnapshot(), nullptr, false);
+    nlohmann::ordered_json state = nlohmann::ordered_json::parse(
+        MakeSnapshot(s_Runtime ? &s_Runtime->PlayedSounds() : nullptr), nullptr, false);
     if (state.is_discarded()) return Nothing();
     state["presented"] = s_Runtime ? s_Runtime->FramesPresented() : 0;
     s_Answer = state.dump();

@@ -66,7 +66,7 @@ public:
     engine::Node* m_BlockGroupTransform = nullptr;
     BoosterController* m_BoosterController = nullptr;
     BombHighlightTargetHandler* m_BombHighlightTargetHandler = nullptr;
-    GridElementTypeConfigures* m_GridElementTypeConfigures = nullptr;
+    const GridElementTypeConfigures* m_GridElementTypeConfigures = nullptr;
     std::string m_BreakEffectTemplate;
 
     void Awake() override;
@@ -151,7 +151,7 @@ public:
     GUIGameOver& guiGameOver() const { return *m_GameOver; }
     ScoreController& scoreController() const { return *m_Score; }
     BoosterController& pBoosterController() const { return *m_BoosterController; }
-    GridElementTypeConfigures& gridElementTypeConfigures() const {
+    const GridElementTypeConfigures& gridElementTypeConfigures() const {
         return *m_GridElementTypeConfigures;
     }
     const std::string& breakEffectTemplate() const { return m_BreakEffectTemplate; }

@@ -94,6 +94,7 @@ bool GameAssets::Load(const std::string& assetDir, std::string* error) {
         Logger::w("Game Assets: skipped sprites/" + file + ", not a sprite of the game");
     for (std::string_view name : kRequiredSprites)
         if (!m_Sprites.Require(name, error)) return false;
+    MakeCellTypes();
     const std::optional<std::string> text = TextResource("blocks");
     if (!text) {
         if (error) *error = m_Dir + "/data/blocks.json: cannot be read";
@@ -105,6 +106,15 @@ bool GameAssets::Load(const std::string& assetDir, std::string* error) {
         return false;
     }
     return true;
+}
+
+void GameAssets::MakeCellTypes() {
+    m_CellTypes.m_Configures = {
+        {GridElementType::Gray, Sprite("cell_gray"), Sprite("cell_gray_star"), Sprite("cell_gray"),
+         Sprite("cell_gray_star")},
+        {GridElementType::Wood, Sprite("cell_wood"), Sprite("cell_wood_star"),
+         Sprite("cell_wood_bright"), Sprite("cell_wood_bright_star")},
+    };
 }
 
 std::optional<std::string> GameAssets::TextResource(std::string_view name) const {

@@ -81,17 +81,6 @@ GridElement& MakeCell(const GameAssets& assets, Node& parent) {
     return element;
 }
 
-GridElementTypeConfigures& CellTypes(const GameAssets& assets) {
-    static GridElementTypeConfigures types;
-    types.m_Configures = {
-        {GridElementType::Gray, assets.Sprite("cell_gray"), assets.Sprite("cell_gray_star"),
-         assets.Sprite("cell_gray"), assets.Sprite("cell_gray_star")},
-        {GridElementType::Wood, assets.Sprite("cell_wood"), assets.Sprite("cell_wood_star"),
-         assets.Sprite("cell_wood_bright"), assets.Sprite("cell_wood_bright_star")},
-    };
-    return types;
-}
-
 // One pooled template per catalogue shape, named by its id: a sprite child per cell on the unit
 // lattice, centred on the piece so that it grows and shrinks about its middle.
 void RegisterBlockTemplates(const GameAssets& assets, Pool& pool, GameManager& game) {
@@ -126,7 +115,7 @@ void BuildTray(const GameAssets& assets, Node& blockGroup, BlockSpawner& spawner
     }
     spawner.m_BlockContainer = &container;
     spawner.m_Configures = &assets.Blocks();
-    spawner.m_GridElementTypeConfigures = &CellTypes(assets);
+    spawner.m_GridElementTypeConfigures = &assets.CellTypes();
     spawner.m_RotateIndicatorTemplate = Templates::ROTATE_INDICATOR;
     spawner.m_BombTemplate = Templates::BLOCK_BOMB;
     spawner.OnValidate();
@@ -296,7 +285,7 @@ bool BuildGamePlayScene(Scene& scene, std::string*, const GameAssets& assets,
     manager.m_BlockGroupTransform = &blocks;
     manager.m_BoosterController = &boosters;
     manager.m_BombHighlightTargetHandler = &BuildBombTarget(assets, root);
-    manager.m_GridElementTypeConfigures = &CellTypes(assets);
+    manager.m_GridElementTypeConfigures = &assets.CellTypes();
     manager.m_BreakEffectTemplate = Templates::BREAK_EFFECT;
     manager.m_Sound = &sound;
     manager.m_Ads = &ads;
@@ -305,9 +294,9 @@ bool BuildGamePlayScene(Scene& scene, std::string*, const GameAssets& assets,
     // The references up the layers: the lower objects call the game, the header and the ads
     // through what is set here.
     board.m_Sound = &sound;
-    board.m_GridElementTypeConfigures = &CellTypes(assets);
+    board.m_GridElementTypeConfigures = &assets.CellTypes();
     manager.m_BombHighlightTargetHandler->m_Board = &board;
-    manager.m_BombHighlightTargetHandler->m_GridElementTypeConfigures = &CellTypes(assets);
+    manager.m_BombHighlightTargetHandler->m_GridElementTypeConfigures = &assets.CellTypes();
     ScoreController& score = *manager.m_Score;
     score.m_Sound = &sound;
     score.m_OnScoreChanged = [&menu](int current, int best, bool force) {

@@ -8,15 +8,9 @@
 
 #include "blocks/BlockAngle.h"
 #include "board/GridCoordinate.h"
+#include "rules/Deal.h"
 
 class Block;
-
-// One orientation of a shape: its cells relative to the first cell, in the shape's cell order.
-struct ChildrenCoordinateByAngle {
-    BlockAngle angle = BlockAngle::ANGLE_0;
-    std::vector<GridCoordinate> childrenCoordinate;
-    bool operator==(const ChildrenCoordinateByAngle&) const = default;
-};
 
 // One catalogue entry: a shape, when and how often it may be dealt, and its template.
 struct BlockData {

@@ -8,9 +8,5 @@ BlockAngle BlockSpawnRule::GetRandomAngle() const {
 
 const std::vector<GridCoordinate>& BlockSpawnRule::GetChildrenCoordinatesByAngle(
     BlockAngle angle) const {
-    static const std::vector<GridCoordinate> kNone;
-    if (!childrenCoordinatesByAngleList || childrenCoordinatesByAngleList->empty()) return kNone;
-    for (const auto& orientation : *childrenCoordinatesByAngleList)
-        if (orientation.angle == angle) return orientation.childrenCoordinate;
-    return childrenCoordinatesByAngleList->front().childrenCoordinate;
+    return CellsAt(angle);
 }

@@ -15,8 +15,6 @@
 struct BlockSpawnRule : rules::ShapeOdds {
     std::string id;
     BlockAngle blockAngle = BlockAngle::ANGLE_0;
-    const std::vector<BlockAngle>* availableAngles = nullptr;
-    const std::vector<ChildrenCoordinateByAngle>* childrenCoordinatesByAngleList = nullptr;
     std::string shapeTemplate;
     GridElementType type = GridElementType::Wood;
 

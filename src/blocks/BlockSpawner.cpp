@@ -72,23 +72,23 @@ Block* BlockSpawner::SpawnRandomBlock(int32_t starCount) {
         Logger::e("Block Spawner: no shapes to deal");
         return nullptr;
     }
-    const int32_t dealt = m_SpawnedCount;
-    const int32_t groupSize = m_Configures && m_Configures->blockSpawnCountPerRow > 0
-                                  ? m_Configures->blockSpawnCountPerRow
-                                  : 1;
-    engine::RandomGenerator& random = engine::Random::Shared();
-    BlockSpawnRule* chosen =
-        &m_BlockRules[rules::DrawShape(m_BlockRules, dealt, groupSize, random)];
-    const BlockAngle angle = chosen->GetRandomAngle();
-    const std::vector<GridCoordinate> stars =
-        rules::DrawStarCells(chosen->GetChildrenCoordinatesByAngle(angle), starCount, random);
+    return MakeDealtBlock(rules::DealPiece(m_BlockRules, m_SpawnedCount, GroupSize(), starCount,
+                                           engine::Random::Shared()));
+}
 
-    Block* block = TakeFromPool(*chosen);
+int32_t BlockSpawner::GroupSize() const {
+    return m_Configures && m_Configures->blockSpawnCountPerRow > 0
+               ? m_Configures->blockSpawnCountPerRow
+               : 1;
+}
+
+Block* BlockSpawner::MakeDealtBlock(const rules::DealtPiece& piece) {
+    const BlockSpawnRule& rule = m_BlockRules[piece.shape];
+    Block* block = TakeFromPool(rule);
     if (!block) return nullptr;
-    block->Configure(angle, stars);
-    block->SetId(chosen->id);
+    block->Configure(piece.angle, piece.stars);
+    block->SetId(rule.id);
     block->ConfigureType(WoodType());
-    rules::CountDealt(*chosen, m_SpawnedCount);
     return block;
 }
 
@@ -140,14 +140,18 @@ void BlockSpawner::DespawnSlot(int index) {
 }
 
 void BlockSpawner::SpawnBlocksWithStarBudget() {
-    int32_t budget = GetRandomTotalStarsForOneBlockSpawning();
+    if (m_BlockRules.empty()) {
+        Logger::e("Block Spawner: no shapes to deal");
+        for (int i = 0; i < SLOT_COUNT; ++i)
+            DespawnSlot(i);
+        return;
+    }
+    const auto tray =
+        rules::DealTray(m_BlockRules, m_SpawnedCount, GroupSize(), engine::Random::Shared());
     for (int i = 0; i < SLOT_COUNT; ++i) {
-        const int32_t stars = rules::DrawSlotStars(budget, engine::Random::Shared());
         // A piece left in the slot would stay on screen for good: it goes back first.
         DespawnSlot(i);
-        PutInSlot(i, SpawnRandomBlock(stars));
-        // Falls by the number drawn, even when the piece had fewer cells to carry them.
-        budget -= stars;
+        PutInSlot(i, MakeDealtBlock(tray[static_cast<size_t>(i)]));
     }
 }
 
@@ -172,17 +176,10 @@ engine::Sequence BlockSpawner::DoShowDealtBlocks() {
 
 void BlockSpawner::SpawnAndShow3SingleBlocksWithStar() {
     if (m_BlockRules.empty()) return;
-    BlockSpawnRule& single = m_BlockRules.front();
-    const std::vector<GridCoordinate> anchorStar{GridCoordinate(0, 0)};
+    const auto tray = rules::DealContinue(m_BlockRules, m_SpawnedCount);
     for (int i = 0; i < SLOT_COUNT; ++i) {
         DespawnSlot(i);
-        Block* block = TakeFromPool(single);
-        if (!block) continue;
-        block->Configure(BlockAngle::ANGLE_0, anchorStar);
-        block->SetId(single.id);
-        block->ConfigureType(WoodType());
-        PutInSlot(i, block);
-        rules::CountDealt(single, m_SpawnedCount);
+        PutInSlot(i, MakeDealtBlock(tray[static_cast<size_t>(i)]));
     }
     ShowBlocks();
 }

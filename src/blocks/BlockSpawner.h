@@ -25,8 +25,9 @@ class BlockConfigures;
 class GridElementTypeConfigures;
 struct GridElementTypeData;
 namespace rules {
+struct DealtPiece;
 struct SavedTray;
-}
+}  // namespace rules
 
 // The tray: three slots, each empty or holding one piece. It deals pieces by a weighted draw
 // under the catalogue's rules, hands out stars, and refills the tray once it is empty.
@@ -117,6 +118,9 @@ private:
     void FillSlots(const rules::SavedTray& tray);
     // The star budget of a fresh tray, spread over slots 0, 1, 2.
     void SpawnBlocksWithStarBudget();
+    int32_t GroupSize() const;
+    // The piece the deal chose, taken from the pool; null when its template is missing.
+    Block* MakeDealtBlock(const rules::DealtPiece& piece);
     Block* TakeFromPool(const BlockSpawnRule& rule);
     Block* TakeFromPool(const std::string& shapeTemplate);
     GridElementTypeData WoodType() const;

@@ -4,6 +4,14 @@
 
 namespace rules {
 
+const std::vector<GridCoordinate>& ShapeOdds::CellsAt(BlockAngle angle) const {
+    static const std::vector<GridCoordinate> kNone;
+    if (!childrenCoordinatesByAngleList || childrenCoordinatesByAngleList->empty()) return kNone;
+    for (const auto& orientation : *childrenCoordinatesByAngleList)
+        if (orientation.angle == angle) return orientation.childrenCoordinate;
+    return childrenCoordinatesByAngleList->front().childrenCoordinate;
+}
+
 BlockAngle DrawAngle(const std::vector<BlockAngle>* angles, engine::RandomGenerator& random) {
     if (!angles || angles->empty()) return BlockAngle::ANGLE_0;
     const int32_t count = static_cast<int32_t>(angles->size());

@@ -10,17 +10,30 @@
 #include "rules/BlockAngle.h"
 #include "rules/GridCoordinate.h"
 
+// One orientation of a shape: its cells relative to the first cell, in the shape's cell order.
+struct ChildrenCoordinateByAngle {
+    BlockAngle angle = BlockAngle::ANGLE_0;
+    std::vector<GridCoordinate> childrenCoordinate;
+    bool operator==(const ChildrenCoordinateByAngle&) const = default;
+};
+
 // How the tray is dealt: a weighted draw of the catalogue's shapes, and the stars a tray and
 // its pieces carry. Every draw takes the random source it is given, in a fixed order, so that a
 // seeded game deals the same.
 namespace rules {
 
-// One catalogue shape as the draw weighs it.
+// One catalogue shape as the deal sees it: its odds, the angles it is dealt at and its cells at
+// each angle (the catalogue's own lists).
 struct ShapeOdds {
     int32_t availableFromSpawnCount = 0;
     int32_t limitCountOnARow = -1;
     int32_t spawnedCountOnARow = 0;
     float probability = 0;
+    const std::vector<BlockAngle>* availableAngles = nullptr;
+    const std::vector<ChildrenCoordinateByAngle>* childrenCoordinatesByAngleList = nullptr;
+
+    // The cells at that angle (the first orientation when none matches; none without a list).
+    const std::vector<GridCoordinate>& CellsAt(BlockAngle angle) const;
 };
 
 // The shape the next deal takes, from `shapes` (ShapeOdds or kinds of it), after `dealt` pieces
@@ -66,6 +79,53 @@ int32_t DrawSlotStars(int32_t budget, engine::RandomGenerator& random);
 // Which of the piece's cells carry its `count` stars: the cells shuffled, the first kept.
 std::vector<GridCoordinate> DrawStarCells(std::vector<GridCoordinate> cells, int32_t count,
                                           engine::RandomGenerator& random);
+
+// One piece of a deal: which shape, at which angle, and which of its cells carry stars.
+struct DealtPiece {
+    std::size_t shape = 0;
+    BlockAngle angle = BlockAngle::ANGLE_0;
+    std::vector<GridCoordinate> stars;
+};
+
+// The next piece, with up to `starCount` stars: its shape, its angle, its star cells, in that
+// order of draws; counted in as dealt. `shapes` must not be empty.
+template <class Shapes>
+DealtPiece DealPiece(Shapes& shapes, int32_t& dealt, int32_t groupSize, int32_t starCount,
+                     engine::RandomGenerator& random) {
+    DealtPiece piece;
+    piece.shape = DrawShape(shapes, dealt, groupSize, random);
+    ShapeOdds& shape = shapes[piece.shape];
+    piece.angle = DrawAngle(shape.availableAngles, random);
+    piece.stars = DrawStarCells(shape.CellsAt(piece.angle), starCount, random);
+    CountDealt(shape, dealt);
+    return piece;
+}
+
+// A fresh tray: its star budget, then slot by slot the stars the slot carries and its piece.
+template <class Shapes>
+std::array<DealtPiece, 3> DealTray(Shapes& shapes, int32_t& dealt, int32_t groupSize,
+                                   engine::RandomGenerator& random) {
+    std::array<DealtPiece, 3> tray;
+    int32_t budget = DrawTrayStars(random);
+    for (DealtPiece& piece : tray) {
+        const int32_t stars = DrawSlotStars(budget, random);
+        piece = DealPiece(shapes, dealt, groupSize, stars, random);
+        budget -= stars;
+    }
+    return tray;
+}
+
+// The reward of a continue: three pieces of the first shape (the catalogue's one-cell piece),
+// each with a star on its cell, counted in as dealt.
+template <class Shapes>
+std::array<DealtPiece, 3> DealContinue(Shapes& shapes, int32_t& dealt) {
+    std::array<DealtPiece, 3> tray;
+    for (DealtPiece& piece : tray) {
+        piece.stars = {GridCoordinate(0, 0)};
+        CountDealt(shapes.front(), dealt);
+    }
+    return tray;
+}
 
 // In-place forward shuffle: for each place but the last, swap in an entry drawn from that place
 // onwards.

@@ -80,6 +80,38 @@ TEST(RulesDeal, StarsOfATrayAndOfAPiece) {
     EXPECT_TRUE(rules::DrawStarCells(cells, -1, random).empty());
 }
 
+TEST(RulesDeal, ATraysStarsKeepToItsBudgetAndAContinueDealsThreeStarredSingles) {
+    const std::vector<BlockAngle> angles{BlockAngle::ANGLE_0};
+    const std::vector<ChildrenCoordinateByAngle> one{{BlockAngle::ANGLE_0, {{0, 0}}}};
+    const std::vector<ChildrenCoordinateByAngle> three{
+        {BlockAngle::ANGLE_0, {{0, 0}, {1, 0}, {2, 0}}}};
+    std::vector<rules::ShapeOdds> shapes = Shapes({{0, -1}, {0, -1}});
+    shapes[0].availableAngles = shapes[1].availableAngles = &angles;
+    shapes[0].childrenCoordinatesByAngleList = &one;
+    shapes[1].childrenCoordinatesByAngleList = &three;
+    engine::RandomGenerator random(17);
+    int32_t dealt = 0;
+    std::map<size_t, int> trayStars;
+    for (int i = 0; i < 3000; ++i) {
+        size_t stars = 0;
+        for (const rules::DealtPiece& piece : rules::DealTray(shapes, dealt, 3, random)) {
+            EXPECT_LE(piece.stars.size(), piece.shape == 0 ? 1u : 2u);
+            stars += piece.stars.size();
+        }
+        ++trayStars[stars];
+    }
+    EXPECT_EQ(dealt, 9000);
+    EXPECT_LE(trayStars.rbegin()->first, 2u) << "never more than the budget's two";
+    EXPECT_GT(trayStars[0], 1400) << "half the trays carry none, and some budgets fall short";
+
+    const auto reward = rules::DealContinue(shapes, dealt);
+    EXPECT_EQ(dealt, 9003);
+    for (const rules::DealtPiece& piece : reward) {
+        EXPECT_EQ(piece.shape, 0u);
+        EXPECT_EQ(piece.stars, (std::vector<GridCoordinate>{{0, 0}}));
+    }
+}
+
 TEST(RulesChest, TheSixthStarOpensTheChestWithItsBoosterAndDrawsTheNext) {
     engine::RandomGenerator random(9);
     rules::Chest chest{0, BoosterType::SWITCH};

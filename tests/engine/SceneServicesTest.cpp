@@ -43,7 +43,8 @@ struct World {
         pool = &scene->Root().AddChild("Pool").AddComponent<Pool>();
     }
     void Frame() {
-        Time::BeginFrame(1.f / 60.f, false);
+        scene->Input().BeginFrame();
+        scene->Clock().BeginFrame(1.f / 60.f, false);
         scene->RunFrame();
     }
 
@@ -55,10 +56,6 @@ struct World {
 };
 
 struct SceneServicesTest : ::testing::Test {
-    SceneServicesTest() {
-        Time::Reset();
-        Input::Reset();
-    }
     World a{"A"}, b{"B"};
 };
 

@@ -14,13 +14,11 @@
 #include "app/Runtime.h"
 #include "engine/Random.h"
 #include "engine/Store.h"
-#include "engine/Time.h"
 #include "foundation/Consts.h"
 
 namespace {
 
 std::unique_ptr<Runtime> Boot(uint64_t seed) {
-    engine::Time::Reset();
     engine::Random::FixClockSeed(true, seed);
     Options o;
     o.headless = true;

@@ -18,7 +18,6 @@
 #include "engine/SceneManager.h"
 #include "engine/SceneRenderer.h"
 #include "engine/SdlRenderer.h"
-#include "engine/Time.h"
 
 namespace {
 
@@ -46,7 +45,6 @@ std::string FourLineClearSetup() {
 class DrawnGame {
 public:
     DrawnGame(int width, int height, bool partial) {
-        engine::Time::Reset();
         engine::Random::FixClockSeed(true, 1);
         Options o;
         o.headless = true;

@@ -228,7 +228,8 @@ std::string Differences(const Contents& disk, const Contents& want) {
     if (!runtime.Init(error)) _exit(22);
     // A frame's writes, or those of a focus change between frames: one event each.
     RecordingStore recording(runtime.Store(), fd, [&runtime] {
-        return std::to_string(engine::Time::FrameCount()) + (runtime.Focused() ? "" : " unfocused");
+        return std::to_string(runtime.Clock().FrameCount()) +
+               (runtime.Focused() ? "" : " unfocused");
     });
     PrefsUtils::SetStore(&recording);
     if (!runtime.Boot(error)) _exit(23);

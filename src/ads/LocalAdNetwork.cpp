@@ -162,15 +162,15 @@ bool LocalAdNetwork::CloseOnScreen() {
     return true;
 }
 
-void LocalAdNetwork::Tick(double dt) {
+void LocalAdNetwork::Tick(double dt, const engine::Input& input) {
     m_Clock += dt;
     for (auto& done : std::exchange(m_Initialized, {}))
         done();
 
     if (OnScreen()) {
         // Touches while a card is up are the card's alone.
-        for (int i = 0; i < engine::Input::TouchCount(); ++i) {
-            const engine::Touch t = engine::Input::GetTouch(i);
+        for (int i = 0; i < input.TouchCount(); ++i) {
+            const engine::Touch t = input.GetTouch(i);
             if (t.phase == engine::TouchPhase::Ended && m_Presenter &&
                 m_Presenter->CloseButtonAt(t.position)) {
                 Close(false);

@@ -9,6 +9,10 @@
 
 #include "ads/AdNetwork.h"
 
+namespace engine {
+class Input;
+}  // namespace engine
+
 class AdPresenter;
 
 // What the next loads of a kind do: fill, find nothing (no event, as a network with no ad to
@@ -30,9 +34,9 @@ public:
     void SetPresenter(AdPresenter* presenter);
     AdPresenter* Presenter() const { return m_Presenter; }
 
-    // One frame of the network's own time: a tap on the card, the countdown, the loads that are
-    // due, then the events they raise.
-    void Tick(double dt);
+    // One frame of the network's own time: a tap on the card (in the frame's touches), the
+    // countdown, the loads that are due, then the events they raise.
+    void Tick(double dt, const engine::Input& input);
     // The full-screen ad on screen, if any.
     std::optional<AdKind> OnScreen() const;
     // Wants frames: a load that will end, or an ad on screen.

@@ -120,10 +120,10 @@ void Autoplay::Step() {
 }
 
 void Autoplay::Press(float x, float y) {
-    engine::Input::FingerDown(FINGER, ToScreen(x, y));
+    m_Runtime.Input().FingerDown(FINGER, ToScreen(x, y));
 }
 void Autoplay::Release(float x, float y) {
-    engine::Input::FingerUp(FINGER, ToScreen(x, y));
+    m_Runtime.Input().FingerUp(FINGER, ToScreen(x, y));
 }
 
 void Autoplay::Tap(engine::Vec2 at) {
@@ -376,9 +376,9 @@ bool Autoplay::WaitForButtonAtRest(std::string_view name, engine::Vec2& at, bool
 
 bool Autoplay::TapAt(engine::Vec2 at, const std::string& what) {
     const uint64_t clicks = engine::Button::ClickCount(engine::SceneManager::Active());
-    engine::Input::FingerDown(FINGER, at);
+    m_Runtime.Input().FingerDown(FINGER, at);
     Step();
-    engine::Input::FingerUp(FINGER, at);
+    m_Runtime.Input().FingerUp(FINGER, at);
     Step();
     return engine::Button::ClickCount(engine::SceneManager::Active()) != clicks || Fault(what);
 }

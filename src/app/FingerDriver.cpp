@@ -8,6 +8,7 @@
 #include "engine/Camera.h"
 #include "engine/Input.h"
 #include "engine/Node.h"
+#include "engine/Scene.h"
 #include "engine/SceneManager.h"
 
 namespace {
@@ -19,6 +20,12 @@ constexpr float kAtRest = 0.01f;
 engine::Vec2 ToScreen(engine::Vec3 world) {
     const engine::Camera* cam = engine::Camera::MainOf(engine::SceneManager::Active());
     return cam ? cam->WorldToScreenPoint({world.x, world.y, 0}) : engine::Vec2{};
+}
+
+// The finger is fed to the tray's own scene, whose frames apply it.
+engine::Input* InputOf(const BlockSpawner& tray) {
+    engine::Scene* scene = tray.GetNode().GetScene();
+    return scene ? &scene->Input() : nullptr;
 }
 
 }  // namespace
@@ -35,7 +42,7 @@ FingerDriver::FingerDriver(int64_t finger, const BlockSpawner& tray, int slot, e
 
 void FingerDriver::Press(engine::Vec2 world) {
     m_Finger = engine::Vec3(world);
-    engine::Input::FingerDown(m_Id, ToScreen(m_Finger));
+    if (engine::Input* input = InputOf(m_Tray)) input->FingerDown(m_Id, ToScreen(m_Finger));
 }
 
 FingerDriver::Progress FingerDriver::Next() {
@@ -60,14 +67,14 @@ FingerDriver::Progress FingerDriver::Next() {
                                                                 : Progress::Waiting;
     const float step = std::min(d, m_MaxStep) / d;
     m_Finger = m_Finger + engine::Vec3(delta.x * step, delta.y * step, 0);
-    engine::Input::FingerMove(m_Id, ToScreen(m_Finger));
+    if (engine::Input* input = InputOf(m_Tray)) input->FingerMove(m_Id, ToScreen(m_Finger));
     return Progress::Moved;
 }
 
 void FingerDriver::Release() {
-    engine::Input::FingerUp(m_Id, ToScreen(m_Finger));
+    if (engine::Input* input = InputOf(m_Tray)) input->FingerUp(m_Id, ToScreen(m_Finger));
 }
 
 void FingerDriver::Cancel() {
-    engine::Input::FingerCancel(m_Id);
+    if (engine::Input* input = InputOf(m_Tray)) input->FingerCancel(m_Id);
 }

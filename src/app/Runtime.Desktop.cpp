@@ -23,7 +23,6 @@
 #include "engine/SceneManager.h"
 #include "engine/SdlRenderer.h"
 #include "engine/Store.h"
-#include "engine/Time.h"
 #include "foundation/Logger.h"
 
 // The desktop's side of the run: the data folder and its lock, the window, and a loop that
@@ -218,7 +217,7 @@ bool Runtime::WindowPass(double until) {
             engine::Scene* scene = engine::SceneManager::Active();
             due = NextDue(scene);
             const double rested = (SDL_GetPerformanceCounter() - m_LastFrame) / freq;
-            const double wait = due - engine::Time::Now() - rested;
+            const double wait = due - GameTime(scene) - rested;
             const double left = until - clock();
             if (WaitEventFor(e, std::min(wait, left))) {
                 HandleEvent(e, quit);
@@ -247,7 +246,7 @@ bool Runtime::WindowPass(double until) {
             dt = std::min(real, 0.1f);  // a hitch never teleports what moves
         } else if (wokeByEvent) {
             // Game time catches up with a pending timed wait, but nothing leaps after a rest.
-            const double toDue = due - engine::Time::Now();
+            const double toDue = due - GameTime(engine::SceneManager::Active());
             dt = std::isinf(toDue) ? kFrame
                                    : std::max(kFrame, std::min(real, static_cast<float>(toDue)));
         } else {

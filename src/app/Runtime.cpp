@@ -24,7 +24,6 @@
 #include "engine/Screen.h"
 #include "engine/SdlRenderer.h"
 #include "engine/Store.h"
-#include "engine/Time.h"
 #include "engine/Tween.h"
 #include "foundation/Consts.h"
 #include "foundation/Links.h"
@@ -125,34 +124,46 @@ bool Runtime::SavingOff() const {
 bool Runtime::Boot(std::string& error) {
     engine::Platform::ResetQuit();
     Links::ForgetFailures();
-    engine::Input::Reset();
+    m_InputWithoutScene.Reset();
     engine::SceneManager::LoadScene("Bootstrap");
-    if (!engine::SceneManager::ProcessPendingLoad(&error)) return false;
+    // The game's time runs on from before a restart: a script's frames count from the start.
+    if (!engine::SceneManager::ProcessPendingLoad(&error, m_Clock)) return false;
     m_Booted = true;
     return true;
 }
 
+engine::Input& Runtime::Input() {
+    engine::Scene* scene = engine::SceneManager::Active();
+    return scene ? scene->Input() : m_InputWithoutScene;
+}
+
+const engine::Input& Runtime::Input() const {
+    const engine::Scene* scene = engine::SceneManager::Active();
+    return scene ? scene->Input() : m_InputWithoutScene;
+}
+
 void Runtime::Frame(float dt) {
-    engine::Input::BeginFrame();
+    Input().BeginFrame();
     if (!m_WindowFocused) return;  // a phone pauses the game while it is in the background
     // The ad keeps its own time and takes the touches while the game stands still behind it.
-    if (m_Ads) m_Ads->Tick(dt);
+    if (m_Ads) m_Ads->Tick(dt, Input());
     SyncAdPause();
     if (!m_Focused) return;
     engine::Scene* scene = engine::SceneManager::Active();
     if (!scene) return;
     // Under a modal panel the game stands still; the panel plays on in the frame's real time.
-    engine::Time::BeginFrame(dt, scene->Paused());
+    scene->Clock().BeginFrame(dt, scene->Paused());
+    m_Clock = scene->Clock();
     scene->RunFrame();
     std::string error;
-    if (!engine::SceneManager::ProcessPendingLoad(&error)) Logger::e(error);
+    if (!engine::SceneManager::ProcessPendingLoad(&error, m_Clock)) Logger::e(error);
     // An ad that the frame put up pauses the game before the next one.
     SyncAdPause();
 }
 
 void Runtime::PressKey(engine::Key key) {
     if (key == engine::Key::F11) ToggleFullscreen();
-    engine::Input::KeyPressed(key);
+    Input().KeyPressed(key);
 }
 
 bool Runtime::QuitRequested() const {
@@ -176,7 +187,7 @@ void Runtime::ApplyFocus() {
     const bool focused = m_WindowFocused && !m_AdUp;
     if (focused == m_Focused) return;
     m_Focused = focused;
-    if (!focused) engine::Input::CancelAll();
+    if (!focused) Input().CancelAll();
     engine::Scene* scene = engine::SceneManager::Active();
     if (!scene) return;
     if (focused) {
@@ -265,7 +276,7 @@ bool Runtime::Moving() const {
     const engine::Scene* scene = engine::SceneManager::Active();
     return (scene && scene->Tweens().ActiveCount() > 0) ||
            (scene && !scene->Paused() && scene->Sequences().NeedsFrame()) ||
-           engine::Input::AnyFingerDown() || engine::Input::HasPendingEvents() ||
+           Input().AnyFingerDown() || Input().HasPendingEvents() ||
            engine::SceneManager::HasPendingLoad() || (m_Ads && m_Ads->Busy());
 }
 
@@ -280,6 +291,10 @@ double Runtime::NextDue(const engine::Scene* scene) {
     // A paused game's waits are not coming: its time stands still.
     if (!scene || scene->Paused()) return std::numeric_limits<double>::infinity();
     return scene->Sequences().NextDue();
+}
+
+double Runtime::GameTime(const engine::Scene* scene) {
+    return scene ? scene->Clock().Now() : 0;
 }
 
 // What a window shows may be gone, or be shown from a new surface: the next frame is drawn and
@@ -326,15 +341,15 @@ void Runtime::HandleEvent(const SDL_Event& e, bool& quit) {
             break;
         case SDL_MOUSEBUTTONDOWN:
             if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
-                engine::Input::FingerDown(kMouseFinger, mouse(e.button.x, e.button.y));
+                Input().FingerDown(kMouseFinger, mouse(e.button.x, e.button.y));
             break;
         case SDL_MOUSEMOTION:
             if (e.motion.which != SDL_TOUCH_MOUSEID && (e.motion.state & SDL_BUTTON_LMASK))
-                engine::Input::FingerMove(kMouseFinger, mouse(e.motion.x, e.motion.y));
+                Input().FingerMove(kMouseFinger, mouse(e.motion.x, e.motion.y));
             break;
         case SDL_MOUSEBUTTONUP:
             if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
-                engine::Input::FingerUp(kMouseFinger, mouse(e.button.x, e.button.y));
+                Input().FingerUp(kMouseFinger, mouse(e.button.x, e.button.y));
             break;
         case SDL_KEYDOWN:
             if (e.key.repeat) break;
@@ -344,16 +359,16 @@ void Runtime::HandleEvent(const SDL_Event& e, bool& quit) {
             if (e.key.keysym.sym == SDLK_F11) PressKey(engine::Key::F11);
             break;
         case SDL_FINGERDOWN:
-            engine::Input::FingerDown(static_cast<int64_t>(e.tfinger.fingerId),
-                                      finger(e.tfinger.x, e.tfinger.y));
+            Input().FingerDown(static_cast<int64_t>(e.tfinger.fingerId),
+                               finger(e.tfinger.x, e.tfinger.y));
             break;
         case SDL_FINGERMOTION:
-            engine::Input::FingerMove(static_cast<int64_t>(e.tfinger.fingerId),
-                                      finger(e.tfinger.x, e.tfinger.y));
+            Input().FingerMove(static_cast<int64_t>(e.tfinger.fingerId),
+                               finger(e.tfinger.x, e.tfinger.y));
             break;
         case SDL_FINGERUP:
-            engine::Input::FingerUp(static_cast<int64_t>(e.tfinger.fingerId),
-                                    finger(e.tfinger.x, e.tfinger.y));
+            Input().FingerUp(static_cast<int64_t>(e.tfinger.fingerId),
+                             finger(e.tfinger.x, e.tfinger.y));
             break;
         default:
             break;

@@ -9,6 +9,7 @@
 #include "engine/Input.h"
 #include "engine/SceneRenderer.h"
 #include "engine/Store.h"
+#include "engine/Time.h"
 #include "scene/GameAssets.h"
 #include "sound/SoundLibrary.h"
 #include "sound/SoundRecord.h"
@@ -57,6 +58,14 @@ public:
     // program to end: the window loop, or a script, stops after the frame and saves as a focus
     // loss does.
     bool QuitRequested() const;
+    // Where the platform's touches and keys go: the loaded scene's input, or, while none is
+    // loaded (a load that failed), the runtime's own, which keeps them until a boot clears it.
+    engine::Input& Input();
+    const engine::Input& Input() const;
+    // The process's game time: the frames run and the seconds passed since start, across
+    // restarts. Each scene the runtime loads starts its clock from it, and it follows the
+    // scene's clock frame by frame.
+    const engine::Time& Clock() const { return m_Clock; }
     // The house ad network that the game's controller uses.
     LocalAdNetwork& Ads() { return *m_Ads; }
     // The sounds played since the last snapshot took them; only a script run records any.
@@ -112,6 +121,8 @@ private:
     bool Moving() const;
     // When the scene's next timed wait is due, in game time; +infinity for none.
     static double NextDue(const engine::Scene* scene);
+    // The scene's game time, which its waits are due in; 0 for none, which has nothing due.
+    static double GameTime(const engine::Scene* scene);
     void ReportBoardFrame();
     void UpdateScreenSize();
     void Shutdown();
@@ -136,6 +147,8 @@ private:
     std::unique_ptr<engine::SdlRenderer> m_ShotRenderer;
     SDL_Window* m_Window = nullptr;  // the window's or the canvas's, while it is open
     std::unique_ptr<LocalAdNetwork> m_Ads;
+    engine::Input m_InputWithoutScene;
+    engine::Time m_Clock;
     bool m_Focused = true;
     bool m_WindowFocused = true;
     bool m_AdUp = false;

@@ -375,10 +375,10 @@ ScriptTask ScriptRunner::Tap(const std::string& name, std::string& error) {
     // when the tap is lost. Named at once: the frame may take the node away.
     const engine::Life buttonLife = button->GetLife();
     std::string cover = CoverName(*button, at);
-    engine::Input::FingerDown(kScriptFinger, at);
+    m_Runtime.Input().FingerDown(kScriptFinger, at);
     co_await Frames(1);
     if (cover.empty() && !buttonLife.expired()) cover = CoverName(*button, at);
-    engine::Input::FingerUp(kScriptFinger, at);
+    m_Runtime.Input().FingerUp(kScriptFinger, at);
     co_await Frames(1);
     if (engine::Button::ClickCount(engine::SceneManager::Active()) == before) {
         error = "the tap on \"" + name + "\" did not press it " +
@@ -441,10 +441,10 @@ ScriptTask ScriptRunner::PressTag(const std::string& tag, bool release, std::str
         engine::BoxCollider2D::FindByTag(engine::SceneManager::Active(), tag);
     if (!c) co_return error = "no collider tagged \"" + tag + "\" is on screen", false;
     const engine::Vec2 at = c->WorldCenter();
-    engine::Input::FingerDown(kScriptFinger, WorldToScreen(at.x, at.y));
+    m_Runtime.Input().FingerDown(kScriptFinger, WorldToScreen(at.x, at.y));
     co_await Frames(1);
     if (!release) co_return true;
-    engine::Input::FingerUp(kScriptFinger, WorldToScreen(at.x, at.y));
+    m_Runtime.Input().FingerUp(kScriptFinger, WorldToScreen(at.x, at.y));
     co_await Frames(1);
     co_return true;
 }
@@ -618,7 +618,7 @@ ScriptTask ScriptRunner::RunClick(const Call& c, std::string& error) {
 ScriptTask ScriptRunner::RunTouchDown(const Call& c, std::string& error) {
     engine::Vec2 at;
     if (!ParsePoint(c.words, at, error)) co_return false;
-    engine::Input::FingerDown(kScriptFinger, at);
+    m_Runtime.Input().FingerDown(kScriptFinger, at);
     co_await Frames(1);
     co_return true;
 }
@@ -626,21 +626,21 @@ ScriptTask ScriptRunner::RunTouchDown(const Call& c, std::string& error) {
 ScriptTask ScriptRunner::RunTouchMove(const Call& c, std::string& error) {
     engine::Vec2 at;
     if (!ParsePoint(c.words, at, error)) co_return false;
-    engine::Input::FingerMove(kScriptFinger, at);
+    m_Runtime.Input().FingerMove(kScriptFinger, at);
     co_await Frames(1);
     co_return true;
 }
 
 ScriptTask ScriptRunner::RunTouchUp(const Call&, std::string&) {
-    const bool held = engine::Input::TouchCount() > 0;
-    engine::Input::FingerUp(kScriptFinger,
-                            held ? engine::Input::GetTouch(0).position : engine::Vec2{});
+    const bool held = m_Runtime.Input().TouchCount() > 0;
+    m_Runtime.Input().FingerUp(kScriptFinger,
+                               held ? m_Runtime.Input().GetTouch(0).position : engine::Vec2{});
     co_await Frames(1);
     co_return true;
 }
 
 ScriptTask ScriptRunner::RunTouchCancel(const Call&, std::string&) {
-    engine::Input::FingerCancel(kScriptFinger);
+    m_Runtime.Input().FingerCancel(kScriptFinger);
     co_await Frames(1);
     co_return true;
 }
@@ -712,7 +712,7 @@ ScriptTask ScriptRunner::RunKey(const Call& c, std::string& error) {
 }
 
 ScriptTask ScriptRunner::RunState(const Call&, std::string&) {
-    m_Out << MakeSnapshot(&m_Runtime.PlayedSounds()) << "\n";
+    m_Out << MakeSnapshot(m_Runtime.Clock(), &m_Runtime.PlayedSounds()) << "\n";
     co_return true;
 }
 

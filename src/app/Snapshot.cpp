@@ -163,10 +163,10 @@ ordered_json Prefs() {
 
 }  // namespace
 
-std::string MakeSnapshot(SoundRecord* sounds) {
+std::string MakeSnapshot(const engine::Time& clock, SoundRecord* sounds) {
     ordered_json j;
-    j["frame"] = engine::Time::FrameCount();
-    j["time"] = std::round(engine::Time::Now() * 10000) / 10000;
+    j["frame"] = clock.FrameCount();
+    j["time"] = std::round(clock.Now() * 10000) / 10000;
     engine::Scene* scene = engine::SceneManager::Active();
     GameManager* gm = scene ? scene->FindComponent<GameManager>() : nullptr;
     if (gm) {

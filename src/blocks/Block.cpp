@@ -222,7 +222,7 @@ void Block::PlaceBlock(Vec3 targetPos, std::function<void()> onPlacedBlock) {
 void Block::LateUpdate() {
     if (!m_ShouldMove) return;
     if (m_ShakeLeft > 0) {
-        m_ShakeLeft -= engine::Time::DeltaTime();
+        m_ShakeLeft -= engine::Time::Of(GetNode()).DeltaTime();
         const float left = std::max(m_ShakeLeft, 0.f);
         const float t = REFUSED_SHAKE_DURATION - left;
         const float offset = kShakeAmplitude * (left / REFUSED_SHAKE_DURATION) *
@@ -236,7 +236,8 @@ void Block::LateUpdate() {
     Node& node = GetNode();
     const Vec3 start = node.Position();
     const Vec3 toTarget = m_TargetPosition - start;
-    node.SetPosition(FollowStep(start, m_TargetPosition, speed, engine::Time::DeltaTime()));
+    node.SetPosition(
+        FollowStep(start, m_TargetPosition, speed, engine::Time::Of(node).DeltaTime()));
     if (held()) FollowPreview();
 
     // Judged on where the piece stood before this frame's step, so the snap and the arrival

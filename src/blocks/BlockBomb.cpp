@@ -86,7 +86,8 @@ void BlockBomb::LateUpdate() {
     Node& node = Transform();
     const Vec3 start = node.Position();
     const Vec3 toTarget = m_TargetPosition - start;
-    node.SetPosition(FollowStep(start, m_TargetPosition, speed, engine::Time::DeltaTime()));
+    node.SetPosition(
+        FollowStep(start, m_TargetPosition, speed, engine::Time::Of(node).DeltaTime()));
     // The target is of where the bomb stands, so it moves on while the bomb catches up with a
     // finger at rest.
     if (!m_HandReleased && !m_ShouldMoveBack && node.Position() != start && m_OnTargetMoved)

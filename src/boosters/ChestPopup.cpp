@@ -41,7 +41,7 @@ void ChestPopup::UpdateInfo(BoosterType type, int amount) {
 void ChestPopup::Show() {
     if (_showing) return;
     _showing = true;
-    m_ShownFrame = engine::Time::FrameCount();
+    m_ShownFrame = engine::Time::Of(GetNode()).FrameCount();
     engine::Node& n = VTransform();
     engine::TweenManager::Of(GetNode()).Kill(&n);
     engine::TweenScale(n, 1, 0.5f).SetEase(engine::Ease::OutBack);
@@ -57,9 +57,10 @@ void ChestPopup::Hide() {
 
 void ChestPopup::Update() {
     // The tap on the chest that opened the popup must not close it again in the same frame.
-    if (!_showing || engine::Input::TouchCount() == 0) return;
-    if (m_ShownFrame == engine::Time::FrameCount()) return;
-    if (engine::Input::GetTouch(0).phase == engine::TouchPhase::Began) Hide();
+    const engine::Input& input = engine::Input::Of(GetNode());
+    if (!_showing || input.TouchCount() == 0) return;
+    if (m_ShownFrame == engine::Time::Of(GetNode()).FrameCount()) return;
+    if (input.GetTouch(0).phase == engine::TouchPhase::Began) Hide();
 }
 
 void ChestPopup::ShowThenAutomaticHide() {

@@ -221,7 +221,7 @@ engine::Sequence StarProgress::YieldAnimateProgress(float progress) {
         if (_starTransform) _starTransform->localPosition = {width, 0, 0};
     };
     while (x < target) {
-        x = std::clamp(x + PROGRESS_SPEED * engine::Time::DeltaTime(), 0.f, target);
+        x = std::clamp(x + PROGRESS_SPEED * engine::Time::Of(GetNode()).DeltaTime(), 0.f, target);
         show(x);
         co_await engine::NextFrame();
     }

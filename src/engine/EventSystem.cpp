@@ -100,8 +100,9 @@ void EventSystem::Update() {
         m_Pressed = nullptr;
         return;
     }
-    if (Input::TouchCount() == 0) return;
-    const Touch t = Input::GetTouch(0);
+    const Input& input = scene->Input();
+    if (input.TouchCount() == 0) return;
+    const Touch t = input.GetTouch(0);
     switch (t.phase) {
         case TouchPhase::Began:
             m_Pressed = ButtonAt(*scene, t.position);

@@ -3,81 +3,90 @@
 #include <algorithm>
 #include <iterator>
 
+#include "engine/Node.h"
+#include "engine/Scene.h"
+
 namespace engine {
 
-int Input::TouchCount() {
-    const int n = static_cast<int>(s_Touches.size());
-    return s_MultiTouch ? n : std::min(n, 1);
+const Input& Input::Of(const Node& node) {
+    if (const Scene* scene = node.GetScene()) return scene->Input();
+    static const Input none;
+    return none;
 }
 
-Touch Input::GetTouch(int index) {
+int Input::TouchCount() const {
+    const int n = static_cast<int>(m_Touches.size());
+    return m_MultiTouch ? n : std::min(n, 1);
+}
+
+Touch Input::GetTouch(int index) const {
     if (index < 0 || index >= TouchCount()) return {};
-    return s_Touches[static_cast<size_t>(index)].touch;
+    return m_Touches[static_cast<size_t>(index)].touch;
 }
 
 void Input::FingerDown(int64_t id, Vec2 p) {
-    s_Queue.push_back({Event::Kind::Down, id, p});
+    m_Queue.push_back({Event::Kind::Down, id, p});
 }
 void Input::FingerMove(int64_t id, Vec2 p) {
-    s_Queue.push_back({Event::Kind::Move, id, p});
+    m_Queue.push_back({Event::Kind::Move, id, p});
 }
 void Input::FingerUp(int64_t id, Vec2 p) {
-    s_Queue.push_back({Event::Kind::Up, id, p});
+    m_Queue.push_back({Event::Kind::Up, id, p});
 }
 void Input::FingerCancel(int64_t id) {
-    s_Queue.push_back({Event::Kind::Cancel, id, {}});
+    m_Queue.push_back({Event::Kind::Cancel, id, {}});
 }
 
 void Input::CancelAll() {
-    for (const auto& t : s_Touches)
+    for (const auto& t : m_Touches)
         FingerCancel(t.platformId);
 }
 
 void Input::KeyPressed(Key key) {
-    s_KeyQueue.push_back(key);
+    m_KeyQueue.push_back(key);
 }
 
 void Input::Reset() {
-    s_Queue.clear();
-    s_KeyQueue.clear();
-    std::fill(std::begin(s_KeysDown), std::end(s_KeysDown), false);
-    s_Touches.clear();
-    s_MultiTouch = true;
+    m_Queue.clear();
+    m_KeyQueue.clear();
+    std::fill(std::begin(m_KeysDown), std::end(m_KeysDown), false);
+    m_Touches.clear();
+    m_MultiTouch = true;
 }
 
 Input::Active* Input::FindActive(int64_t id) {
-    for (auto& t : s_Touches)
+    for (auto& t : m_Touches)
         if (t.platformId == id) return &t;
     return nullptr;
 }
 
-int Input::FreeFingerId() {
+int Input::FreeFingerId() const {
     for (int id = 0;; ++id) {
         bool used = false;
-        for (const auto& t : s_Touches)
+        for (const auto& t : m_Touches)
             used |= t.touch.fingerId == id;
         if (!used) return id;
     }
 }
 
 void Input::BeginFrame() {
-    std::erase_if(s_Touches, [](const Active& t) {
+    std::erase_if(m_Touches, [](const Active& t) {
         return t.touch.phase == TouchPhase::Ended || t.touch.phase == TouchPhase::Canceled;
     });
-    for (auto& t : s_Touches) {
+    for (auto& t : m_Touches) {
         t.touch.phase = TouchPhase::Stationary;
         t.changedThisFrame = false;
     }
     size_t used = 0;
-    for (; used < s_Queue.size(); ++used) {
-        const Event& e = s_Queue[used];
+    for (; used < m_Queue.size(); ++used) {
+        const Event& e = m_Queue[used];
         Active* t = FindActive(e.platformId);
         if (e.kind == Event::Kind::Down) {
             if (t) {
                 if (t->changedThisFrame) break;  // ended and pressed again: next frame
                 continue;
             }
-            s_Touches.push_back(
+            m_Touches.push_back(
                 {e.platformId, {FreeFingerId(), e.position, TouchPhase::Began}, true});
             continue;
         }
@@ -93,13 +102,13 @@ void Input::BeginFrame() {
         t->touch.phase = e.kind == Event::Kind::Up ? TouchPhase::Ended : TouchPhase::Canceled;
         t->changedThisFrame = true;
     }
-    s_Queue.erase(s_Queue.begin(), s_Queue.begin() + static_cast<long>(used));
+    m_Queue.erase(m_Queue.begin(), m_Queue.begin() + static_cast<long>(used));
 
     // One press of a key a frame: a second press of the same key waits for the next, so that
     // two quick presses still toggle twice.
-    std::fill(std::begin(s_KeysDown), std::end(s_KeysDown), false);
-    std::erase_if(s_KeyQueue, [](Key key) {
-        bool& down = s_KeysDown[static_cast<int>(key)];
+    std::fill(std::begin(m_KeysDown), std::end(m_KeysDown), false);
+    std::erase_if(m_KeyQueue, [this](Key key) {
+        bool& down = m_KeysDown[static_cast<int>(key)];
         if (down) return false;
         return down = true;
     });

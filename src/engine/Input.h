@@ -7,6 +7,8 @@
 
 namespace engine {
 
+class Node;
+
 enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
 
 // The keys the game answers: the phone's back key (Escape on a desktop), and the desktop's
@@ -22,28 +24,31 @@ struct Touch {
 
 // One touch snapshot per frame. Platform events are queued as they come and applied at the start
 // of the next frame, at most one beginning or end per finger and frame, so a quick tap is still
-// seen as a press on one frame and a release on the next.
+// seen as a press on one frame and a release on the next. Each scene has its own.
 class Input {
 public:
-    static int TouchCount();
-    static Touch GetTouch(int index);
-    static bool MultiTouchEnabled() { return s_MultiTouch; }
-    static void SetMultiTouchEnabled(bool enabled) { s_MultiTouch = enabled; }
-    static bool AnyFingerDown() { return !s_Touches.empty(); }
+    // The input of the node's scene; a node outside any scene sees no touch and no key.
+    static const Input& Of(const Node& node);
+
+    int TouchCount() const;
+    Touch GetTouch(int index) const;
+    bool MultiTouchEnabled() const { return m_MultiTouch; }
+    void SetMultiTouchEnabled(bool enabled) { m_MultiTouch = enabled; }
+    bool AnyFingerDown() const { return !m_Touches.empty(); }
 
     // The platform's side. Platform ids are mapped to small finger ids, lowest free first.
-    static void FingerDown(int64_t platformId, Vec2 position);
-    static void FingerMove(int64_t platformId, Vec2 position);
-    static void FingerUp(int64_t platformId, Vec2 position);
-    static void FingerCancel(int64_t platformId);
-    static void CancelAll();
-    static void BeginFrame();
-    static void Reset();
-    static bool HasPendingEvents() { return !s_Queue.empty() || !s_KeyQueue.empty(); }
+    void FingerDown(int64_t platformId, Vec2 position);
+    void FingerMove(int64_t platformId, Vec2 position);
+    void FingerUp(int64_t platformId, Vec2 position);
+    void FingerCancel(int64_t platformId);
+    void CancelAll();
+    void BeginFrame();
+    void Reset();
+    bool HasPendingEvents() const { return !m_Queue.empty() || !m_KeyQueue.empty(); }
 
     // A key pressed and let go; the game sees it down for the one frame that applies it.
-    static void KeyPressed(Key key);
-    static bool GetKeyDown(Key key) { return s_KeysDown[static_cast<int>(key)]; }
+    void KeyPressed(Key key);
+    bool GetKeyDown(Key key) const { return m_KeysDown[static_cast<int>(key)]; }
 
 private:
     struct Event {
@@ -56,14 +61,14 @@ private:
         Touch touch;
         bool changedThisFrame;
     };
-    static Active* FindActive(int64_t platformId);
-    static int FreeFingerId();
+    Active* FindActive(int64_t platformId);
+    int FreeFingerId() const;
 
-    static inline std::vector<Event> s_Queue;
-    static inline std::vector<Active> s_Touches;
-    static inline bool s_MultiTouch = true;
-    static inline std::vector<Key> s_KeyQueue;
-    static inline bool s_KeysDown[KEY_COUNT] = {};
+    std::vector<Event> m_Queue;
+    std::vector<Active> m_Touches;
+    bool m_MultiTouch = true;
+    std::vector<Key> m_KeyQueue;
+    bool m_KeysDown[KEY_COUNT] = {};
 };
 
 }  // namespace engine

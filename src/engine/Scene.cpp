@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "engine/ParticleEmitter.h"
-#include "engine/Time.h"
 #include "engine/Tween.h"
 
 namespace engine {
@@ -90,7 +89,7 @@ void Scene::RunFrame() {
             b->Update();
     }
     if (m_Paused) {
-        m_Tweens->Update(Time::UnpausedDeltaTime());
+        m_Tweens->Update(m_Clock.UnpausedDeltaTime());
         m_InFrame = false;
         FlushDestroys();
         CompactBehaviours();
@@ -98,9 +97,9 @@ void Scene::RunFrame() {
     }
     // Tweens before sequences: a sequence waiting on a tween's callback goes on in the frame the
     // tween ends, so waits chained on animations keep their exact lengths.
-    m_Tweens->Update(Time::DeltaTime());
-    ParticleEmitter::UpdateAll(*this, Time::DeltaTime());
-    m_Sequencer.Resume(Time::FrameCount(), Time::Now());
+    m_Tweens->Update(m_Clock.DeltaTime());
+    ParticleEmitter::UpdateAll(*this, m_Clock.DeltaTime());
+    m_Sequencer.Resume(m_Clock.FrameCount(), m_Clock.Now());
     for (size_t i = 0; i < m_LateUpdaters.size(); ++i) {
         Behaviour* b = m_LateUpdaters[i];
         if (b && b->m_Started && b->IsActiveAndEnabled()) b->LateUpdate();

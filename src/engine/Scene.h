@@ -7,8 +7,10 @@
 #include <vector>
 
 #include "engine/ColliderSnapshot.h"
+#include "engine/Input.h"
 #include "engine/Node.h"
 #include "engine/Sequence.h"
+#include "engine/Time.h"
 
 namespace engine {
 
@@ -22,8 +24,9 @@ class Pool;
 class TweenManager;
 
 // One scene: its node tree, its behaviours in creation order, its sequences, and the services its
-// components reach through it (what is drawn, what answers hit tests, the pool, the camera). Two
-// scenes may stand side by side; neither sees the other's objects.
+// components reach through it (what is drawn, what answers hit tests, the pool, the camera, the
+// touches and keys, the clock). Two scenes may stand side by side; neither sees the other's
+// objects, touches or time.
 class Scene {
 public:
     explicit Scene(std::string name);
@@ -37,6 +40,12 @@ public:
     const Sequencer& Sequences() const { return m_Sequencer; }
     TweenManager& Tweens() { return *m_Tweens; }
     const TweenManager& Tweens() const { return *m_Tweens; }
+    // What the platform feeds, applied at the start of each of this scene's frames.
+    engine::Input& Input() { return m_Input; }
+    const engine::Input& Input() const { return m_Input; }
+    // Stepped by the frame loop before each RunFrame; the sequences' waits count from it.
+    Time& Clock() { return m_Clock; }
+    const Time& Clock() const { return m_Clock; }
 
     // While building, lifecycle calls wait until the outermost build ends, so that references
     // set after AddComponent are in place when Awake runs.
@@ -112,7 +121,9 @@ private:
     bool m_Unregistered = false;  // holes to compact after the frame
     std::vector<Behaviour*> m_PendingLifecycle;
     std::vector<std::pair<Node*, Life>> m_PendingDestroy;
-    Sequencer m_Sequencer;
+    engine::Input m_Input;
+    Time m_Clock;  // before the sequencer, which reads it
+    Sequencer m_Sequencer{m_Clock};
     std::unique_ptr<TweenManager> m_Tweens;
     std::vector<Drawable*> m_Drawables;
     uint64_t m_NextDrawableIndex = 0;

@@ -10,7 +10,7 @@ void SceneManager::LoadScene(const std::string& name) {
     s_Pending = name;
 }
 
-bool SceneManager::ProcessPendingLoad(std::string* error) {
+bool SceneManager::ProcessPendingLoad(std::string* error, const Time& clock) {
     while (!s_Pending.empty()) {
         const std::string name = std::move(s_Pending);
         s_Pending.clear();
@@ -19,8 +19,16 @@ bool SceneManager::ProcessPendingLoad(std::string* error) {
             if (error) *error = "no scene named \"" + name + "\"";
             return false;
         }
+        Input input;
+        Time time = clock;
+        if (s_Scene) {
+            input = std::move(s_Scene->Input());
+            time = s_Scene->Clock();
+        }
         s_Scene.reset();  // the old scene goes first: one scene at a time
         s_Scene = std::make_unique<Scene>(name);
+        s_Scene->Input() = std::move(input);
+        s_Scene->Clock() = time;
         bool ok;
         {
             Scene::BuildScope build(*s_Scene);

@@ -75,10 +75,10 @@ bool SequenceHandle::IsRunning() const {
 }
 
 int64_t Sequencer::CurrentFrame() const {
-    return Time::FrameCount();
+    return m_Clock->FrameCount();
 }
 double Sequencer::CurrentTime() const {
-    return Time::Now();
+    return m_Clock->Now();
 }
 
 Sequencer::~Sequencer() {

@@ -10,6 +10,7 @@
 namespace engine {
 
 class Sequencer;
+class Time;
 
 // What a suspended sequence waits for.
 struct SequenceWait {
@@ -133,9 +134,11 @@ private:
     uint64_t m_Id = 0;
 };
 
-// Runs the sequences of one scene, resuming them in the order they were started.
+// Runs the sequences of one scene, resuming them in the order they were started. Waits count
+// from the scene's clock.
 class Sequencer {
 public:
+    explicit Sequencer(const Time& clock) : m_Clock(&clock) {}
     ~Sequencer();
     SequenceHandle Start(Sequence sequence, const void* owner = nullptr);
     void Stop(uint64_t id);
@@ -156,6 +159,7 @@ public:
 private:
     void Step(SequenceRoot& entry);
     void Destroy(SequenceRoot& entry);
+    const Time* m_Clock;
     std::vector<std::unique_ptr<SequenceRoot>> m_Roots;
     std::vector<std::unique_ptr<SequenceRoot>> m_Started;  // started during Resume
     bool m_Resuming = false;

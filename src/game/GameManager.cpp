@@ -11,6 +11,7 @@
 #include "engine/Node.h"
 #include "engine/Pool.h"
 #include "engine/RectTransform.h"
+#include "engine/Scene.h"
 #include "engine/Screen.h"
 #include "engine/Time.h"
 #include "engine/Tween.h"
@@ -38,7 +39,7 @@ using engine::WhenDone;
 void GameManager::Awake() {
     m_State = GameState::StartUp;
     m_TaskState = TaskState::Idle;
-    engine::Time::SetTargetFrameRate(60);
+    if (engine::Scene* scene = GetNode().GetScene()) scene->Clock().SetTargetFrameRate(60);
     const float aspect = m_Camera ? m_Camera->Aspect() : engine::Screen::Aspect();
     engine::Screen::SetResolution(720, static_cast<int>(720.f / aspect), true);
     engine::TweenManager::Of(GetNode()).Init();

@@ -34,7 +34,7 @@ bool PopupTakes(const engine::Scene& scene, Vec2 screen) {
 }  // namespace
 
 void PlayerInput::Configure() {
-    engine::Input::SetMultiTouchEnabled(false);
+    if (engine::Scene* scene = GetNode().GetScene()) scene->Input().SetMultiTouchEnabled(false);
     m_CanTouch = true;
 }
 
@@ -50,8 +50,9 @@ Vec3 PlayerInput::ToWorld(Vec2 screen) const {
 
 void PlayerInput::Update() {
     if (!m_CanTouch) return;
-    if (engine::Input::TouchCount() == 1) {
-        const engine::Touch touch = engine::Input::GetTouch(0);
+    const engine::Input& input = engine::Input::Of(GetNode());
+    if (input.TouchCount() == 1) {
+        const engine::Touch touch = input.GetTouch(0);
         if (m_CurrentTouchState == FingerTouchState::RELEASED) m_CurrentFingerId = touch.fingerId;
         if (touch.fingerId == m_CurrentFingerId) {
             if (touch.phase == TouchPhase::Began) {

@@ -56,7 +56,7 @@ void GUIMenu::Update() {
     if (_currentScore == _targetScore) return;
     float v;
     if (_currentMovingTime < _movingDuration) {
-        _currentMovingTime += engine::Time::DeltaTime();
+        _currentMovingTime += engine::Time::Of(GetNode()).DeltaTime();
         v = _startMovingScore +
             (_targetScore - _startMovingScore) *
                 static_cast<float>(std::min(_currentMovingTime / _movingDuration, 1.0));

@@ -29,7 +29,7 @@ const char* ToString(GUIQuit::State state) {
 }
 
 void GUIQuit::Update() {
-    if (!engine::Input::GetKeyDown(engine::Key::Escape)) return;
+    if (!engine::Input::Of(GetNode()).GetKeyDown(engine::Key::Escape)) return;
     for (BasePopup* popup : m_Popups) {
         if (popup && popup->IsOpen()) {
             popup->Back();
@@ -51,7 +51,7 @@ void GUIQuit::Show() {
     engine::TweenManager::Of(GetNode()).Kill(kAnimationId);
     // The panel covers play: a finger that held a piece lets go of it, and it goes home once the
     // game goes on. Until then the game stands still: an offer's countdown, a lost game's end.
-    engine::Input::CancelAll();
+    if (engine::Scene* scene = GetNode().GetScene()) scene->Input().CancelAll();
     PauseGame(true);
     m_ContainerRectTrans->GetNode().SetActive(true);
     m_ContainerRectTrans->anchoredPosition = {kOffScreenX, 0};

@@ -315,7 +315,7 @@ struct AdsOnTheHouseNetwork : ::testing::Test {
     void Run(double seconds) {
         for (long i = std::lround(seconds * 60); i > 0; --i) {
             world.Frame();
-            network.Tick(1.0 / 60);
+            network.Tick(1.0 / 60, world.Input());
             most = std::max(most, network.AdCount());
         }
     }

@@ -27,13 +27,11 @@ struct CardLog : AdPresenter {
 
 struct LocalAdNetworkTest : ::testing::Test {
     LocalAdNetwork network;
+    engine::Input input;
     CardLog card;
     Lines events;
 
-    LocalAdNetworkTest() {
-        engine::Input::Reset();
-        network.SetPresenter(&card);
-    }
+    LocalAdNetworkTest() { network.SetPresenter(&card); }
     AdId Make(AdKind kind) {
         const AdId ad = kind == AdKind::Banner ? network.CreateBanner("t/b", AdPosition::Bottom)
                         : kind == AdKind::Interstitial ? network.CreateInterstitial("t/i")
@@ -60,8 +58,8 @@ struct LocalAdNetworkTest : ::testing::Test {
             Tick();
     }
     void Tick() {
-        engine::Input::BeginFrame();
-        network.Tick(1.0 / 60);
+        input.BeginFrame();
+        network.Tick(1.0 / 60, input);
     }
     Lines Take() { return std::exchange(events, {}); }
 };
@@ -137,9 +135,9 @@ TEST_F(LocalAdNetworkTest, AFingerLiftedOnTheCloseButtonClosesTheCard) {
     const AdId ad = Loaded(AdKind::Interstitial);
     network.Show(ad);
     for (float x : {300.f, 50.f}) {
-        engine::Input::FingerDown(1, {x, 400});
+        input.FingerDown(1, {x, 400});
         Tick();
-        engine::Input::FingerUp(1, {x, 400});
+        input.FingerUp(1, {x, 400});
         Tick();
     }
     EXPECT_EQ(Take(), (Lines{"opening", "closed"}));

@@ -50,7 +50,7 @@ TEST_F(FingerDriverTest, StepsAreBoundedAndThePieceEndsAtRestOverTheGoal) {
             }
             Frame();
             if (progress != FingerDriver::Progress::Moved) {
-                EXPECT_EQ(engine::Input::GetTouch(0).phase, engine::TouchPhase::Stationary)
+                EXPECT_EQ(runtime->Input().GetTouch(0).phase, engine::TouchPhase::Stationary)
                     << "nothing is fed while the piece catches up or rests";
             }
         }

@@ -176,7 +176,7 @@ TEST_F(ScriptTest, DragHoldKeepsThePieceOverTheCellAndUntilRestWaitsOutTheWholeC
     EXPECT_EQ(held["score"], 0);
     EXPECT_EQ(held["board"][6], ".WWWWWWWWW") << "nothing lands while the finger is down";
     EXPECT_EQ(held["cellStates"][6].get<std::string>()[0], 'e') << "the drop is previewed";
-    EXPECT_TRUE(engine::Input::AnyFingerDown());
+    EXPECT_TRUE(runtime->Input().AnyFingerDown());
 
     ASSERT_EQ(Script("touch-up\nuntil-rest 10\nstate\n"), 0) << err.str();
     auto after = LastState();

@@ -16,7 +16,6 @@
 #include "app/ScriptRunner.h"
 #include "engine/Random.h"
 #include "engine/Store.h"
-#include "engine/Time.h"
 #include "foundation/Consts.h"
 
 namespace {
@@ -37,7 +36,6 @@ Options Parsed(std::vector<const char*> args) {
 std::string FirstTray() {
     Options o = Parsed({});
     engine::Random::Seed(1);
-    engine::Time::Reset();
     o.headless = true;
     Runtime runtime(o);
     std::string error;

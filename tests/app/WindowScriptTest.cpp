@@ -10,7 +10,6 @@
 #include "app/Runtime.h"
 #include "app/ScriptRunner.h"
 #include "engine/Store.h"
-#include "engine/Time.h"
 
 namespace {
 
@@ -20,7 +19,6 @@ struct WindowScript : ::testing::Test {
     void SetUp() override {
         setenv("SDL_VIDEODRIVER", "dummy", 1);
         setenv("SDL_RENDER_DRIVER", "software", 1);
-        engine::Time::Reset();
         Options o;
         o.script = "window.tfs";
         runtime = std::make_unique<Runtime>(o);

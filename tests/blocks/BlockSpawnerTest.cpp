@@ -85,7 +85,7 @@ TEST(BlockSpawner, ConfigurationBuildsOneRulePerShapeAndEndsAFrameLater) {
     BlockSpawner& s = world.Root().AddChild("Spawner").AddComponent<BlockSpawner>();
     s.m_Configures = &c;
     int doneAt = -1;
-    s.Configure([&] { doneAt = static_cast<int>(engine::Time::FrameCount()); });
+    s.Configure([&] { doneAt = static_cast<int>(world.Clock().FrameCount()); });
     EXPECT_EQ(doneAt, -1);
     world.Frame();
     EXPECT_EQ(doneAt, 1);

@@ -220,7 +220,7 @@ TEST_F(BlockTest, ReturnSnapsHomeOnTheFrameAfterItComesClose) {
     b.HandleRelease();
     b.MoveBack();
     b.GetNode().SetPosition({0, 0.6f, 0});
-    engine::Time::BeginFrame(0);  // no step at all
+    world.scene->Clock().BeginFrame(0);  // no step at all
     b.LateUpdate();
     EXPECT_EQ(b.GetNode().Position(), Vec3(0, 0, 0));
     EXPECT_FALSE(b.shouldMove());

@@ -23,7 +23,7 @@ TEST(BoardBuild, OneColumnPerFrameAndCompletesInTheEleventh) {
         return e;
     };
     int completedAt = -1;
-    board.Configure([&] { completedAt = static_cast<int>(engine::Time::FrameCount()); });
+    board.Configure([&] { completedAt = static_cast<int>(world.Clock().FrameCount()); });
     EXPECT_EQ(n.ChildCount(), 10);  // the first column in the frame of the call
     for (int f = 1; f <= 9; ++f) {
         world.Frame();

@@ -92,7 +92,7 @@ struct BoosterWorld {
             world.Frame();
         return done();
     }
-    int64_t Frame() const { return engine::Time::FrameCount(); }
+    int64_t Frame() const { return world.Clock().FrameCount(); }
     float Fill() const { return fill->size.x; }
     std::vector<std::string> Sounds() { return record.TakePlayedNames(); }
     Button& ButtonFor(BoosterType type) {

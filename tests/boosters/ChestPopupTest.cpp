@@ -18,8 +18,9 @@ struct ChestTap : BaseBehaviour {
     ChestPopup* popup = nullptr;
     bool enabled = true;
     void Update() override {
-        if (!enabled || engine::Input::TouchCount() == 0) return;
-        if (engine::Input::GetTouch(0).phase == engine::TouchPhase::Began && !popup->pIsShowing())
+        const engine::Input& input = engine::Input::Of(GetNode());
+        if (!enabled || input.TouchCount() == 0) return;
+        if (input.GetTouch(0).phase == engine::TouchPhase::Began && !popup->pIsShowing())
             popup->Show();
     }
 };
@@ -44,11 +45,11 @@ struct ChestPopupTest : ::testing::Test {
         world.Frame();
     }
     void Press() {
-        engine::Input::FingerDown(1, {100, 100});
+        world.Input().FingerDown(1, {100, 100});
         world.Frame();
     }
     void Release() {
-        engine::Input::FingerUp(1, {100, 100});
+        world.Input().FingerUp(1, {100, 100});
         world.Frame();
     }
     float Scale() const { return popup->VTransform().localScale.x; }

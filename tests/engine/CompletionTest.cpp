@@ -36,7 +36,7 @@ TEST_F(CompletionTest, SequenceGoesOnInTheFrameTheCallbackCame) {
     std::vector<int64_t> marks;
     auto body = [&]() -> Sequence {
         co_await WhenDone([&](auto done) { op.Start(done); });
-        marks.push_back(engine::Time::FrameCount());
+        marks.push_back(world.Clock().FrameCount());
     };
     seq().Start(body());
     world.Frames(3);

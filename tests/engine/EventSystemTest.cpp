@@ -103,29 +103,28 @@ namespace {
 TEST_F(EventSystemTest, AHeldButtonLooksPressedUntilTheFingerSlidesOffOrLifts) {
     auto& events = root->AddChild("Events").AddComponent<EventSystem>();
     scene->SetEventSystemEnabled(true);
-    Input::Reset();
+    Input& input = scene->Input();
     int clicks = 0;
     button->onClick = [&clicks] { ++clicks; };
-    auto frame = [&events] {
-        Input::BeginFrame();
+    auto frame = [&events, &input] {
+        input.BeginFrame();
         events.Update();
     };
-    Input::FingerDown(1, centre);
+    input.FingerDown(1, centre);
     frame();
     EXPECT_TRUE(button->held);
     frame();
     EXPECT_TRUE(button->held) << "held still";
-    Input::FingerMove(1, {10, 10});
+    input.FingerMove(1, {10, 10});
     frame();
     EXPECT_FALSE(button->held) << "slid off";
-    Input::FingerMove(1, centre);
+    input.FingerMove(1, centre);
     frame();
     EXPECT_TRUE(button->held) << "slid back on";
-    Input::FingerUp(1, centre);
+    input.FingerUp(1, centre);
     frame();
     EXPECT_FALSE(button->held);
     EXPECT_EQ(clicks, 1) << "the look changes nothing of the click";
-    Input::Reset();
 }
 
 }  // namespace

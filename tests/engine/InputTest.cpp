@@ -8,84 +8,83 @@ using engine::Input;
 using engine::TouchPhase;
 
 struct InputTest : ::testing::Test {
-    InputTest() { Input::Reset(); }
-    ~InputTest() override { Input::Reset(); }
-    TouchPhase Phase() { return Input::GetTouch(0).phase; }
+    TouchPhase Phase() const { return input.GetTouch(0).phase; }
+    Input input;
 };
 
 TEST_F(InputTest, PressMoveHoldLiftOverFrames) {
-    Input::FingerDown(42, {10, 20});
-    Input::BeginFrame();
-    ASSERT_EQ(Input::TouchCount(), 1);
+    input.FingerDown(42, {10, 20});
+    input.BeginFrame();
+    ASSERT_EQ(input.TouchCount(), 1);
     EXPECT_EQ(Phase(), TouchPhase::Began);
-    EXPECT_EQ(Input::GetTouch(0).fingerId, 0);
-    Input::BeginFrame();
+    EXPECT_EQ(input.GetTouch(0).fingerId, 0);
+    input.BeginFrame();
     EXPECT_EQ(Phase(), TouchPhase::Stationary);
-    Input::FingerMove(42, {15, 25});
-    Input::BeginFrame();
+    input.FingerMove(42, {15, 25});
+    input.BeginFrame();
     EXPECT_EQ(Phase(), TouchPhase::Moved);
-    EXPECT_EQ(Input::GetTouch(0).position, engine::Vec2(15, 25));
-    Input::FingerUp(42, {16, 26});
-    Input::BeginFrame();
+    EXPECT_EQ(input.GetTouch(0).position, engine::Vec2(15, 25));
+    input.FingerUp(42, {16, 26});
+    input.BeginFrame();
     EXPECT_EQ(Phase(), TouchPhase::Ended);
-    Input::BeginFrame();
-    EXPECT_EQ(Input::TouchCount(), 0);
+    input.BeginFrame();
+    EXPECT_EQ(input.TouchCount(), 0);
 }
 
 TEST_F(InputTest, QuickTapInOneFrameIsSeenAsPressThenLift) {
-    Input::FingerDown(1, {1, 1});
-    Input::FingerUp(1, {1, 1});
-    Input::BeginFrame();
+    input.FingerDown(1, {1, 1});
+    input.FingerUp(1, {1, 1});
+    input.BeginFrame();
     EXPECT_EQ(Phase(), TouchPhase::Began);
-    Input::BeginFrame();
+    input.BeginFrame();
     EXPECT_EQ(Phase(), TouchPhase::Ended);
 }
 
 TEST_F(InputTest, MultiTouchOffReportsOnlyTheFirstFinger) {
-    Input::FingerDown(1, {1, 1});
-    Input::FingerDown(2, {2, 2});
-    Input::BeginFrame();
-    EXPECT_EQ(Input::TouchCount(), 2);
-    EXPECT_EQ(Input::GetTouch(1).fingerId, 1);
-    Input::SetMultiTouchEnabled(false);
-    EXPECT_EQ(Input::TouchCount(), 1);
-    EXPECT_EQ(Input::GetTouch(0).position, engine::Vec2(1, 1));
+    input.FingerDown(1, {1, 1});
+    input.FingerDown(2, {2, 2});
+    input.BeginFrame();
+    EXPECT_EQ(input.TouchCount(), 2);
+    EXPECT_EQ(input.GetTouch(1).fingerId, 1);
+    input.SetMultiTouchEnabled(false);
+    EXPECT_EQ(input.TouchCount(), 1);
+    EXPECT_EQ(input.GetTouch(0).position, engine::Vec2(1, 1));
 }
 
 TEST_F(InputTest, CancelAllEndsEveryTouchAsCancelled) {
-    Input::FingerDown(1, {1, 1});
-    Input::BeginFrame();
-    Input::CancelAll();
-    Input::BeginFrame();
+    input.FingerDown(1, {1, 1});
+    input.BeginFrame();
+    input.CancelAll();
+    input.BeginFrame();
     EXPECT_EQ(Phase(), TouchPhase::Canceled);
-    Input::BeginFrame();
-    EXPECT_FALSE(Input::AnyFingerDown());
+    input.BeginFrame();
+    EXPECT_FALSE(input.AnyFingerDown());
 }
 
 TEST_F(InputTest, AKeyIsDownForOneFrameAndASecondPressWaitsForTheNext) {
     using engine::Key;
-    Input::KeyPressed(Key::Escape);
-    EXPECT_FALSE(Input::GetKeyDown(Key::Escape));  // not before the frame applies it
-    EXPECT_TRUE(Input::HasPendingEvents());
-    Input::BeginFrame();
-    EXPECT_TRUE(Input::GetKeyDown(Key::Escape));
-    EXPECT_FALSE(Input::GetKeyDown(Key::F11));
-    Input::BeginFrame();
-    EXPECT_FALSE(Input::GetKeyDown(Key::Escape));
+    input.KeyPressed(Key::Escape);
+    EXPECT_FALSE(input.GetKeyDown(Key::Escape));  // not before the frame applies it
+    EXPECT_TRUE(input.HasPendingEvents());
+    input.BeginFrame();
+    EXPECT_TRUE(input.GetKeyDown(Key::Escape));
+    EXPECT_FALSE(input.GetKeyDown(Key::F11));
+    input.BeginFrame();
+    EXPECT_FALSE(input.GetKeyDown(Key::Escape));
 
     // Two quick presses open and close: each gets its own frame.
-    Input::KeyPressed(Key::Escape);
-    Input::KeyPressed(Key::F11);
-    Input::KeyPressed(Key::Escape);
-    Input::BeginFrame();
-    EXPECT_TRUE(Input::GetKeyDown(Key::Escape));
-    EXPECT_TRUE(Input::GetKeyDown(Key::F11));
-    Input::BeginFrame();
-    EXPECT_TRUE(Input::GetKeyDown(Key::Escape));
-    EXPECT_FALSE(Input::GetKeyDown(Key::F11));
-    Input::BeginFrame();
-    EXPECT_FALSE(Input::GetKeyDown(Key::Escape));
-    EXPECT_FALSE(Input::HasPendingEvents());
+    input.KeyPressed(Key::Escape);
+    input.KeyPressed(Key::F11);
+    input.KeyPressed(Key::Escape);
+    input.BeginFrame();
+    EXPECT_TRUE(input.GetKeyDown(Key::Escape));
+    EXPECT_TRUE(input.GetKeyDown(Key::F11));
+    input.BeginFrame();
+    EXPECT_TRUE(input.GetKeyDown(Key::Escape));
+    EXPECT_FALSE(input.GetKeyDown(Key::F11));
+    input.BeginFrame();
+    EXPECT_FALSE(input.GetKeyDown(Key::Escape));
+    EXPECT_FALSE(input.HasPendingEvents());
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "engine/ParticleEmitter.h"
 #include "engine/Pool.h"
 #include "engine/Scene.h"
+#include "engine/SceneManager.h"
 #include "engine/Sequence.h"
 #include "engine/SpriteRenderer.h"
 #include "engine/Time.h"
@@ -43,7 +44,8 @@ struct World {
         pool = &scene->Root().AddChild("Pool").AddComponent<Pool>();
     }
     void Frame() {
-        Time::BeginFrame(1.f / 60.f, false);
+        scene->Input().BeginFrame();
+        scene->Clock().BeginFrame(1.f / 60.f, false);
         scene->RunFrame();
     }
 
@@ -55,12 +57,13 @@ struct World {
 };
 
 struct SceneServicesTest : ::testing::Test {
-    SceneServicesTest() {
-        Time::Reset();
-        Input::Reset();
-    }
     World a{"A"}, b{"B"};
 };
+
+Sequence WaitHalfASecond(bool& done) {
+    co_await Seconds(0.5);
+    done = true;
+}
 
 TEST_F(SceneServicesTest, EachSceneAnswersForItsOwnObjectsOnly) {
     // Both boxes lie at the origin: only the asked scene's may answer.
@@ -115,6 +118,83 @@ TEST_F(SceneServicesTest, SteppingOneSceneLeavesTheOtherSceneTweensAndSequencesW
     EXPECT_EQ(b.scene->Tweens().Kill(&mover), 1);
     aCount.Stop();
     bCount.Stop();
+}
+
+TEST_F(SceneServicesTest, TouchesKeysAndGameTimeAreEachScenesOwn) {
+    const Node& inA = a.collider->GetNode();
+    const Node& inB = b.collider->GetNode();
+    bool bWaited = false;
+    SequenceHandle wait = b.scene->Sequences().Start(WaitHalfASecond(bWaited));
+    a.scene->Input().FingerDown(1, {5, 5});
+    a.scene->Input().KeyPressed(Key::Escape);
+    // A finger of the same id lifted in B is not A's finger.
+    b.scene->Input().FingerUp(1, {5, 5});
+    a.Frame();
+    b.Frame();
+    EXPECT_EQ(Input::Of(inA).TouchCount(), 1);
+    EXPECT_TRUE(Input::Of(inA).GetKeyDown(Key::Escape));
+    EXPECT_EQ(Input::Of(inB).TouchCount(), 0);
+    EXPECT_FALSE(Input::Of(inB).GetKeyDown(Key::Escape));
+    EXPECT_FALSE(Input::Of(inB).HasPendingEvents());
+
+    for (int i = 0; i < 39; ++i)
+        a.Frame();
+    EXPECT_EQ(Input::Of(inA).GetTouch(0).phase, TouchPhase::Stationary);
+    EXPECT_EQ(Time::Of(inA).FrameCount(), 40);
+    EXPECT_NEAR(Time::Of(inA).Now(), 40.0 / 60, 1e-5);
+    EXPECT_EQ(Time::Of(inB).FrameCount(), 1);
+    EXPECT_NEAR(Time::Of(inB).Now(), 1.0 / 60, 1e-6);
+    // B's half second is counted in B's frames alone: A's forty do not end it.
+    b.Frame();
+    EXPECT_FALSE(bWaited);
+    for (int i = 0; i < 28; ++i)
+        b.Frame();
+    EXPECT_TRUE(bWaited);
+    EXPECT_EQ(Time::Of(inA).FrameCount(), 40);
+    wait.Stop();
+
+    // A node outside any scene sees nothing and no time.
+    Node loose("Loose");
+    EXPECT_EQ(Input::Of(loose).TouchCount(), 0);
+    EXPECT_EQ(Time::Of(loose).FrameCount(), 0);
+}
+
+TEST(SceneManagerServices,
+     AReplacingSceneTakesOverInputAndClockAndAFirstSceneStartsFromTheGivenClock) {
+    SceneManager::Register("One", [](Scene&, std::string*) { return true; });
+    SceneManager::Register("Two", [](Scene&, std::string*) { return true; });
+    Time start;
+    start.BeginFrame(0.25f);
+    SceneManager::LoadScene("One");
+    ASSERT_TRUE(SceneManager::ProcessPendingLoad(nullptr, start));
+    Scene* one = SceneManager::Active();
+    EXPECT_EQ(one->Clock().FrameCount(), 1);
+    EXPECT_EQ(one->Clock().Now(), 0.25);
+    one->Input().FingerDown(3, {1, 2});
+    one->Input().BeginFrame();
+    one->Input().FingerMove(3, {4, 5});
+    one->Clock().BeginFrame(0.5f);
+
+    // As the boot scene hands over to the game: the finger is still down and its move still
+    // to come, and the game's time runs on.
+    SceneManager::LoadScene("Two");
+    ASSERT_TRUE(SceneManager::ProcessPendingLoad(nullptr));
+    Scene* two = SceneManager::Active();
+    ASSERT_EQ(two->Name(), "Two");
+    EXPECT_EQ(two->Clock().FrameCount(), 2);
+    EXPECT_EQ(two->Clock().Now(), 0.75);
+    two->Input().BeginFrame();
+    ASSERT_EQ(two->Input().TouchCount(), 1);
+    EXPECT_EQ(two->Input().GetTouch(0).phase, TouchPhase::Moved);
+    EXPECT_EQ(two->Input().GetTouch(0).position, Vec2(4, 5));
+
+    // Unloaded, as a restart does: what comes next starts with no touch, from the given clock.
+    SceneManager::UnloadAll();
+    SceneManager::LoadScene("One");
+    ASSERT_TRUE(SceneManager::ProcessPendingLoad(nullptr, start));
+    EXPECT_FALSE(SceneManager::Active()->Input().AnyFingerDown());
+    EXPECT_EQ(SceneManager::Active()->Clock().FrameCount(), 1);
+    SceneManager::UnloadAll();
 }
 
 TEST_F(SceneServicesTest, ANodeMovedUnderTheOtherScenesTreeTakesItsObjectsAlong) {

@@ -95,13 +95,13 @@ TEST_F(SceneTest, APausedSceneRunsOnlyWhatPlaysOnWhilePaused) {
     };
     world.scene->Sequences().Start(body());
     world.scene->SetPaused(true);
-    const double pausedAt = engine::Time::Now();
+    const double pausedAt = world.Clock().Now();
     g_Log.clear();
     world.Frames(30);
     EXPECT_EQ(g_Log, std::vector<std::string>(30, "panel.Update"));
     EXPECT_EQ(held, 0);
     EXPECT_NEAR(panel, 30.f / 60, 1e-4);
-    EXPECT_EQ(engine::Time::Now(), pausedAt) << "game time stands still";
+    EXPECT_EQ(world.Clock().Now(), pausedAt) << "game time stands still";
     EXPECT_EQ(world.scene->Tweens().ActiveCount(), 1) << "a held tween keeps nothing drawing";
     world.scene->SetPaused(false);
     g_Log.clear();

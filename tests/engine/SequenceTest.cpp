@@ -17,13 +17,13 @@ namespace {
 struct SequenceTest : ::testing::Test {
     TestWorld world;
     engine::Sequencer& seq() { return world.scene->Sequences(); }
-    int64_t frame() const { return engine::Time::FrameCount(); }
+    int64_t frame() const { return world.Clock().FrameCount(); }
 };
 
-Sequence WaitSeconds(double s, std::vector<int64_t>& marks) {
-    marks.push_back(engine::Time::FrameCount());
+Sequence WaitSeconds(double s, const engine::Time& clock, std::vector<int64_t>& marks) {
+    marks.push_back(clock.FrameCount());
     co_await Seconds(s);
-    marks.push_back(engine::Time::FrameCount());
+    marks.push_back(clock.FrameCount());
 }
 
 TEST_F(SequenceTest, FirstStepRunsBeforeStartReturns) {
@@ -39,7 +39,7 @@ TEST_F(SequenceTest, FirstStepRunsBeforeStartReturns) {
 TEST_F(SequenceTest, HalfSecondWaitResumesOnTheThirtiethFrame) {
     world.Frame();  // started during frame 1, as game code would be
     std::vector<int64_t> marks;
-    seq().Start(WaitSeconds(0.5, marks));
+    seq().Start(WaitSeconds(0.5, world.Clock(), marks));
     world.Frames(29);
     ASSERT_EQ(marks.size(), 1u);
     world.Frame();
@@ -51,7 +51,7 @@ TEST_F(SequenceTest, NextFrameResumesOnTheFollowingFrameOnly) {
     std::vector<int64_t> marks;
     auto body = [&]() -> Sequence {
         for (int i = 0; i < 3; ++i) {
-            marks.push_back(engine::Time::FrameCount());
+            marks.push_back(frame());
             co_await NextFrame();
         }
     };
@@ -180,7 +180,7 @@ TEST_F(SequenceTest, SequenceStartedDuringResumeWaitsForTheNextFrame) {
     std::vector<int64_t> marks;
     auto child = [&]() -> Sequence {
         co_await NextFrame();
-        marks.push_back(engine::Time::FrameCount());
+        marks.push_back(frame());
     };
     auto parent = [&]() -> Sequence {
         co_await NextFrame();
@@ -211,7 +211,7 @@ TEST_F(SequenceTest, OwnerStopsItsSequences) {
 
 TEST_F(SequenceTest, TimedWaitsTellTheLoopWhenToWake) {
     std::vector<int64_t> marks;
-    seq().Start(WaitSeconds(2.0, marks));
+    seq().Start(WaitSeconds(2.0, world.Clock(), marks));
     EXPECT_FALSE(seq().NeedsFrame());
     EXPECT_DOUBLE_EQ(seq().NextDue(), 2.0);
     auto spin = []() -> Sequence { co_await NextFrame(); };

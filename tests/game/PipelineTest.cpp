@@ -381,8 +381,8 @@ TEST_F(PipelineTest, AFlickLetGoMidFlightLandsUnderThePieceAsItWasLastDrawn) {
     EXPECT_EQ(Highlighted(), drawn);
     // The last move and the release in one frame.
     const engine::Vec3 last = FingerFor(piece, 0, 9) + engine::Vec3{0.3f, 0, 0};
-    engine::Input::FingerMove(7, game().m_Camera->WorldToScreenPoint(last));
-    engine::Input::FingerUp(7, game().m_Camera->WorldToScreenPoint(last));
+    runtime->Input().FingerMove(7, game().m_Camera->WorldToScreenPoint(last));
+    runtime->Input().FingerUp(7, game().m_Camera->WorldToScreenPoint(last));
     Frame();
     WaitForThePlacement();
     for (GridCoordinate cell : drawn)

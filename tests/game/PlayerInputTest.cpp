@@ -70,15 +70,15 @@ TEST_F(PlayerInputTest, ATouchThatEndsWhileTouchIsOffIsCancelledOnTheNextProcess
 TEST_F(PlayerInputTest, ASecondFingerCancelsTheDrag) {
     ASSERT_EQ(Script("touch-down-tag \"Selection Area 1\"\ntouch-move 0 0\n"), 0);
     Sounds();
-    engine::Input::FingerDown(99, {10, 10});
+    runtime->Input().FingerDown(99, {10, 10});
     Frame();
     // Multi-touch is off, so the platform reports only the first finger: the drag goes on.
     EXPECT_EQ(input().currentTouchState(), FingerTouchState::HOLD);
-    engine::Input::SetMultiTouchEnabled(true);
+    runtime->Input().SetMultiTouchEnabled(true);
     Frame();
     EXPECT_EQ(input().currentTouchState(), FingerTouchState::RELEASED);
     EXPECT_EQ(Sounds(), (std::vector<std::string>{"PlayPlacedFailed"}));
-    engine::Input::SetMultiTouchEnabled(false);
+    runtime->Input().SetMultiTouchEnabled(false);
 }
 
 }  // namespace

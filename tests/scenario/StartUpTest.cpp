@@ -51,8 +51,9 @@ TEST(StartUp, BarPassesItsMarksInOrderAndTheFadeStartsHalfASecondAfterTheEnd) {
         EXPECT_GE(p, last) << "the bar never goes back";
         last = p;
         while (marks.size() < 3 && p >= thresholds[marks.size()] - 1e-5f)
-            marks.push_back(engine::Time::Now());
-        if (fade < 0 && g.game().m_Transition->m_ShadowImage->enabled) fade = engine::Time::Now();
+            marks.push_back(g.runtime->Clock().Now());
+        if (fade < 0 && g.game().m_Transition->m_ShadowImage->enabled)
+            fade = g.runtime->Clock().Now();
     }
     ASSERT_EQ(marks.size(), 3u);
     EXPECT_LT(marks[0], marks[1]);
@@ -75,10 +76,10 @@ TEST(StartUp, FocusLostDuringStartUpWritesNothing) {
 TEST(StartUp, PausedGameRunsNoFrames) {
     GameFixture g;
     g.Frames(5);
-    const auto frame = engine::Time::FrameCount();
+    const auto frame = g.runtime->Clock().FrameCount();
     g.runtime->SetFocus(false);
     g.Frames(100);
-    EXPECT_EQ(engine::Time::FrameCount(), frame);
+    EXPECT_EQ(g.runtime->Clock().FrameCount(), frame);
     g.runtime->SetFocus(true);
     ASSERT_TRUE(g.RunUntil(GameState::Playing));
 }
@@ -92,7 +93,6 @@ TEST(StartUp, DamagedSettingsFileDoesNotStopTheGame) {
         f << "this is not a database, it is a note";
     }
     Logger::TakeCapturedLines();
-    engine::Time::Reset();
     Options o;
     o.headless = true;
     o.dataDir = folder;

@@ -79,12 +79,12 @@ TEST_F(Celebration, TimelineRunsInOrderAndEndsAfter3Point8Seconds) {
     double completedAt = -1, paperAt = -1, shadowFullAt = -1;
     screen->Show([&] {
         completed = true;
-        completedAt = engine::Time::Now();
+        completedAt = world.Clock().Now();
     });
     float lastTurn = Highlight().localRotation;
-    while (!completed && engine::Time::Now() < 6) {
+    while (!completed && world.Clock().Now() < 6) {
         world.Frame();
-        const double t = engine::Time::Now();
+        const double t = world.Clock().Now();
         if (paperAt < 0 && screen->m_PaperObject->ActiveSelf()) paperAt = t;
         if (shadowFullAt < 0 && screen->m_ShadowImage->color.a >= 0.9f - 1e-6f) shadowFullAt = t;
         if (!completed && t > 2 * kFrame) {
@@ -115,9 +115,9 @@ TEST_F(Celebration, TenLettersComeInOneByOneAndLeaveInReverse) {
     std::vector<double> in(n, -1), out(n, -1);
     bool completed = false;
     screen->Show([&] { completed = true; });
-    while (!completed && engine::Time::Now() < 6) {
+    while (!completed && world.Clock().Now() < 6) {
         world.Frame();
-        const double t = engine::Time::Now();
+        const double t = world.Clock().Now();
         for (size_t i = 0; i < n; ++i) {
             const float s = letters[i]->localScale.x;
             if (in[i] < 0 && s != 0) in[i] = t;
@@ -183,7 +183,7 @@ TEST(CelebrationScreen, AuthoredScreenSpellsItsTitleAndLightsItsEffects) {
     EXPECT_EQ(alive(*screen->m_PaperObject), 0);
     world.Frames(12);  // past 0.3 s
     EXPECT_GT(alive(*screen->m_PaperObject), 0);
-    while (!completed && engine::Time::Now() < 6)
+    while (!completed && world.Clock().Now() < 6)
         world.Frame();
     ASSERT_TRUE(completed);
     // Switched off, the effects leave nothing behind for the next game.

@@ -98,12 +98,12 @@ TEST_F(QuitPanel, HidingTakesOneSecondLastButtonFirst) {
 }
 
 TEST_F(QuitPanel, TheBackKeyOpensItAndClosesItEvenHalfwayIn) {
-    engine::Input::KeyPressed(engine::Key::Escape);
+    world.Input().KeyPressed(engine::Key::Escape);
     world.Frame();
     EXPECT_TRUE(Open());
     world.Frames(30);
     // Pressed again before the buttons are up: it goes, from where it stands.
-    engine::Input::KeyPressed(engine::Key::Escape);
+    world.Input().KeyPressed(engine::Key::Escape);
     world.Frame();
     world.Frames(60);
     EXPECT_FALSE(Open());

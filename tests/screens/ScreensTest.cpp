@@ -276,7 +276,7 @@ TEST_F(PopupTest, ShowAndHideCallbacksComeAfterTheirHooks) {
     EXPECT_FALSE(shadow->enabled);
 
     int shownAt = -1;
-    popup->Show([&] { shownAt = static_cast<int>(engine::Time::FrameCount()); });
+    popup->Show([&] { shownAt = static_cast<int>(world.Clock().FrameCount()); });
     EXPECT_TRUE(canvas->enabled);
     EXPECT_TRUE(group->blocksRaycasts);
     world.Frames(11);

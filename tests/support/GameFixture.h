@@ -14,7 +14,6 @@
 #include "engine/Scene.h"
 #include "engine/SceneManager.h"
 #include "engine/Store.h"
-#include "engine/Time.h"
 #include "foundation/Consts.h"
 #include "game/GameManager.h"
 
@@ -26,7 +25,6 @@ class SoundManager;
 struct GameFixture {
     explicit GameFixture(int width = 450, int height = 800, uint64_t seed = 1,
                          bool tutorialDone = true, std::optional<std::string> data = std::nullopt) {
-        engine::Time::Reset();
         Options o;
         o.headless = true;
         o.width = width;

@@ -9,16 +9,12 @@
 
 // A fresh scene with game time at zero, stepped in fixed 1/60 s frames as headless runs are.
 struct TestWorld {
-    TestWorld() {
-        engine::Time::Reset();
-        engine::Input::Reset();
-        scene = std::make_unique<engine::Scene>("Test");
-    }
+    TestWorld() { scene = std::make_unique<engine::Scene>("Test"); }
     ~TestWorld() { scene.reset(); }
 
     void Frame() {
-        engine::Input::BeginFrame();
-        engine::Time::BeginFrame(1.f / 60.f, scene->Paused());
+        scene->Input().BeginFrame();
+        scene->Clock().BeginFrame(1.f / 60.f, scene->Paused());
         scene->RunFrame();
     }
     void Frames(int n) {
@@ -26,6 +22,9 @@ struct TestWorld {
             Frame();
     }
     engine::Node& Root() { return scene->Root(); }
+    // What the platform would feed the scene, and its game time.
+    engine::Input& Input() { return scene->Input(); }
+    const engine::Time& Clock() const { return scene->Clock(); }
 
     std::unique_ptr<engine::Scene> scene;
 };

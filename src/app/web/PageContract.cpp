@@ -17,6 +17,7 @@
 #include "engine/RectTransform.h"
 #include "engine/SceneManager.h"
 #include "engine/Screen.h"
+#include "engine/Time.h"
 #include "foundation/SceneNames.h"
 #include "game/GameManager.h"
 
@@ -55,8 +56,10 @@ void PageFailed(const std::string& error) {
 // Each answers JSON text, valid until the next call.
 extern "C" {
 EMSCRIPTEN_KEEPALIVE const char* tenfold_state() {
-    nlohmann::ordered_json state = nlohmann::ordered_json::parse(
-        MakeSnapshot(s_Runtime ? &s_Runtime->PlayedSounds() : nullptr), nullptr, false);
+    const std::string snapshot =
+        MakeSnapshot(s_Runtime ? s_Runtime->Clock() : engine::Time{},
+                     s_Runtime ? &s_Runtime->PlayedSounds() : nullptr);
+    nlohmann::ordered_json state = nlohmann::ordered_json::parse(snapshot, nullptr, false);
     if (state.is_discarded()) return Nothing();
     state["presented"] = s_Runtime ? s_Runtime->FramesPresented() : 0;
     s_Answer = state.dump();

@@ -17,7 +17,6 @@
 #include "engine/Screen.h"
 #include "engine/SdlRenderer.h"
 #include "engine/TextStore.h"
-#include "engine/Time.h"
 #include "engine/web/LocalStorageMedium.h"
 #include "foundation/Logger.h"
 #include "foundation/PrefsUtils.h"
@@ -232,7 +231,8 @@ void Runtime::PlatformParts::BrowserFrame(double nowMs) {
         dt = std::min(real, 0.1f);  // a hitch never teleports what moves
     } else if (wokeByEvent) {
         // Game time catches up with a pending timed wait, but nothing leaps after a rest.
-        const double toDue = NextDue(engine::SceneManager::Active()) - engine::Time::Now();
+        const engine::Scene* scene = engine::SceneManager::Active();
+        const double toDue = NextDue(scene) - GameTime(scene);
         dt = std::isinf(toDue) ? kFrame
                                : std::max(kFrame, std::min(real, static_cast<float>(toDue)));
     } else {
@@ -257,7 +257,8 @@ void Runtime::PlatformParts::ScheduleNext() {
         AskFrame();
         return;
     }
-    const double due = NextDue(engine::SceneManager::Active()) - engine::Time::Now();
+    const engine::Scene* scene = engine::SceneManager::Active();
+    const double due = NextDue(scene) - GameTime(scene);
     if (!rt.m_WindowFocused || std::isinf(due)) return;
     timer = emscripten_set_timeout(
         [](void*) {

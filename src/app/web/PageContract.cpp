@@ -56,9 +56,8 @@ void PageFailed(const std::string& error) {
 // Each answers JSON text, valid until the next call.
 extern "C" {
 EMSCRIPTEN_KEEPALIVE const char* tenfold_state() {
-    const std::string snapshot =
-        MakeSnapshot(s_Runtime ? s_Runtime->Clock() : engine::Time{},
-                     s_Runtime ? &s_Runtime->PlayedSounds() : nullptr);
+    const std::string snapshot = MakeSnapshot(s_Runtime ? s_Runtime->Clock() : engine::Time{},
+                                              s_Runtime ? &s_Runtime->PlayedSounds() : nullptr);
     nlohmann::ordered_json state = nlohmann::ordered_json::parse(snapshot, nullptr, false);
     if (state.is_discarded()) return Nothing();
     state["presented"] = s_Runtime ? s_Runtime->FramesPresented() : 0;

@@ -8,10 +8,10 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include "blocks/BlockAngle.h"
-#include "board/GridCoordinate.h"
 #include "board/GridElementType.h"
 #include "engine/Math.h"
 #include "foundation/BaseBehaviour.h"
+#include "rules/GridCoordinate.h"
 #include "rules/TraySave.h"
 
 namespace engine {

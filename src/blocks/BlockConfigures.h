@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "blocks/BlockAngle.h"
-#include "board/GridCoordinate.h"
 #include "rules/Deal.h"
+#include "rules/GridCoordinate.h"
 
 class Block;
 

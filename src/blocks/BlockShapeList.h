@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "blocks/BlockConfigures.h"
-#include "board/GridCoordinate.h"
+#include "rules/GridCoordinate.h"
 
 // The readable list the shape catalogue is authored from (tools/blocks/shapes.txt). The blocks
 // tool turns it into the catalogue file; the game itself only ever reads that file.

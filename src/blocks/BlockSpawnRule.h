@@ -6,9 +6,9 @@
 
 #include "blocks/BlockAngle.h"
 #include "blocks/BlockConfigures.h"
-#include "board/GridCoordinate.h"
 #include "board/GridElementType.h"
 #include "rules/Deal.h"
+#include "rules/GridCoordinate.h"
 
 // The run-time form of one catalogue entry. The angle and cell lists are the catalogue's own.
 // The deal's odds are the rules' own (rules/Deal.h).

@@ -8,11 +8,11 @@
 
 #include <nlohmann/json_fwd.hpp>
 
-#include "board/GridCoordinate.h"
 #include "board/GridElement.h"
 #include "engine/Math.h"
 #include "foundation/BaseBehaviour.h"
 #include "rules/Grid.h"
+#include "rules/GridCoordinate.h"
 
 namespace engine {
 class Node;

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "board/GridCoordinate.h"
 #include "board/GridElementType.h"
 #include "engine/Math.h"
 #include "foundation/BaseBehaviour.h"
+#include "rules/GridCoordinate.h"
 
 namespace engine {
 class SpriteRenderer;

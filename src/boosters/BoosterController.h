@@ -3,10 +3,10 @@
 #include <functional>
 #include <vector>
 
-#include "boosters/BoosterType.h"
 #include "engine/Math.h"
 #include "engine/Sequence.h"
 #include "foundation/BaseBehaviour.h"
+#include "rules/BoosterType.h"
 #include "rules/Boosters.h"
 #include "rules/Chest.h"
 

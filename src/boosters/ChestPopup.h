@@ -2,9 +2,9 @@
 
 #include <cstdint>
 
-#include "boosters/BoosterType.h"
 #include "engine/Sequence.h"
 #include "foundation/BaseBehaviour.h"
+#include "rules/BoosterType.h"
 
 namespace engine {
 class Node;

@@ -5,11 +5,11 @@
 #include <utility>
 #include <vector>
 
-#include "boosters/BoosterType.h"
 #include "engine/Math.h"
 #include "engine/Random.h"
 #include "engine/Sequence.h"
 #include "foundation/BaseBehaviour.h"
+#include "rules/BoosterType.h"
 #include "rules/Chest.h"
 
 namespace engine {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "board/GridCoordinate.h"
+#include "rules/GridCoordinate.h"
 
 // One scripted board of the tutorial: the board and the tray to play it on, and the cells the
 // middle piece must cover, in the file's order.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "boosters/BoosterType.h"
+#include "rules/BoosterType.h"
 #include "screens/BasePopup.h"
 
 namespace engine {

@@ -14,6 +14,7 @@
 #include "boosters/BoosterController.h"
 #include "boosters/ButtonBooster.h"
 #include "engine/Camera.h"
+#include "engine/Node.h"
 #include "foundation/Consts.h"
 #include "foundation/Logger.h"
 #include "foundation/PrefsUtils.h"

@@ -6,6 +6,7 @@
 
 #include "engine/Canvas.h"
 #include "engine/Node.h"
+#include "engine/Scene.h"
 #include "engine/Text.h"
 #include "engine/Time.h"
 #include "foundation/Consts.h"

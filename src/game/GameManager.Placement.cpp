@@ -134,7 +134,7 @@ void GameManager::MoveBackBlock(int index) {
     if (!block) return;
     UnhighlightCheckingElements();
     block->MoveBack();
-    // A running placement owns the line count until it ends; zeroing it would drop the points.
+    // A running placement keeps the line count of its drop until it ends.
     if (m_PlacingBlock) return;
     m_CheckingElements.clear();
     m_BrokenLines = 0;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "board/GridElementType.h"
 #include "engine/Math.h"
 #include "foundation/BaseBehaviour.h"

@@ -54,6 +54,15 @@ void Board::OnCellFilledChanged(GridCoordinate c, bool filled) {
     m_Filled = filled ? (m_Filled | bit) : (m_Filled & ~bit);
 }
 
+rules::Grid Board::Model() const {
+    rules::Grid grid{m_Filled, 0};
+    for (int x = 0; x < GRID_SIZE; ++x)
+        for (int y = 0; y < GRID_SIZE; ++y)
+            if (const GridElement* e = GetElement(x, y); e && e->typeData() && e->containStar())
+                grid.stars |= rules::CellBit(x, y);
+    return grid;
+}
+
 bool Board::CheckIfAvailableForBlock(const std::vector<GridCoordinate>& offsets) const {
     return rules::FitsAnywhere(m_Filled, offsets);
 }

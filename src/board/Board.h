@@ -66,6 +66,8 @@ public:
     // The bitboard beside the cells: bit y * 10 + x is set when cell (x, y) holds data.
     using Bits = rules::Bits;
     Bits FilledBits() const { return m_Filled; }
+    // The board as the rules see it: its filled cells and their stars.
+    rules::Grid Model() const;
     // Bit x of row y is set when cell (x, y) holds data.
     uint16_t RowBits(int y) const { return rules::RowBits(m_Filled, y); }
     void OnCellFilledChanged(GridCoordinate c, bool filled);

@@ -165,32 +165,43 @@ engine::Sequence GameManager::DoPlaceBlock(int index) {
         *m_GridElementTypeConfigures->GetDataByType(block->typeData().type);
     const std::vector<GridElement*> gotStarElements = GetGridCellGotStarByBlock(*block);
     const std::vector<GridElement*> localCheckingElements = m_CheckingElements;
-    const std::vector<GridElement*> breaking = m_WillBreakElements;
-    const int lines = m_BrokenLines;
     m_CheckingElements.clear();
     for (GridElement* e : localCheckingElements)
         e->Unhighlight();
     m_Input->EnableTouch(false);
+
+    // The drop is made at once, by the rules: the board, the score, the boosters and the tray are
+    // the game after it, so that a save from now on stores it whole. What follows only shows it.
+    std::vector<GridCoordinate> covered;
+    covered.reserve(localCheckingElements.size());
+    for (const GridElement* e : localCheckingElements)
+        covered.push_back(e->coordinate());
+    rules::Bits pieceStars = 0;
+    for (const GridElement* e : gotStarElements)
+        pieceStars |= rules::CellBit(e->coordinate());
+    const rules::Grid before = m_Board->Model();
+    const rules::DropOutcome drop = rules::Drop(before, covered, pieceStars);
+    const int lines = drop.cleared.count;
     if (m_Sound) {
-        if (!breaking.empty())
+        if (lines > 0)
             m_Sound->PlayBreakSingleBlock();
         else
             m_Sound->PlayPlacedBlock();
     }
-
-    // The drop is made at once: the board, the score, the boosters and the tray are the game
-    // after it, so that a save from now on stores it whole. What follows only shows it.
     for (GridElement* e : localCheckingElements)
-        e->SetContent(&typeData, std::find(gotStarElements.begin(), gotStarElements.end(), e) !=
-                                     gotStarElements.end());
+        e->SetContent(&typeData, (pieceStars & rules::CellBit(e->coordinate())) != 0);
+    std::vector<GridElement*> breaking;
+    breaking.reserve(static_cast<size_t>(drop.cleared.cells.count));
     std::vector<Vec3> stars;
     stars.reserve(3);
-    for (GridElement* e : breaking) {
-        if (e->containStar()) stars.push_back(e->WorldPosition());
+    for (const GridCoordinate& c : drop.cleared.cells) {
+        GridElement* e = m_Board->GetElement(c.x, c.y);
+        if ((before.stars | pieceStars) & rules::CellBit(c)) stars.push_back(e->WorldPosition());
         e->SetContent(nullptr, false);
+        breaking.push_back(e);
     }
-    m_Score->AddDropScore(static_cast<int>(block->elements().size()), lines);
-    m_BoosterController->CountStars(static_cast<int>(stars.size()));
+    m_Score->AddDropScore(drop.cells, lines);
+    m_BoosterController->CountStars(drop.stars);
     ConfirmPlacedRotatedBlock(index, block->blockAngle());
     // A tutorial board's tray is its own, and the next board brings the next one.
     const bool dealt = !m_CurrentTutorialData && m_Spawner->CheckIfShouldBeSpawnMore();

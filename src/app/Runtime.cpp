@@ -34,7 +34,7 @@
 #include "scene/GamePlayScene.h"
 
 namespace {
-constexpr int64_t kMouseFinger = -1;  // the mouse's left button is finger 0 on a desktop
+constexpr int64_t kMouseFinger = engine::Input::MOUSE;  // finger 0 on a desktop
 
 // Where the program's file is, links resolved; empty when the system cannot tell.
 std::string ProgramFolder() {

@@ -146,13 +146,14 @@ void Block::SetSortingOrder(int order) {
         r->sortingOrder = order;
 }
 
-void Block::HandleSelected(Vec3 worldPos) {
+void Block::HandleSelected(Vec3 worldPos, float lift) {
+    m_Lift = lift;
     m_ShakeLeft = 0;
     m_HandMoving = false;
     m_HandReleased = false;
     m_ShouldMoveBack = false;
     m_ShouldBePlaced = false;
-    m_TargetPosition = worldPos + Vec3(0, FINGER_OFFSET_Y, 0);
+    m_TargetPosition = worldPos + Vec3(0, m_Lift, 0);
     m_LastTargetPosition = m_TargetPosition;
     m_HasPreviewedPose = false;
     // In rotate mode a press only arms a tap; the piece stays in its slot.
@@ -167,7 +168,7 @@ void Block::HandleSelected(Vec3 worldPos) {
 }
 
 void Block::HandleMoving(Vec3 worldPos) {
-    m_TargetPosition = worldPos + Vec3(0, FINGER_OFFSET_Y, 0);
+    m_TargetPosition = worldPos + Vec3(0, m_Lift, 0);
     if ((m_TargetPosition - m_LastTargetPosition).Magnitude() < MOVE_THRESHOLD) {
         if (m_HandMoving) {
             m_ShouldMove = true;

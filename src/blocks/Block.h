@@ -32,6 +32,8 @@ public:
     static constexpr int RELEASED_ORDER = 35;
     // The piece rides this far above the finger so the finger never hides it.
     static constexpr float FINGER_OFFSET_Y = 3.5f;
+    // A mouse hides nothing: the piece floats one cell above the pointer.
+    static constexpr float MOUSE_OFFSET_Y = 1.f;
     static constexpr float MOVE_THRESHOLD = 0.2f;
     static constexpr float SNAP_BACK_SQR_DISTANCE = 0.4f;
     static constexpr float PLACED_SQR_DISTANCE = 0.05f;
@@ -56,7 +58,8 @@ public:
     void Rotate90Degree();
     void TurnRotateMode(bool enable);
     void RevertOriginalRotation();
-    void HandleSelected(engine::Vec3 worldPos);
+    // `lift`: how far above the finger or the pointer the piece floats while held.
+    void HandleSelected(engine::Vec3 worldPos, float lift = FINGER_OFFSET_Y);
     void HandleMoving(engine::Vec3 worldPos);
     void HandleRelease();
     void MoveBack();
@@ -150,6 +153,7 @@ private:
     bool m_Active = true;
     bool m_Refused = false;
     // The refused drop's shake: time left, and where it shakes about.
+    float m_Lift = FINGER_OFFSET_Y;
     float m_ShakeLeft = 0;
     engine::Vec3 m_ShakeOrigin;
     std::vector<bool> m_StarMarks;  // Rotate's scratch list, reused

@@ -24,19 +24,20 @@ void BlockBomb::ConfigureOriginalPosition(Vec3 localPos) {
     m_OriginalPosition = Transform().Position();
 }
 
-void BlockBomb::HandleSelected(Vec3 worldPos) {
+void BlockBomb::HandleSelected(Vec3 worldPos, float lift) {
+    m_Lift = lift;
     m_HandMoving = false;
     m_HandReleased = false;
     m_ShouldMoveBack = false;
     m_ShouldBePlaced = false;
     m_ShouldMove = true;
-    m_TargetPosition = worldPos + Vec3(0, FINGER_OFFSET_Y, 0);
+    m_TargetPosition = worldPos + Vec3(0, m_Lift, 0);
     m_LastTargetPosition = m_TargetPosition;
     Scale(1, 0.2f);
 }
 
 void BlockBomb::HandleMoving(Vec3 worldPos) {
-    m_TargetPosition = worldPos + Vec3(0, FINGER_OFFSET_Y, 0);
+    m_TargetPosition = worldPos + Vec3(0, m_Lift, 0);
     if ((m_TargetPosition - m_LastTargetPosition).Magnitude() >= MOVE_THRESHOLD && !m_HandMoving) {
         Scale(1, 0.05f);
         m_HandMoving = true;

@@ -15,6 +15,7 @@ class Node;
 class BlockBomb : public BaseBehaviour {
 public:
     static constexpr float FINGER_OFFSET_Y = 3.5f;
+    static constexpr float MOUSE_OFFSET_Y = 1.f;
     static constexpr float MOVE_THRESHOLD = 0.2f;
     static constexpr float SNAP_BACK_SQR_DISTANCE = 0.4f;
 
@@ -24,7 +25,8 @@ public:
 
     void Configure() {}
     void ConfigureOriginalPosition(engine::Vec3 localPos);
-    void HandleSelected(engine::Vec3 worldPos);
+    // `lift`: how far above the finger or the pointer the bomb floats while held.
+    void HandleSelected(engine::Vec3 worldPos, float lift = FINGER_OFFSET_Y);
     void HandleMoving(engine::Vec3 worldPos);
     void HandleRelease();
     void MoveBack();
@@ -45,6 +47,7 @@ private:
 
     engine::Node* m_Transform = nullptr;
     engine::Vec3 m_OriginalPosition;
+    float m_Lift = FINGER_OFFSET_Y;
     bool m_HandMoving = false;
     bool m_ShouldMove = false;
     bool m_HandReleased = false;

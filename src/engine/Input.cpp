@@ -87,7 +87,9 @@ void Input::BeginFrame() {
                 continue;
             }
             m_Touches.push_back(
-                {e.platformId, {FreeFingerId(), e.position, TouchPhase::Began}, true});
+                {e.platformId,
+                 {FreeFingerId(), e.position, TouchPhase::Began, e.platformId == MOUSE},
+                 true});
             continue;
         }
         if (!t) continue;

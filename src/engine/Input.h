@@ -20,6 +20,8 @@ struct Touch {
     int fingerId = 0;
     Vec2 position;  // screen pixels, origin bottom-left
     TouchPhase phase = TouchPhase::Began;
+    // The mouse's left button rather than a finger: it hides nothing of what it points at.
+    bool mouse = false;
 };
 
 // One touch snapshot per frame. Platform events are queued as they come and applied at the start
@@ -36,7 +38,9 @@ public:
     void SetMultiTouchEnabled(bool enabled) { m_MultiTouch = enabled; }
     bool AnyFingerDown() const { return !m_Touches.empty(); }
 
-    // The platform's side. Platform ids are mapped to small finger ids, lowest free first.
+    // The platform's side. Platform ids are mapped to small finger ids, lowest free first; the
+    // mouse's left button comes as MOUSE.
+    static constexpr int64_t MOUSE = -1;
     void FingerDown(int64_t platformId, Vec2 position);
     void FingerMove(int64_t platformId, Vec2 position);
     void FingerUp(int64_t platformId, Vec2 position);

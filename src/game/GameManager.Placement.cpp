@@ -29,16 +29,17 @@ using engine::Seconds;
 using engine::Vec3;
 using engine::WhenDone;
 
-void GameManager::SelectBlock(int index, Vec3 worldPos) {
+void GameManager::SelectBlock(int index, Vec3 worldPos, bool mouse) {
     if (m_BoosterController->enabledBomb()) {
         if (BlockBomb* bomb = m_Spawner->GetBlockBomb(); bomb && index == 1)
-            bomb->HandleSelected(worldPos);
+            bomb->HandleSelected(worldPos,
+                                 mouse ? BlockBomb::MOUSE_OFFSET_Y : BlockBomb::FINGER_OFFSET_Y);
         return;
     }
     Block* block = m_Spawner->GetBlock(index);
     if (!block) return;
     if (m_Sound) m_Sound->PlayChooseBlock();
-    block->HandleSelected(worldPos);
+    block->HandleSelected(worldPos, mouse ? Block::MOUSE_OFFSET_Y : Block::FINGER_OFFSET_Y);
     if (m_CurrentTutorialData) m_Tutorial->HideHand();
 }
 

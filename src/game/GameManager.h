@@ -83,7 +83,8 @@ public:
     void CleanBoard();
     void ShakeCamera(int brokenLines);
     // Drag and place.
-    void SelectBlock(int index, engine::Vec3 worldPos);
+    // `mouse`: held by the mouse, which hides nothing, rather than a finger.
+    void SelectBlock(int index, engine::Vec3 worldPos, bool mouse = false);
     void MoveBlock(int index, engine::Vec3 worldPos);
     void UnselectBlock(int index, engine::Vec3 worldPos, bool hasCanceled);
     void HandleMovingBlock(Block& block, engine::Vec3 worldPos);

@@ -57,7 +57,7 @@ void PlayerInput::Update() {
         if (touch.fingerId == m_CurrentFingerId) {
             if (touch.phase == TouchPhase::Began) {
                 m_CurrentTouchState = FingerTouchState::PRESSED;
-                HandlePressed(touch.position);
+                HandlePressed(touch.position, touch.mouse);
             }
             if (touch.phase == TouchPhase::Moved) {
                 m_CurrentTouchState = FingerTouchState::HOLD;
@@ -79,7 +79,7 @@ void PlayerInput::Update() {
     }
 }
 
-void PlayerInput::HandlePressed(Vec2 screen) {
+void PlayerInput::HandlePressed(Vec2 screen, bool mouse) {
     const engine::Scene* scene = GetNode().GetScene();
     if (!scene || PopupTakes(*scene, screen)) return;
     const Vec3 world = ToWorld(screen);
@@ -90,7 +90,7 @@ void PlayerInput::HandlePressed(Vec2 screen) {
     if (const int slot = Tags::SelectionSlot(tag); slot >= 0) {
         m_SelectedIndex = slot;
         m_HasSelected = true;
-        gm.SelectBlock(m_SelectedIndex, world);
+        gm.SelectBlock(m_SelectedIndex, world, mouse);
     } else if (tag == Tags::USE_ROTATE) {
         gm.SelectBoosterRotate();
     } else if (tag == Tags::BUY_ROTATE) {

@@ -23,7 +23,8 @@ public:
     void EnableTouch(bool enable) { m_CanTouch = enable; }
     void EnableEventSystem(bool enable);
     void Update() override;
-    void HandlePressed(engine::Vec2 screen);
+    // `mouse`: the press is the mouse's, not a finger's.
+    void HandlePressed(engine::Vec2 screen, bool mouse = false);
     void HandleMove(engine::Vec2 screen);
     void HandleRelease(engine::Vec2 screen);
 

@@ -4,9 +4,12 @@
 
 #include "blocks/Block.h"
 #include "blocks/BlockSpawner.h"
+#include "engine/BoxCollider2D.h"
+#include "engine/Camera.h"
 #include "engine/EventSystem.h"
 #include "engine/Input.h"
 #include "engine/SceneManager.h"
+#include "foundation/SceneNames.h"
 #include "support/GameFixture.h"
 
 namespace {
@@ -82,3 +85,35 @@ TEST_F(PlayerInputTest, ASecondFingerCancelsTheDrag) {
 }
 
 }  // namespace
+
+namespace {
+
+// Where a piece held still by the pointer rests above it, in cells.
+float LiftOf(PlayerInputTest& t, int64_t pointer) {
+    const engine::Camera* camera = engine::Camera::MainOf(t.game().GetNode());
+    const engine::BoxCollider2D* area =
+        engine::BoxCollider2D::FindByTag(engine::SceneManager::Active(), Tags::SELECTION_AREAS[0]);
+    if (!camera || !area) return -1;
+    const engine::Vec3 press{area->WorldCenter().x, area->WorldCenter().y, 0};
+    const engine::Vec3 held{0, -2, 0};
+    engine::Input& input = t.runtime->Input();
+    input.FingerDown(pointer, camera->WorldToScreenPoint(press));
+    t.Frames(2);
+    input.FingerMove(pointer, camera->WorldToScreenPoint(held));
+    t.Frames(60);  // the piece catches up with the pointer
+    const Block* piece = t.game().spawner().GetBlock(0);
+    const float lift = piece ? piece->GetNode().Position().y - held.y : -1;
+    // Taken away, not let go: the piece goes home for the next pointer.
+    input.FingerCancel(pointer);
+    t.Frames(60);
+    return lift;
+}
+
+}  // namespace
+
+// A finger hides what it covers, so the piece floats well above it; a mouse hides nothing, so the
+// piece floats one cell above the pointer.
+TEST_F(PlayerInputTest, APieceFloatsHigherAboveAFingerThanAboveTheMouse) {
+    EXPECT_NEAR(LiftOf(*this, 7), Block::FINGER_OFFSET_Y, 0.05f);
+    EXPECT_NEAR(LiftOf(*this, engine::Input::MOUSE), Block::MOUSE_OFFSET_Y, 0.05f);
+}

@@ -36,8 +36,10 @@ SEED = 1  # as CTest runs the scenario scripts
 STORE_KEY = "tenfold.store"
 # The tutorial marked as seen, as the scenario scripts do with prefs-set.
 TUTORIAL_SEEN = {"version": 1, "entries": {"prefs_shown_tutorial": {"kind": "int", "value": 1}}}
-# A held piece floats this many cells above the finger (Block::FINGER_OFFSET_Y).
+# A held piece floats this many cells above the finger (Block::FINGER_OFFSET_Y), and this many
+# above the mouse's pointer (Block::MOUSE_OFFSET_Y).
 FINGER_LIFT = 3.5
+MOUSE_LIFT = 1.0
 DONE = re.compile(r"^tenfold: script done \(exit (\d+)\)$")
 
 # --- the scenario snapshots, the page's against the headless program's ---
@@ -225,10 +227,12 @@ class WebPage(unittest.TestCase):
         return self.screen(page, f"tenfold.slotPoint({i})")
 
     def drop_point(self, page):
-        """Where the finger lets go for the piece to land about the middle of the board."""
+        """Where the finger or the mouse lets go for the piece to land about the middle of the
+        board."""
+        lift = FINGER_LIFT if page.touch else MOUSE_LIFT
         return self.screen(page, f"(() => {{ const a = tenfold.cellPoint(4, 4),"
                                  f" b = tenfold.cellPoint(4, 5);"
-                                 f" return {{x: a.x, y: a.y - {FINGER_LIFT} * (b.y - a.y)}}; }})()")
+                                 f" return {{x: a.x, y: a.y - {lift} * (b.y - a.y)}}; }})()")
 
     def drop(self, page, slot=0):
         before = self.snap(page)

@@ -28,14 +28,6 @@ namespace {
 constexpr float kFingerStep = 1.f;
 constexpr int kN = Board::GRID_SIZE;
 
-Board::Bits BitsOf(const BoardRows& rows) {
-    Board::Bits bits = 0;
-    for (int y = 0; y < kN; ++y)
-        for (int x = 0; x < kN; ++x)
-            if (rows[static_cast<size_t>(y)] >> x & 1u) bits |= Board::Bits{1} << (y * kN + x);
-    return bits;
-}
-
 }  // namespace
 
 bool Autoplay::CanBomb() const {

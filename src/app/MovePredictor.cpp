@@ -26,13 +26,6 @@ bool Better(const DropOutcome& a, const DropOutcome& b) {
     return a.potential > b.potential;
 }
 
-rules::Bits BitsOf(const BoardRows& rows) {
-    rules::Bits bits = 0;
-    for (int y = 0; y < kN; ++y)
-        bits |= static_cast<rules::Bits>(rows[static_cast<size_t>(y)]) << (y * kN);
-    return bits;
-}
-
 BoardRows RowsOf(rules::Bits bits) {
     BoardRows rows;
     for (int y = 0; y < kN; ++y)
@@ -154,6 +147,13 @@ bool ParseAutoplayPolicy(std::string_view text, AutoplayPolicy& out) {
 
 const char* ToString(AutoplayPolicy policy) {
     return policy == AutoplayPolicy::Greedy ? "greedy" : "random";
+}
+
+rules::Bits BitsOf(const BoardRows& rows) {
+    rules::Bits bits = 0;
+    for (int y = 0; y < kN; ++y)
+        bits |= static_cast<rules::Bits>(rows[static_cast<size_t>(y)]) << (y * kN);
+    return bits;
 }
 
 BoardRows ReadBoardRows(const Board& board) {

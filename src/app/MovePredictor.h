@@ -8,6 +8,7 @@
 
 #include "blocks/BlockAngle.h"
 #include "engine/Random.h"
+#include "rules/Grid.h"
 
 class Board;
 class BlockSpawner;
@@ -22,6 +23,8 @@ const char* ToString(AutoplayPolicy policy);
 using BoardRows = std::array<uint16_t, 10>;
 
 BoardRows ReadBoardRows(const Board& board);
+// The same board as the rules' cell set.
+rules::Bits BitsOf(const BoardRows& rows);
 
 // What the policies weigh for one drop.
 struct DropOutcome {

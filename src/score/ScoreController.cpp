@@ -57,13 +57,11 @@ void ScoreController::AddScore(int bonusScore) {
 
 void ScoreController::AddDropScore(int cells, int lines) {
     AddScore(cells);
-    m_CurrentScore = SaturatingAdd(m_CurrentScore, GetScoreByBrokenRowColCount(lines));
-    if (m_CurrentScore > m_HighScore) m_HighScore = m_CurrentScore;
+    rules::AddPoints(m_CurrentScore, m_HighScore, GetScoreByBrokenRowColCount(lines));
 }
 
 void ScoreController::AddScoreText(int lines, engine::Vec3 position, GridElementType type) {
-    m_CurrentScore = SaturatingAdd(m_CurrentScore, GetScoreByBrokenRowColCount(lines));
-    if (m_CurrentScore > m_HighScore) m_HighScore = m_CurrentScore;
+    rules::AddPoints(m_CurrentScore, m_HighScore, GetScoreByBrokenRowColCount(lines));
     ShowScoreText(lines, position, type);
 }
 
